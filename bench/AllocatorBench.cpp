@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
-#include "core/GFastAllocator.h"
+#include "core/memory/GFastAllocator.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "core/GFramework.h"
+#include "core/framework/GFramework.h"
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

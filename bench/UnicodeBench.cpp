@@ -9,8 +9,8 @@
 #include "bench/BenchIconv.h"
 #include "bench/BenchSupport.h"
 #include "bench/BenchTexts.h"
-#include "core/GSharedEncodings.h"
-#include "core/GString.h"
+#include "core/encodings/GSharedEncodings.h"
+#include "core/text/GString.h"
 
 namespace {
 

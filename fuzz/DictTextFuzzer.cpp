@@ -8,7 +8,7 @@
 
 #include "FuzzSupport.h"
 #include "SettingsTableChecks.h"
-#include "core/GSharedEncodings.h"
+#include "core/encodings/GSharedEncodings.h"
 #include "settings/GDictText.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "core/GFramework.h"
+#include "core/framework/GFramework.h"
 
 // Inputs above this size are skipped: they only slow the run down and find nothing new.
 constexpr size_t kMaxFuzzInputSize = size_t{1} << 20;

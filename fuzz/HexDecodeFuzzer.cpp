@@ -7,10 +7,10 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "core/GException.h"
-#include "core/GHexDecode.h"
-#include "core/GMemoryInStream.h"
-#include "core/GTextEscaping.h"
+#include "core/errors/GException.h"
+#include "core/streams/GHexDecode.h"
+#include "core/streams/GMemoryInStream.h"
+#include "core/text/GTextEscaping.h"
 
 namespace {
 

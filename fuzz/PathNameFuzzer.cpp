@@ -7,10 +7,10 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "core/GException.h"
-#include "core/GPathName.h"
-#include "core/GSharedEncodings.h"
-#include "core/GWideText.h"
+#include "core/errors/GException.h"
+#include "core/files/GPathName.h"
+#include "core/encodings/GSharedEncodings.h"
+#include "core/text/GWideText.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cstdlib>
 
 #include "FuzzSupport.h"
-#include "core/GBufferedInStreamDecorator.h"
-#include "core/GMemoryInStream.h"
+#include "core/streams/GBufferedInStreamDecorator.h"
+#include "core/streams/GMemoryInStream.h"
 #include "settings/GStringFileReader.h"
 
 namespace {

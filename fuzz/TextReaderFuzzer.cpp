@@ -13,14 +13,14 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "core/GBin2TextStream.h"
-#include "core/GBufferedInStreamDecorator.h"
-#include "core/GEncoding.h"
-#include "core/GMemoryInStream.h"
-#include "core/GBufferOutStream.h"
-#include "core/GSharedEncodings.h"
-#include "core/GText2BinStream.h"
-#include "core/GUTF16.h"
+#include "core/streams/GBin2TextStream.h"
+#include "core/streams/GBufferedInStreamDecorator.h"
+#include "core/encodings/GEncoding.h"
+#include "core/streams/GMemoryInStream.h"
+#include "core/streams/GBufferOutStream.h"
+#include "core/encodings/GSharedEncodings.h"
+#include "core/streams/GText2BinStream.h"
+#include "core/text/GUTF16.h"
 
 namespace {
 

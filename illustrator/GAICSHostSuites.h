@@ -2,7 +2,7 @@
 // GAICSAcquiredSuite, which holds one suite for the length of a scope.
 #pragma once
 
-#include "core/GNonCopyable.h"
+#include "core/memory/GNonCopyable.h"
 #include "illustrator/AIHostInterface.h"
 
 // Every PluginMain call brings the host's basic suite; it stays valid for the life of the plug-in.

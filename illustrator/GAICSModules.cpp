@@ -1,9 +1,13 @@
 #include "illustrator/GAICSModules.h"
 
-#include "core/GFramework.h"
-#include "core/GMeasurementUnits.h"
+#include "core/framework/GFramework.h"
+#include "settings/GCurrentUnit.h"
+#include "settings/GSettingsServices.h"
 
-bool StartPluginModules() { return GInitializeFramework(); }
+bool StartPluginModules() {
+  GAddSettingsServices();
+  return GInitializeFramework();
+}
 
 void CompletePluginStartup() {}
 

@@ -1,6 +1,6 @@
 #include "settings/GDictListReader.h"
 
-#include "core/GBin2TextStream.h"
+#include "core/streams/GBin2TextStream.h"
 #include "settings/GDictText.h"
 
 bool GDictListReader::Read(GBin2TextStream& in) {

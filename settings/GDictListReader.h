@@ -16,8 +16,8 @@
 //   (the sections read stay either way); nothing after the end marker is read.
 #pragma once
 
-#include "core/GHashTable.h"
-#include "core/GString.h"
+#include "core/memory/GHashTable.h"
+#include "core/text/GString.h"
 #include "settings/GSettingsTables.h"
 
 class GBin2TextStream;

@@ -1,11 +1,11 @@
 #include "settings/GDictText.h"
 
-#include "core/GBin2TextStream.h"
-#include "core/GMemoryInStream.h"
-#include "core/GSharedEncodings.h"
-#include "core/GText2BinStream.h"
-#include "core/GTextEscaping.h"
-#include "core/GUTF16.h"
+#include "core/streams/GBin2TextStream.h"
+#include "core/streams/GMemoryInStream.h"
+#include "core/encodings/GSharedEncodings.h"
+#include "core/streams/GText2BinStream.h"
+#include "core/text/GTextEscaping.h"
+#include "core/text/GUTF16.h"
 
 namespace {
 

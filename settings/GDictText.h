@@ -24,8 +24,8 @@
 // K, the key type, is GBuffer (GDictionary) or GString.
 #pragma once
 
-#include "core/GHashTable.h"
-#include "core/GString.h"
+#include "core/memory/GHashTable.h"
+#include "core/text/GString.h"
 #include "settings/GSettingsTables.h"
 
 class GBin2TextStream;

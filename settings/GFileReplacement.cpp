@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "core/GException.h"
-#include "core/GExceptionContext.h"
-#include "core/GFileStreams.h"
-#include "core/GFileSystem.h"
-#include "core/GFileSystemIterator.h"
-#include "core/GWideText.h"
+#include "core/errors/GException.h"
+#include "core/errors/GExceptionContext.h"
+#include "core/streams/GFileStreams.h"
+#include "core/files/GFileSystem.h"
+#include "core/files/GFileSystemIterator.h"
+#include "core/text/GWideText.h"
 #include "platform/WinAPI.h"
 
 namespace {

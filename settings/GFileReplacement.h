@@ -3,8 +3,8 @@
 // flushed to the disk and then moved over the old file in one step. Readers see the old or the new file.
 #pragma once
 
-#include "core/GBuffer.h"
-#include "core/GPathName.h"
+#include "core/text/GBuffer.h"
+#include "core/files/GPathName.h"
 
 // Creates or replaces the file (and its missing folders) with the content. A failure throws, leaves the old
 // file as it was and removes the new one. A process that dies in the middle leaves the old file, or the new

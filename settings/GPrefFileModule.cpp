@@ -1,7 +1,7 @@
 #include "settings/GPrefFileModule.h"
 
-#include "core/GException.h"
-#include "core/GFileSystem.h"
+#include "core/errors/GException.h"
+#include "core/files/GFileSystem.h"
 #include "settings/GPrefsText.h"
 
 GPrefFileModule::GPrefFileModule(const GPathName& file, GEncoding* encoding)

@@ -2,7 +2,7 @@
 // it while the plug-in runs). The file is read with the module's encoding and written in it.
 #pragma once
 
-#include "core/GPathName.h"
+#include "core/files/GPathName.h"
 #include "settings/GPrefModule.h"
 
 class GPrefFileModule : public GPrefModule {

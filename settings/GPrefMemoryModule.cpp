@@ -1,6 +1,6 @@
 #include "settings/GPrefMemoryModule.h"
 
-#include "core/GMemoryInStream.h"
+#include "core/streams/GMemoryInStream.h"
 #include "settings/GPrefsText.h"
 
 GPrefMemoryModule::GPrefMemoryModule() : GPrefModule(nullptr) {}

@@ -2,7 +2,7 @@
 // archive. Saving keeps a copy of the content; reloading goes back to that copy.
 #pragma once
 
-#include "core/GString.h"
+#include "core/text/GString.h"
 #include "settings/GPrefModule.h"
 
 class GPrefMemoryModule : public GPrefModule {

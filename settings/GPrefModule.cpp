@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "core/GEncoding.h"
+#include "core/encodings/GEncoding.h"
 
 GPrefModule::SectionWalk::SectionWalk(const GPrefModule& module) : fModule(module) {
   ++fModule.fEnumerationDepth;

@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/GArray.h"
-#include "core/GNonCopyable.h"
+#include "core/memory/GArray.h"
+#include "core/memory/GNonCopyable.h"
 #include "settings/GSettingsInterface.h"
 #include "settings/GSettingsTables.h"
 

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "core/GException.h"
-#include "core/GFileSystem.h"
-#include "core/GLockFile.h"
+#include "core/errors/GException.h"
+#include "core/files/GFileSystem.h"
+#include "core/files/GLockFile.h"
 #include "platform/WinAPI.h"
 #include "settings/GFileReplacement.h"
 #include "settings/GPrefsText.h"

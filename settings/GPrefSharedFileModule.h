@@ -12,7 +12,7 @@
 // that saves interrupted by the death of their process left beside the file.
 #pragma once
 
-#include "core/GPathName.h"
+#include "core/files/GPathName.h"
 #include "settings/GPrefModule.h"
 
 class GPrefSharedFileModule : public GPrefModule {

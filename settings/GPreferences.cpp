@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "core/GException.h"
+#include "core/errors/GException.h"
 #include "settings/GPrefModule.h"
 
 namespace {

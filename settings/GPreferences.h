@@ -19,10 +19,10 @@
 
 #include <cstdint>
 
-#include "core/GArray.h"
-#include "core/GBuffer.h"
-#include "core/GPathName.h"
-#include "core/GString.h"
+#include "core/memory/GArray.h"
+#include "core/text/GBuffer.h"
+#include "core/files/GPathName.h"
+#include "core/text/GString.h"
 
 class GPrefModule;
 

@@ -18,9 +18,9 @@
 // K, the type of section names and keys, is GBuffer (GPrefSections) or GString.
 #pragma once
 
-#include "core/GHashTable.h"
-#include "core/GPathName.h"
-#include "core/GString.h"
+#include "core/memory/GHashTable.h"
+#include "core/files/GPathName.h"
+#include "core/text/GString.h"
 #include "settings/GSettingsTables.h"
 
 class GEncoding;

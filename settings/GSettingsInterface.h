@@ -2,8 +2,8 @@
 // keys are byte strings compared byte for byte; values keep the encoding they were stored with.
 #pragma once
 
-#include "core/GBuffer.h"
-#include "core/GString.h"
+#include "core/text/GBuffer.h"
+#include "core/text/GString.h"
 
 class GSettingsInterface {
  public:

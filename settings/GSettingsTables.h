@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "core/GBuffer.h"
-#include "core/GHashTable.h"
-#include "core/GString.h"
+#include "core/text/GBuffer.h"
+#include "core/memory/GHashTable.h"
+#include "core/text/GString.h"
 
 template <>
 struct GHashTraits<GBuffer> {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "core/GBin2TextStream.h"
-#include "core/GBufferedInStreamDecorator.h"
-#include "core/GFileStreams.h"
-#include "core/GSharedEncodings.h"
-#include "core/GUTF16.h"
+#include "core/streams/GBin2TextStream.h"
+#include "core/streams/GBufferedInStreamDecorator.h"
+#include "core/streams/GFileStreams.h"
+#include "core/encodings/GSharedEncodings.h"
+#include "core/text/GUTF16.h"
 
 namespace {
 

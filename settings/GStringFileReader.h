@@ -19,10 +19,10 @@
 
 #include <cstdint>
 
-#include "core/GArray.h"
-#include "core/GPathName.h"
-#include "core/GString.h"
-#include "settings/GStringTables.h"
+#include "core/memory/GArray.h"
+#include "core/files/GPathName.h"
+#include "core/text/GString.h"
+#include "core/messages/GStringTables.h"
 
 class GBin2TextStream;
 class GBufferedInStream;

@@ -1,11 +1,11 @@
 #include "settings/GStringFiles.h"
 
-#include "core/GEncoding.h"
-#include "core/GFileSystem.h"
-#include "core/GFileSystemIterator.h"
-#include "core/GSharedEncodings.h"
+#include "core/encodings/GEncoding.h"
+#include "core/files/GFileSystem.h"
+#include "core/files/GFileSystemIterator.h"
+#include "core/encodings/GSharedEncodings.h"
 #include "settings/GStringFileReader.h"
-#include "settings/GStringTables.h"
+#include "core/messages/GStringTables.h"
 
 namespace {
 

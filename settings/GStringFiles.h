@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "core/GPathName.h"
-#include "core/GString.h"
+#include "core/files/GPathName.h"
+#include "core/text/GString.h"
 
 // Reads every string file of the folder that matches the language code into the registry, in the folder's
 // enumeration order, and answers the number of files read (0 when the folder is empty or does not exist).

@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "core/GEncoding.h"
-#include "core/GException.h"
-#include "core/GFileStreams.h"
-#include "core/GFileSystem.h"
-#include "core/GPathName.h"
-#include "core/GSharedEncodings.h"
-#include "core/GSpecialFolders.h"
-#include "core/GText2BinStream.h"
+#include "core/encodings/GEncoding.h"
+#include "core/errors/GException.h"
+#include "core/streams/GFileStreams.h"
+#include "core/files/GFileSystem.h"
+#include "core/files/GPathName.h"
+#include "core/encodings/GSharedEncodings.h"
+#include "core/files/GSpecialFolders.h"
+#include "core/streams/GText2BinStream.h"
 #include "platform/WinAPI.h"
 #include "settings/GPrefFileModule.h"
-#include "settings/GStringTables.h"
+#include "core/messages/GStringTables.h"
 
 namespace {
 

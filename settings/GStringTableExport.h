@@ -11,7 +11,7 @@
 // with its byte-order mark.
 #pragma once
 
-#include "core/GString.h"
+#include "core/text/GString.h"
 
 // Writes the files as above; any framework error ends the export without a message.
 void ExportStringTables(const GString& runName);

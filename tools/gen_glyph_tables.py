@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Generates core/GGlyphData.cpp, the character tables of the text encodings.
+"""Generates core/encodings/GGlyphData.cpp, the character tables of the text encodings.
 
 Inputs (the folder given with --data, by default ../shared/data beside the repository):
   glyphlist.txt      Adobe Glyph List: name;code(s)
@@ -20,6 +20,7 @@ Output tables:
 
 The build does not run this script: its output is committed. Run it again after changing an input:
   python3 tools/gen_glyph_tables.py
+A test runs it with --check, which fails when the committed file is not what the data gives.
 """
 
 import argparse
@@ -29,7 +30,7 @@ import textwrap
 import unicodedata
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-OUTPUT = os.path.join(REPO, "core", "GGlyphData.cpp")
+OUTPUT = os.path.join(REPO, "core", "encodings", "GGlyphData.cpp")
 ORNAMENTAL_PARENTHESES = range(0x2768, 0x2776)
 NO_CHAR = -1
 LINE_WIDTH = 110
@@ -185,7 +186,7 @@ def render(glyphs, agl_count, compat, tables, latin, mac_expert):
     out = []
     out.append(HEADER.format(version=unicodedata.unidata_version))
     out.append(license_notice())
-    out.append('#include "core/GGlyphData.h"\n')
+    out.append('#include "core/encodings/GGlyphData.h"\n')
     out.append("const GGlyphPair kGlyphList[] = {")
     out.append(format_table(["{0x%04X, %s}" % (code, c_string(name)) for code, name in glyphs], 0))
     out.append("};")
@@ -215,6 +216,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--data", default=os.path.join(os.path.dirname(REPO), "shared", "data"))
     parser.add_argument("--output", default=OUTPUT)
+    parser.add_argument("--check", action="store_true",
+                        help="compare with the output file instead of writing it; fail when they differ")
     args = parser.parse_args()
 
     agl = read_glyph_list(os.path.join(args.data, "glyphlist.txt"))
@@ -230,8 +233,15 @@ def main():
     glyphs = glyph_list(agl, dingbats)
     compat = compatibility_map()
     tables = static_tables(latin, agl_codes)
+    text = render(glyphs, len(agl), compat, tables, latin, mac_expert)
+    if args.check:
+        with open(args.output, encoding="utf-8") as f:
+            if f.read() != text:
+                sys.exit("%s differs from what its data gives: run %s" % (args.output, os.path.relpath(__file__)))
+        print("%s matches its data" % os.path.relpath(args.output, REPO))
+        return
     with open(args.output, "w", encoding="utf-8") as f:
-        f.write(render(glyphs, len(agl), compat, tables, latin, mac_expert))
+        f.write(text)
     print("%s: %d glyph pairs (%d glyph-list names), %d compatibility pairs, %d Latin rows, "
           "%d MacExpert codes" % (os.path.relpath(args.output, REPO), len(glyphs), len(agl), len(compat),
                                   len(latin), len(mac_expert)))

@@ -1,4 +1,4 @@
-#include "core/GBuffer.h"
+#include "core/text/GBuffer.h"
 
 #include <gtest/gtest.h>
 

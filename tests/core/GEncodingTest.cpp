@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "EncodingTestSupport.h"
-#include "FrameworkFixture.h"
-#include "core/GCharCode.h"
-#include "core/GEncoding.h"
-#include "core/GFramework.h"
-#include "core/GSharedEncodings.h"
-#include "core/GSimpleEncoding.h"
-#include "core/GUnicodeEncoding.h"
-#include "core/PWinPlatformEncoding.h"
+#include "tests/support/EncodingTestSupport.h"
+#include "tests/support/FrameworkFixture.h"
+#include "core/text/GCharCode.h"
+#include "core/encodings/GEncoding.h"
+#include "core/framework/GFramework.h"
+#include "core/encodings/GSharedEncodings.h"
+#include "core/encodings/GSimpleEncoding.h"
+#include "core/encodings/GUnicodeEncoding.h"
+#include "core/encodings/PWinPlatformEncoding.h"
 
 namespace {
 

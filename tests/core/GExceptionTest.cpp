@@ -4,15 +4,15 @@
 #include <thread>
 #include <vector>
 
-#include "ExceptionTestSupport.h"
-#include "FrameworkFixture.h"
-#include "core/GException.h"
-#include "core/GExceptionContext.h"
-#include "core/GFastAllocator.h"
-#include "core/GPathName.h"
-#include "core/GWideText.h"
+#include "tests/support/ExceptionTestSupport.h"
+#include "tests/support/FrameworkFixture.h"
+#include "core/errors/GException.h"
+#include "core/errors/GExceptionContext.h"
+#include "core/memory/GFastAllocator.h"
+#include "core/files/GPathName.h"
+#include "core/text/GWideText.h"
 #include "platform/WinAPI.h"
-#include "settings/GStringTables.h"
+#include "core/messages/GStringTables.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/GFastAllocator.h"
+#include "core/memory/GFastAllocator.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/GException.h"
+#include "core/errors/GException.h"
 
 namespace {
 

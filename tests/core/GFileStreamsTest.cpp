@@ -6,14 +6,14 @@
 #include <thread>
 #include <vector>
 
-#include "StreamTestSupport.h"
-#include "TempFolderFixture.h"
-#include "core/GBin2TextStream.h"
-#include "core/GBufferedInStreamDecorator.h"
-#include "core/GException.h"
-#include "core/GFileStreams.h"
-#include "core/GSharedEncodings.h"
-#include "core/GText2BinStream.h"
+#include "tests/support/StreamTestSupport.h"
+#include "tests/support/TempFolderFixture.h"
+#include "core/streams/GBin2TextStream.h"
+#include "core/streams/GBufferedInStreamDecorator.h"
+#include "core/errors/GException.h"
+#include "core/streams/GFileStreams.h"
+#include "core/encodings/GSharedEncodings.h"
+#include "core/streams/GText2BinStream.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "ExceptionTestSupport.h"
-#include "core/GFileSystem.h"
+#include "tests/support/ExceptionTestSupport.h"
+#include "core/files/GFileSystem.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,11 +11,11 @@
 #include <set>
 #include <string>
 
-#include "TempFolderFixture.h"
-#include "core/GException.h"
-#include "core/GFileSystemIterator.h"
-#include "core/GFileTypes.h"
-#include "core/GSpecialFolders.h"
+#include "tests/support/TempFolderFixture.h"
+#include "core/errors/GException.h"
+#include "core/files/GFileSystemIterator.h"
+#include "core/files/GFileTypes.h"
+#include "core/files/GSpecialFolders.h"
 #include "tests/support/DigitPattern.h"
 
 namespace {
@@ -64,6 +64,7 @@ TEST_F(GFileSystemTest, SetSpecialFolderReplacesComputedAndSetEntriesUntilShutDo
   EXPECT_EQ(GPathName(kSpecialFolderPluginPrefs), Path("prefs"));
 
   // The folder of an id is fixed once asked for, even when the environment changes.
+  const GPathName askedFor(kSpecialFolderTemporary);
   fs::create_directories(Posix("other"));
   setenv("TMPDIR", Posix("other").c_str(), 1);
   EXPECT_EQ(GPathName(kSpecialFolderTemporary), Path("tmp"));

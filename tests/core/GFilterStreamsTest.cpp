@@ -3,12 +3,12 @@
 
 #include <string>
 
-#include "FrameworkFixture.h"
-#include "StreamTestSupport.h"
-#include "core/GDecryptConstants.h"
-#include "core/GDecryptInStream.h"
-#include "core/GHexDecode.h"
-#include "core/GMemoryInStream.h"
+#include "tests/support/FrameworkFixture.h"
+#include "tests/support/StreamTestSupport.h"
+#include "core/streams/GDecryptConstants.h"
+#include "core/streams/GDecryptInStream.h"
+#include "core/streams/GHexDecode.h"
+#include "core/streams/GMemoryInStream.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "FrameworkFixture.h"
-#include "core/GFrameworkErrorTexts.h"
-#include "settings/GMessageText.h"
+#include "tests/support/FrameworkFixture.h"
+#include "core/errors/GFrameworkErrorTexts.h"
+#include "core/messages/GMessageText.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "core/GFramework.h"
+#include "core/framework/GFramework.h"
 
 #include <gtest/gtest.h>
 
-#include "core/GIdleTimeManager.h"
-#include "core/GProgressCenter.h"
-#include "core/GSharedEncodings.h"
+#include "core/signals/GIdleTimeManager.h"
+#include "core/signals/GProgressCenter.h"
+#include "core/encodings/GSharedEncodings.h"
 #include "platform/WinAPI.h"
-#include "settings/GStringTables.h"
+#include "core/messages/GStringTables.h"
 
 namespace {
 

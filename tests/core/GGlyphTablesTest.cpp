@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "FrameworkFixture.h"
-#include "core/GFramework.h"
-#include "core/GGlyphData.h"
-#include "core/GGlyphTables.h"
+#include "tests/support/FrameworkFixture.h"
+#include "core/framework/GFramework.h"
+#include "core/encodings/GGlyphData.h"
+#include "core/encodings/GGlyphTables.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "core/GLockFile.h"
+#include "core/files/GLockFile.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "TempFolderFixture.h"
-#include "core/GException.h"
+#include "tests/support/TempFolderFixture.h"
+#include "core/errors/GException.h"
 #include "tests/support/ChildProcess.h"
 
 namespace {

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "StreamTestSupport.h"
-#include "core/GBufferedInStreamDecorator.h"
-#include "core/GMemoryInStream.h"
+#include "tests/support/StreamTestSupport.h"
+#include "core/streams/GBufferedInStreamDecorator.h"
+#include "core/streams/GMemoryInStream.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/GSubject.h"
+#include "core/signals/GSubject.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "ExceptionTestSupport.h"
-#include "core/GPathName.h"
+#include "tests/support/ExceptionTestSupport.h"
+#include "core/files/GPathName.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "FrameworkFixture.h"
-#include "core/GException.h"
+#include "tests/support/FrameworkFixture.h"
+#include "core/errors/GException.h"
 
 namespace {
 

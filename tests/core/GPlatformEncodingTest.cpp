@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "EncodingTestSupport.h"
-#include "FrameworkFixture.h"
-#include "core/GSharedEncodings.h"
-#include "core/PWinPlatformEncoding.h"
+#include "tests/support/EncodingTestSupport.h"
+#include "tests/support/FrameworkFixture.h"
+#include "core/encodings/GSharedEncodings.h"
+#include "core/encodings/PWinPlatformEncoding.h"
 #include "platform/WinAPI.h"
 
 namespace {

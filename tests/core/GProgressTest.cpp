@@ -1,4 +1,4 @@
-#include "core/GProgressCenter.h"
+#include "core/signals/GProgressCenter.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "FrameworkFixture.h"
-#include "core/GException.h"
+#include "tests/support/FrameworkFixture.h"
+#include "core/errors/GException.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/GSignal.h"
+#include "core/signals/GSignal.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "FrameworkFixture.h"
+#include "tests/support/FrameworkFixture.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "core/GString.h"
+#include "core/text/GString.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "FrameworkFixture.h"
-#include "core/GEncoding.h"
-#include "core/GSharedEncodings.h"
+#include "tests/support/FrameworkFixture.h"
+#include "core/encodings/GEncoding.h"
+#include "core/encodings/GSharedEncodings.h"
 
 namespace {
 

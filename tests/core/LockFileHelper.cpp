@@ -9,9 +9,9 @@
 #include <iostream>
 #include <string>
 
-#include "core/GException.h"
-#include "core/GFramework.h"
-#include "core/GLockFile.h"
+#include "core/errors/GException.h"
+#include "core/framework/GFramework.h"
+#include "core/files/GLockFile.h"
 
 int main(int argc, char** argv) {
   if (argc != 4 || (std::strcmp(argv[3], "hold") != 0 && std::strcmp(argv[3], "try") != 0)) {

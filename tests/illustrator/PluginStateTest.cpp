@@ -6,8 +6,8 @@
 
 #include "apps/host/StandInHost.h"
 #include "tests/illustrator/HostCallTraffic.h"
-#include "core/GFramework.h"
-#include "core/GMeasurementUnits.h"
+#include "core/framework/GFramework.h"
+#include "settings/GCurrentUnit.h"
 #include "illustrator/GAICSHostWindow.h"
 #include "illustrator/GAICSPlugin.h"
 #include "illustrator/GAICSRulerUnits.h"

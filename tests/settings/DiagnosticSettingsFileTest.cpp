@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "core/GDiagnosticSettings.h"
-#include "core/GWideText.h"
+#include "settings/GDiagnosticSettings.h"
+#include "core/text/GWideText.h"
 #include "platform/WinAPI.h"
-#include "tests/core/TempFolderFixture.h"
+#include "tests/support/TempFolderFixture.h"
 #include "tests/settings/PrefsTestSupport.h"
 
 namespace {

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "core/GText2BinStream.h"
-#include "core/GBufferOutStream.h"
+#include "core/streams/GText2BinStream.h"
+#include "core/streams/GBufferOutStream.h"
 #include "settings/GDictText.h"
-#include "tests/core/FrameworkFixture.h"
+#include "tests/support/FrameworkFixture.h"
 #include "tests/settings/PrefsTestSupport.h"
 
 namespace {

@@ -1,14 +1,14 @@
-#include "core/GMeasurementUnits.h"
+#include "settings/GCurrentUnit.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/GSignal.h"
+#include "core/signals/GSignal.h"
 #include "settings/GPrefMemoryModule.h"
 #include "settings/GPreferences.h"
-#include "tests/settings/StringTablesFixture.h"
+#include "tests/support/StringTablesFixture.h"
 
 namespace {
 

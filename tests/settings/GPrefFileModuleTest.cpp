@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "core/GException.h"
+#include "core/errors/GException.h"
 #include "settings/GPrefFileModule.h"
-#include "tests/core/TempFolderFixture.h"
+#include "tests/support/TempFolderFixture.h"
 #include "tests/settings/PrefsTestSupport.h"
 
 namespace {

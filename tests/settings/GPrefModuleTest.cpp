@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "core/GBufferOutStream.h"
+#include "core/streams/GBufferOutStream.h"
 #include "settings/GPrefMemoryModule.h"
 #include "settings/GPrefModule.h"
 #include "settings/GPrefsText.h"
-#include "tests/core/FrameworkFixture.h"
+#include "tests/support/FrameworkFixture.h"
 #include "tests/settings/PrefsTestSupport.h"
 
 namespace {

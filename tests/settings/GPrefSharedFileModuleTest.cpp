@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "core/GException.h"
+#include "core/errors/GException.h"
 #include "settings/GPrefSharedFileModule.h"
 #include "settings/GPrefsText.h"
-#include "tests/core/TempFolderFixture.h"
+#include "tests/support/TempFolderFixture.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/settings/PrefsTestSupport.h"
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "core/GException.h"
+#include "core/errors/GException.h"
 #include "settings/GPrefMemoryModule.h"
 #include "settings/GPreferences.h"
-#include "tests/core/FrameworkFixture.h"
+#include "tests/support/FrameworkFixture.h"
 #include "tests/settings/PrefsTestSupport.h"
 
 namespace {

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "core/GMemoryInStream.h"
-#include "core/GBufferOutStream.h"
+#include "core/streams/GMemoryInStream.h"
+#include "core/streams/GBufferOutStream.h"
 #include "settings/GPrefMemoryModule.h"
 #include "settings/GPrefsText.h"
-#include "tests/core/FrameworkFixture.h"
+#include "tests/support/FrameworkFixture.h"
 #include "tests/settings/PrefsTestSupport.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "core/GEncoding.h"
-#include "core/GMemoryInStream.h"
-#include "core/GSharedEncodings.h"
-#include "core/GUTF16.h"
-#include "tests/settings/StringTablesFixture.h"
+#include "core/encodings/GEncoding.h"
+#include "core/streams/GMemoryInStream.h"
+#include "core/encodings/GSharedEncodings.h"
+#include "core/text/GUTF16.h"
+#include "tests/support/StringTablesFixture.h"
 
 namespace {
 

@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "core/GException.h"
-#include "core/GSharedEncodings.h"
-#include "core/GWideText.h"
+#include "core/errors/GException.h"
+#include "core/encodings/GSharedEncodings.h"
+#include "core/text/GWideText.h"
 #include "platform/WinAPI.h"
-#include "settings/GMessageText.h"
-#include "settings/GStringTables.h"
-#include "tests/core/ExceptionTestSupport.h"
-#include "tests/core/TempFolderFixture.h"
+#include "core/messages/GMessageText.h"
+#include "core/messages/GStringTables.h"
+#include "tests/support/ExceptionTestSupport.h"
+#include "tests/support/TempFolderFixture.h"
 
 namespace {
 

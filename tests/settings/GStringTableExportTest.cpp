@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "core/GSharedEncodings.h"
-#include "core/GSpecialFolders.h"
+#include "core/encodings/GSharedEncodings.h"
+#include "core/files/GSpecialFolders.h"
 #include "settings/GPrefFileModule.h"
 #include "settings/GStringFiles.h"
-#include "settings/GStringTables.h"
-#include "tests/core/ExceptionTestSupport.h"
-#include "tests/core/TempFolderFixture.h"
+#include "core/messages/GStringTables.h"
+#include "tests/support/ExceptionTestSupport.h"
+#include "tests/support/TempFolderFixture.h"
 #include "tests/support/DigitPattern.h"
 
 namespace {

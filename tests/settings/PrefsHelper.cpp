@@ -19,12 +19,13 @@
 #include <iostream>
 #include <string>
 
-#include "core/GException.h"
-#include "core/GFramework.h"
-#include "core/GLockFile.h"
-#include "core/GSharedEncodings.h"
+#include "core/errors/GException.h"
+#include "core/framework/GFramework.h"
+#include "core/files/GLockFile.h"
+#include "core/encodings/GSharedEncodings.h"
 #include "settings/GPrefSharedFileModule.h"
 #include "settings/GPrefsText.h"
+#include "settings/GSettingsServices.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  GAddSettingsServices();
   if (!GInitializeFramework()) return 2;
   int status;
   try {

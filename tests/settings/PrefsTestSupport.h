@@ -6,17 +6,17 @@
 #include <map>
 #include <string>
 
-#include "core/GBin2TextStream.h"
-#include "core/GBuffer.h"
-#include "core/GBufferedInStreamDecorator.h"
-#include "core/GHashTable.h"
-#include "core/GMemoryInStream.h"
-#include "core/GSharedEncodings.h"
-#include "core/GString.h"
+#include "core/streams/GBin2TextStream.h"
+#include "core/text/GBuffer.h"
+#include "core/streams/GBufferedInStreamDecorator.h"
+#include "core/memory/GHashTable.h"
+#include "core/streams/GMemoryInStream.h"
+#include "core/encodings/GSharedEncodings.h"
+#include "core/text/GString.h"
 #include "settings/GPrefModule.h"
 #include "settings/GSettingsTables.h"
-#include "tests/core/EncodingTestSupport.h"
-#include "tests/core/ExceptionTestSupport.h"
+#include "tests/support/EncodingTestSupport.h"
+#include "tests/support/ExceptionTestSupport.h"
 
 using EntryMap = std::map<std::string, std::string>;
 using SectionMap = std::map<std::string, EntryMap>;

@@ -1,0 +1,48 @@
+#include "core/encodings/GASCIIEncoding.h"
+
+#include "core/encodings/GByteMapping.h"
+#include "core/encodings/GGlyphTables.h"
+#include "core/encodings/GSharedEncodings.h"
+#include "core/text/GUTF16.h"
+
+namespace {
+const char kName[] = "ASCIIEncoding";
+}  // namespace
+
+GEncoding* GetEncodingNameEncoding() {
+  // Never released: its count stays above zero, and the static pointer keeps it reachable to the end.
+  static GASCIIEncoding* const encoding = [] {
+    auto* names = new GASCIIEncoding(GASCIIEncoding::NamesItselfTag{});
+    names->AddRef();
+    return names;
+  }();
+  return encoding;
+}
+
+GASCIIEncoding::GASCIIEncoding() : fName(kName, GetEncodingNameEncoding(), true) {}
+
+GASCIIEncoding::GASCIIEncoding(NamesItselfTag) : fName(kName, this, true) {}
+
+uint32_t GASCIIEncoding::ConvertFrom(const GBuffer& source, GEncoding* sourceEncoding, GBuffer& out) {
+  if (sourceEncoding == nullptr) {
+    GClearBuffer(out);
+    return kConversionFailed;
+  }
+  return sourceEncoding->ToASCII(source, this, out);
+}
+
+uint32_t GASCIIEncoding::Decode(const GBuffer& source, GEncoding*, GBuffer& out) {
+  return GDecodeBytes(source, out, [](uint8_t byte) { return GGetStaticChar(GStaticTable::kASCII, byte); });
+}
+
+bool GASCIIEncoding::GetGlyphName(const GCharCode& code, GString& name) {
+  return GetGlyphNameThroughUnicode(code, name);
+}
+
+void GASCIIEncoding::GetCharCode(const GString& name, GCharCode& code) {
+  code.Clear();
+  GBuffer units;
+  if (!GetUnicodeCharCode(name, units)) return;
+  GBuffer bytes;
+  if (GetUnicodeEncoding()->ToASCII(units, this, bytes) == kConversionExact) code = GCharCode(bytes);
+}

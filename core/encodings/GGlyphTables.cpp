@@ -1,0 +1,151 @@
+#include "core/encodings/GGlyphTables.h"
+
+#include <algorithm>
+#include <array>
+#include <unordered_map>
+#include <utility>
+
+#include "core/encodings/GGlyphData.h"
+#include "core/encodings/GSharedEncodings.h"
+
+namespace {
+
+constexpr uint16_t kBullet = 0x2022;
+constexpr uint8_t kWinAnsiBullet = 0x95;
+constexpr int32_t kNoByte = -1;
+
+struct UnicodeTables {
+  std::unordered_map<std::string_view, uint16_t> codeOfName;
+  std::unordered_map<uint16_t, std::vector<const char*>> namesOfCode;
+  std::unordered_map<uint16_t, uint16_t> compatibleChar;
+};
+
+UnicodeTables* gTables = nullptr;
+
+// The inverse of a static table: units below 256 index a direct table, the others are found by a binary
+// search over the {unit, byte} pairs sorted by unit and then byte, so that the lowest byte of a unit comes
+// first.
+class InverseTable {
+ public:
+  explicit InverseTable(const int32_t (&chars)[256]) {
+    fDirect.fill(kNoByte);
+    for (int32_t byte = 0; byte < 256; ++byte) {
+      const int32_t unit = chars[byte];
+      if (unit == kNoStaticChar) continue;
+      if (unit >= 256) {
+        fWide.emplace_back(static_cast<uint16_t>(unit), static_cast<uint8_t>(byte));
+      } else if (fDirect[unit] == kNoByte) {
+        fDirect[unit] = byte;
+      }
+    }
+    std::sort(fWide.begin(), fWide.end());
+  }
+
+  // Makes every look-up of the unit answer the byte.
+  void Override(uint16_t unit, uint8_t byte) {
+    for (auto& pair : fWide) {
+      if (pair.first == unit) pair.second = byte;
+    }
+  }
+
+  int32_t Find(uint16_t unit) const {
+    if (unit < 256) return fDirect[unit];
+    const auto found = std::lower_bound(fWide.begin(), fWide.end(), std::make_pair(unit, uint8_t{0}));
+    return found != fWide.end() && found->first == unit ? found->second : kNoByte;
+  }
+
+ private:
+  std::array<int32_t, 256> fDirect;
+  std::vector<std::pair<uint16_t, uint8_t>> fWide;
+};
+
+const int32_t (&CharsOf(GStaticTable table))[256] {
+  switch (table) {
+    case GStaticTable::kPDFDoc:
+      return kPDFDocChars;
+    case GStaticTable::kWinAnsi:
+      return kWinAnsiChars;
+    case GStaticTable::kMacRoman:
+      return kMacRomanChars;
+    case GStaticTable::kASCII:
+      break;
+  }
+  return kASCIIChars;
+}
+
+const InverseTable& InverseOf(GStaticTable table) {
+  static const InverseTable pdfDoc(kPDFDocChars);
+  static const InverseTable winAnsi = [] {
+    InverseTable inverse(kWinAnsiChars);
+    inverse.Override(kBullet, kWinAnsiBullet);  // not 0x7F, the lowest of the codes that show a bullet
+    return inverse;
+  }();
+  static const InverseTable macRoman(kMacRomanChars);
+  static const InverseTable ascii(kASCIIChars);
+  switch (table) {
+    case GStaticTable::kPDFDoc:
+      return pdfDoc;
+    case GStaticTable::kWinAnsi:
+      return winAnsi;
+    case GStaticTable::kMacRoman:
+      return macRoman;
+    case GStaticTable::kASCII:
+      break;
+  }
+  return ascii;
+}
+
+}  // namespace
+
+int32_t GGetStaticChar(GStaticTable table, uint8_t byte) { return CharsOf(table)[byte]; }
+
+int32_t GGetStaticByte(GStaticTable table, uint16_t unit) { return InverseOf(table).Find(unit); }
+
+void GBuildUnicodeTables() {
+  if (gTables != nullptr) return;
+  auto* tables = new UnicodeTables;
+  tables->codeOfName.reserve(kGlyphListCount);
+  for (size_t i = 0; i < kGlyphListCount; ++i) {
+    const GGlyphPair& pair = kGlyphList[i];
+    tables->codeOfName.emplace(pair.name, pair.code);  // a name listed twice keeps its first code
+    tables->namesOfCode[pair.code].push_back(pair.name);
+  }
+  tables->compatibleChar.reserve(kCompatibilityMapCount);
+  for (size_t i = 0; i < kCompatibilityMapCount; ++i) {
+    tables->compatibleChar.emplace(kCompatibilityMap[i].code, kCompatibilityMap[i].equivalent);
+  }
+  gTables = tables;
+}
+
+void GFreeUnicodeTables() {
+  delete gTables;
+  gTables = nullptr;
+}
+
+bool GLookUpGlyphName(std::string_view name, uint16_t& code) {
+  if (gTables == nullptr) return false;
+  const auto found = gTables->codeOfName.find(name);
+  if (found == gTables->codeOfName.end()) return false;
+  code = found->second;
+  return true;
+}
+
+const std::vector<const char*>* GLookUpGlyphNames(uint16_t code) {
+  if (gTables == nullptr) return nullptr;
+  const auto found = gTables->namesOfCode.find(code);
+  return found == gTables->namesOfCode.end() ? nullptr : &found->second;
+}
+
+bool GLookUpCompatibleChar(uint16_t code, uint16_t& equivalent) {
+  if (gTables == nullptr) return false;
+  const auto found = gTables->compatibleChar.find(code);
+  if (found == gTables->compatibleChar.end()) return false;
+  equivalent = found->second;
+  return true;
+}
+
+size_t GGetGlyphNameCount() { return gTables == nullptr ? 0 : gTables->codeOfName.size(); }
+
+size_t GGetGlyphCodeCount() { return gTables == nullptr ? 0 : gTables->namesOfCode.size(); }
+
+size_t GGetCompatibilityPairCount() { return gTables == nullptr ? 0 : gTables->compatibleChar.size(); }

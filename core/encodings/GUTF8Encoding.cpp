@@ -1,0 +1,286 @@
+#include "core/encodings/GUTF8Encoding.h"
+
+#include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
+#include "core/encodings/GSharedEncodings.h"
+#include "core/text/GUTF16.h"
+
+namespace {
+
+constexpr uint32_t kLastCodePoint = 0x10FFFF;
+constexpr uint32_t kFirstSupplementary = 0x10000;
+constexpr uint8_t kZeroByte = 0;
+
+bool IsContinuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
+
+// The number of continuation bytes that a lead byte announces, or -1 for a byte that cannot start a sequence.
+int32_t ContinuationCount(uint8_t lead) {
+  if (lead < 0x80) return 0;
+  if ((lead & 0xE0) == 0xC0) return 1;
+  if ((lead & 0xF0) == 0xE0) return 2;
+  if ((lead & 0xF8) == 0xF0) return 3;
+  return -1;
+}
+
+// Writes one UTF-16 unit; answers the position behind it.
+uint8_t* WriteUnit(uint32_t unit, uint8_t* to) {
+  const auto value = static_cast<uint16_t>(unit);
+  std::memcpy(to, &value, kUnitBytes);
+  return to + kUnitBytes;
+}
+
+// Writes a code point as one UTF-16 unit or a surrogate pair; answers the position behind it.
+uint8_t* WriteCodePoint(uint32_t codePoint, uint8_t* to) {
+  if (codePoint < kFirstSupplementary) return WriteUnit(codePoint, to);
+  const uint32_t offset = codePoint - kFirstSupplementary;
+  return WriteUnit(0xDC00 + (offset & 0x3FF), WriteUnit(0xD800 + (offset >> 10), to));
+}
+
+// Text is mostly ASCII or Latin, so both directions convert blocks of such text at once where they can: a
+// block of 16 UTF-8 bytes, or of 8 UTF-16 units. After a block that holds other characters, the next
+// kRetryDistance positions go character by character before a block is tried again.
+constexpr int32_t kDecodeBlockBytes = 16;
+constexpr int32_t kEncodeBlockUnits = 8;
+constexpr int32_t kRetryDistance = 64;
+
+#if defined(__SSE2__) || defined(_M_X64)
+
+// Decodes a block of ASCII and two-byte sequences; the last sequence may end in the byte behind the block,
+// which must be readable. Answers the bytes consumed, or 0 (nothing written) when the block holds anything
+// else: longer sequences, a sequence cut off, a stray continuation byte.
+int32_t DecodeBlock(const uint8_t* bytes, uint8_t*& to, uint32_t& status) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  const int nonAscii = _mm_movemask_epi8(block);
+  const bool hasZero = _mm_movemask_epi8(_mm_cmpeq_epi8(block, zero)) != 0;
+  if (nonAscii == 0) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_unpacklo_epi8(block, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), _mm_unpackhi_epi8(block, zero));
+    to += kDecodeBlockBytes * kUnitBytes;
+    if (hasZero) status |= kConversionReplaced;
+    return kDecodeBlockBytes;
+  }
+  // As signed bytes, continuation bytes (0x80-0xBF) lie below -64 and lead bytes of three or four bytes
+  // (0xE0-0xFF) above -33.
+  const __m128i following = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 1));
+  const __m128i continuationLimit = _mm_set1_epi8(-64);
+  const int continuations = _mm_movemask_epi8(_mm_cmplt_epi8(block, continuationLimit));
+  const int followingContinuations = _mm_movemask_epi8(_mm_cmplt_epi8(following, continuationLimit));
+  const int longLeads = _mm_movemask_epi8(_mm_cmpgt_epi8(block, _mm_set1_epi8(-33))) & nonAscii;
+  const int pairLeads = nonAscii & ~continuations & ~longLeads;
+  // Every pair lead is followed by a continuation byte and every continuation byte follows a pair lead.
+  if (longLeads != 0 || pairLeads != followingContinuations || (continuations & 1) != 0) return 0;
+  alignas(16) uint16_t units[kDecodeBlockBytes];  // the unit of the sequence starting at each byte
+  for (int half = 0; half < 2; ++half) {
+    const __m128i leads = half == 0 ? _mm_unpacklo_epi8(block, zero) : _mm_unpackhi_epi8(block, zero);
+    const __m128i nexts = half == 0 ? _mm_unpacklo_epi8(following, zero) : _mm_unpackhi_epi8(following, zero);
+    const __m128i pairUnits = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(leads, _mm_set1_epi16(0x1F)), 6),
+                                           _mm_and_si128(nexts, _mm_set1_epi16(0x3F)));
+    const __m128i ascii = _mm_cmplt_epi16(leads, _mm_set1_epi16(0x80));
+    const __m128i result = _mm_or_si128(_mm_and_si128(ascii, leads), _mm_andnot_si128(ascii, pairUnits));
+    _mm_store_si128(reinterpret_cast<__m128i*>(units + half * 8), result);
+  }
+  // Every position is written; only those where a character starts move the output on.
+  for (int k = 0; k < kDecodeBlockBytes; ++k) {
+    std::memcpy(to, &units[k], kUnitBytes);
+    to += ((continuations >> k) & 1) == 0 ? kUnitBytes : 0;
+  }
+  if (hasZero) status |= kConversionReplaced;
+  return kDecodeBlockBytes + ((pairLeads >> (kDecodeBlockBytes - 1)) & 1);
+}
+
+// Encodes a block of units that all take one or two bytes, or all three (U+0800 and above, no surrogates).
+// Answers the units consumed, or 0 (nothing written) when the block holds other units. Writes one byte more
+// than it reports.
+int32_t EncodeBlock(const uint8_t* from, uint8_t*& to) {
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i lowBits = _mm_set1_epi16(0x3F);
+  const __m128i continuationBit = _mm_set1_epi16(0x80);
+  const __m128i highNineBits = _mm_set1_epi16(static_cast<int16_t>(0xFF80));
+  const __m128i highFiveBits = _mm_set1_epi16(static_cast<int16_t>(0xF800));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(block, highNineBits), zero)) == 0xFFFF) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(block, block));
+    to += kEncodeBlockUnits;
+    return kEncodeBlockUnits;
+  }
+  const __m128i belowU0800 = _mm_cmpeq_epi16(_mm_and_si128(block, highFiveBits), zero);
+  const __m128i lastBytes = _mm_or_si128(_mm_and_si128(block, lowBits), continuationBit);
+  if (_mm_movemask_epi8(belowU0800) == 0xFFFF) {
+    // For each unit its bytes as one 16-bit value in memory order: the unit itself below U+0080, else the
+    // lead byte 110xxxxx followed by the continuation byte 10xxxxxx.
+    const __m128i twoBytes = _mm_cmpgt_epi16(block, _mm_set1_epi16(0x7F));
+    const __m128i pairs = _mm_or_si128(_mm_or_si128(_mm_srli_epi16(block, 6), _mm_set1_epi16(0xC0)),
+                                       _mm_slli_epi16(lastBytes, 8));
+    alignas(16) uint16_t sequences[kEncodeBlockUnits];
+    _mm_store_si128(reinterpret_cast<__m128i*>(sequences),
+                    _mm_or_si128(_mm_and_si128(twoBytes, pairs), _mm_andnot_si128(twoBytes, block)));
+    const int lengths = _mm_movemask_epi8(twoBytes);  // two bits for each unit of two bytes
+    for (int k = 0; k < kEncodeBlockUnits; ++k) {
+      std::memcpy(to, &sequences[k], 2);
+      to += 1 + ((lengths >> (2 * k)) & 1);
+    }
+    return kEncodeBlockUnits;
+  }
+  const __m128i surrogates =
+      _mm_cmpeq_epi16(_mm_and_si128(block, highFiveBits), _mm_set1_epi16(static_cast<int16_t>(0xD800)));
+  if (_mm_movemask_epi8(_mm_or_si128(belowU0800, surrogates)) != 0) return 0;
+  // Each unit's three bytes 1110xxxx 10xxxxxx 10xxxxxx as one 32-bit value in memory order.
+  const __m128i middleBytes = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(block, 6), lowBits), continuationBit);
+  const __m128i leads = _mm_or_si128(_mm_srli_epi16(block, 12), _mm_set1_epi16(0xE0));
+  const __m128i leadsAndMiddles = _mm_or_si128(leads, _mm_slli_epi16(middleBytes, 8));
+  alignas(16) uint32_t sequences[kEncodeBlockUnits];
+  _mm_store_si128(reinterpret_cast<__m128i*>(sequences), _mm_unpacklo_epi16(leadsAndMiddles, lastBytes));
+  _mm_store_si128(reinterpret_cast<__m128i*>(sequences + 4), _mm_unpackhi_epi16(leadsAndMiddles, lastBytes));
+  for (uint32_t sequence : sequences) {
+    std::memcpy(to, &sequence, sizeof sequence);
+    to += 3;
+  }
+  return kEncodeBlockUnits;
+}
+
+#else
+
+constexpr uint64_t kByteHighBits = 0x8080808080808080ull;
+constexpr uint64_t kByteLowBits = 0x0101010101010101ull;
+constexpr uint64_t kUnitNonAsciiBits = 0xFF80FF80FF80FF80ull;
+
+bool HasZeroByte(uint64_t word) { return ((word - kByteLowBits) & ~word & kByteHighBits) != 0; }
+
+// Without vector instructions only ASCII blocks are converted at once, tested a word at a time.
+int32_t DecodeBlock(const uint8_t* bytes, uint8_t*& to, uint32_t& status) {
+  uint64_t words[kDecodeBlockBytes / sizeof(uint64_t)];
+  std::memcpy(words, bytes, sizeof words);
+  if (((words[0] | words[1]) & kByteHighBits) != 0) return 0;
+  if (HasZeroByte(words[0]) || HasZeroByte(words[1])) status |= kConversionReplaced;
+  for (int32_t k = 0; k < kDecodeBlockBytes; ++k) to = WriteUnit(bytes[k], to);
+  return kDecodeBlockBytes;
+}
+
+int32_t EncodeBlock(const uint8_t* from, uint8_t*& to) {
+  uint64_t words[kEncodeBlockUnits * kUnitBytes / sizeof(uint64_t)];
+  std::memcpy(words, from, sizeof words);
+  if (((words[0] | words[1]) & kUnitNonAsciiBits) != 0) return 0;
+  for (int32_t k = 0; k < kEncodeBlockUnits; ++k) {
+    *to++ = static_cast<uint8_t>(GReadUnit(from + k * kUnitBytes));
+  }
+  return kEncodeBlockUnits;
+}
+
+#endif
+
+}  // namespace
+
+GUTF8Encoding::GUTF8Encoding() : fName("UTF-8Encoding", GetEncodingNameEncoding(), true) {}
+
+uint32_t GUTF8Encoding::ConvertFrom(const GBuffer& source, GEncoding* sourceEncoding, GBuffer& out) {
+  GClearBuffer(out);
+  GEncoding* unicode = GetUnicodeEncoding();
+  if (sourceEncoding == nullptr || unicode == nullptr) return kConversionFailed;
+  // UTF-16 is written as it stands: the Unicode encoding's Decode would only copy its whole units.
+  if (sourceEncoding == unicode) {
+    WriteUTF8(source, out);
+    return GHasStrayByte(source) ? kConversionReplaced : kConversionExact;
+  }
+  GBuffer units;
+  const uint32_t status = sourceEncoding->Decode(source, unicode, units);
+  if ((status & kConversionFailed) == 0) WriteUTF8(units, out);
+  return status;
+}
+
+void GUTF8Encoding::WriteUTF8(const GBuffer& units, GBuffer& out) {
+  const int32_t count = GUnitCount(units);
+  out.Reserve(out.GetSize() + count * 3);  // no unit takes more than three bytes
+  const uint8_t* from = units.GetData();
+  uint8_t* const start = out.GetData();
+  uint8_t* to = start + out.GetSize();
+  for (int32_t i = 0, nextBlock = 0; i < count;) {
+    // A block writes one byte more than it keeps, so it needs one unit after it too.
+    if (i >= nextBlock && i + kEncodeBlockUnits < count) {
+      const int32_t converted = EncodeBlock(from + i * kUnitBytes, to);
+      i += converted;
+      if (converted != 0) continue;
+      nextBlock = i + kRetryDistance;
+    }
+    const uint16_t unit = GReadUnit(from + i++ * kUnitBytes);
+    if (unit < 0x80) {
+      *to++ = static_cast<uint8_t>(unit);
+    } else if (unit < 0x800) {
+      *to++ = static_cast<uint8_t>(0xC0 | (unit >> 6));
+      *to++ = static_cast<uint8_t>(0x80 | (unit & 0x3F));
+    } else if (GIsHighSurrogate(unit) && i < count && GIsLowSurrogate(GReadUnit(from + i * kUnitBytes))) {
+      const uint32_t codePoint = kFirstSupplementary + ((static_cast<uint32_t>(unit - 0xD800) << 10) |
+                                                        (GReadUnit(from + i++ * kUnitBytes) - 0xDC00));
+      *to++ = static_cast<uint8_t>(0xF0 | (codePoint >> 18));
+      *to++ = static_cast<uint8_t>(0x80 | ((codePoint >> 12) & 0x3F));
+      *to++ = static_cast<uint8_t>(0x80 | ((codePoint >> 6) & 0x3F));
+      *to++ = static_cast<uint8_t>(0x80 | (codePoint & 0x3F));
+    } else {
+      *to++ = static_cast<uint8_t>(0xE0 | (unit >> 12));
+      *to++ = static_cast<uint8_t>(0x80 | ((unit >> 6) & 0x3F));
+      *to++ = static_cast<uint8_t>(0x80 | (unit & 0x3F));
+    }
+  }
+  out.SetSize(static_cast<int32_t>(to - start));
+}
+
+uint32_t GUTF8Encoding::Decode(const GBuffer& source, GEncoding*, GBuffer& out) {
+  GClearBuffer(out);
+  out.Reserve(source.GetSize() * kUnitBytes);  // no byte gives more than one unit
+  const uint8_t* bytes = source.GetData();
+  const int32_t size = source.GetSize();
+  uint8_t* const start = out.GetData();
+  uint8_t* to = start;
+  // Every way out keeps the units decoded so far.
+  const auto finish = [&out, start](const uint8_t* end, uint32_t status) {
+    out.SetSize(static_cast<int32_t>(end - start));
+    return status;
+  };
+  uint32_t status = 0;
+  for (int32_t i = 0, nextBlock = 0; i < size;) {
+    // A block may read one byte behind it.
+    if (i >= nextBlock && i + kDecodeBlockBytes < size) {
+      const int32_t converted = DecodeBlock(bytes + i, to, status);
+      i += converted;
+      if (converted != 0) continue;
+      nextBlock = i + kRetryDistance;
+    }
+    const uint8_t lead = bytes[i++];
+    // The three-byte form of CJK text without the general loop.
+    if ((lead & 0xF0) == 0xE0 && i + 1 < size && IsContinuation(bytes[i]) && IsContinuation(bytes[i + 1])) {
+      to = WriteUnit(((lead & 0x0Fu) << 12) | ((bytes[i] & 0x3Fu) << 6) | (bytes[i + 1] & 0x3Fu), to);
+      i += 2;
+      continue;
+    }
+    const int32_t continuations = ContinuationCount(lead);
+    // A stray continuation or invalid lead byte, or a sequence cut off by the end of the data.
+    if (continuations < 0 || continuations > size - i) return finish(to, status | kConversionFailed);
+    if (lead == kZeroByte) status |= kConversionReplaced;
+    uint32_t codePoint = continuations == 0 ? lead : lead & (0x3F >> continuations);
+    for (int32_t k = 0; k < continuations; ++k, ++i) {
+      if (!IsContinuation(bytes[i])) return finish(to, status | kConversionFailed);
+      codePoint = (codePoint << 6) | (bytes[i] & 0x3F);
+    }
+    // Four bytes can spell values beyond Unicode, which no surrogate pair can hold.
+    if (codePoint > kLastCodePoint) return finish(to, status | kConversionFailed);
+    to = WriteCodePoint(codePoint, to);
+  }
+  return finish(to, status == 0 ? kConversionExact : status);
+}
+
+bool GUTF8Encoding::GetGlyphName(const GCharCode& code, GString& name) {
+  return GetGlyphNameThroughUnicode(code, name);
+}
+
+void GUTF8Encoding::GetCharCode(const GString& name, GCharCode& code) {
+  code.Clear();
+  GBuffer units;
+  if (!GetUnicodeCharCode(name, units)) return;
+  GBuffer bytes;
+  WriteUTF8(units, bytes);
+  code = GCharCode(bytes);
+}

@@ -1,0 +1,531 @@
+#include "core/files/GFileSystem.h"
+
+#include <algorithm>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "core/errors/GException.h"
+#include "core/errors/GExceptionContext.h"
+#include "core/files/GFileSystemIterator.h"
+#include "core/files/GFileTypes.h"
+#include "core/text/GWideText.h"
+
+namespace {
+
+constexpr int32_t kErrorExists = 40015;
+constexpr int32_t kErrorUniqueName = 40063;
+constexpr int32_t kErrorInvalidPath = 40068;
+constexpr int32_t kErrorHResult = 40071;
+constexpr int32_t kErrorShell = 40072;
+constexpr uint32_t kContextCopying = 40076;
+
+constexpr DWORD kPathBufferUnits = 32766;
+// Resolve a shortcut without asking the user: SLR_NO_UI | SLR_ANY_MATCH.
+constexpr DWORD kResolveFlags = 3;
+// DeleteFile polls this often, this far apart, for a deleted file to vanish.
+constexpr int kVanishChecks = 20;
+constexpr DWORD kVanishPauseMs = 50;
+// Unique names give up after this many attempts however long the placeholder, so that a folder that refuses
+// every new item (each attempt failing the same way) answers within a second.
+constexpr uint64_t kMaxUniqueAttempts = 10000;
+constexpr size_t kMaxPlaceholderDigits = 9;
+
+// Wide platform text of a path, zero-terminated, for the platform calls.
+std::u16string Platform(const GPathName& path) { return GToWide(path.GetLongPlatformText()); }
+LPCWSTR Wide(const std::u16string& text) { return reinterpret_cast<LPCWSTR>(text.c_str()); }
+
+void RequireAbsolute(const GPathName& path) {
+  if (!path.IsAbsolute()) throw GSimpleException(kErrorInvalidPath);
+}
+
+bool IsNotFound(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
+
+[[noreturn]] void ThrowSystemError(DWORD error) { throw PWin32SystemException(error); }
+
+// The attributes of the path itself (a shortcut's own); false when the path does not exist, throws for
+// other failures.
+bool ReadAttributes(const GPathName& path, DWORD& attributes) {
+  attributes = GetFileAttributesW(Wide(Platform(path)));
+  if (attributes != INVALID_FILE_ATTRIBUTES) return true;
+  const DWORD error = GetLastError();
+  if (IsNotFound(error)) return false;
+  ThrowSystemError(error);
+}
+
+bool HasExtension(const GPathName& path, const char* extension) {
+  GString actual = path.GetExtension();
+  GString wanted(extension);
+  actual.ToLower();
+  return actual == wanted;
+}
+
+// Component-object results: success, a Win32 error wrapped in a result, or any other failure.
+void CheckResult(HRESULT result) {
+  if (result == S_OK) return;
+  if (HRESULT_FACILITY(result) == FACILITY_WIN32) ThrowSystemError(HRESULT_CODE(result));
+  throw GSimpleException(kErrorHResult);
+}
+
+// The shell-link object with its file-persistence interface, released at the end of the scope.
+class ShellLink {
+ public:
+  ShellLink() {
+    CheckResult(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                 reinterpret_cast<void**>(&fLink)));
+    const HRESULT result = fLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&fFile));
+    if (result != S_OK) {
+      fLink->Release();  // the destructor does not run for a constructor that throws
+      CheckResult(result);
+    }
+  }
+  ~ShellLink() {
+    if (fFile != nullptr) fFile->Release();
+    if (fLink != nullptr) fLink->Release();
+  }
+  ShellLink(const ShellLink&) = delete;
+  ShellLink& operator=(const ShellLink&) = delete;
+
+  IShellLinkW* Link() const { return fLink; }
+  IPersistFile* File() const { return fFile; }
+
+ private:
+  IShellLinkW* fLink = nullptr;
+  IPersistFile* fFile = nullptr;
+};
+
+// The attributes of the path, or of a shortcut's target; false when the path does not exist. A shortcut
+// whose target cannot be resolved or does not exist counts as a file. A shortcut is followed one step only,
+// so shortcuts that point at each other cannot loop.
+bool ReadTargetAttributes(const GPathName& path, DWORD& attributes) {
+  if (!ReadAttributes(path, attributes)) return false;
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || !IsAlias(path)) return true;
+  try {
+    if (ReadAttributes(ResolveAlias(path), attributes)) return true;
+  } catch (const GException&) {
+  }
+  attributes = FILE_ATTRIBUTE_NORMAL;
+  return true;
+}
+
+bool Exists(const GPathName& path) {
+  DWORD attributes;
+  return ReadAttributes(path, attributes);
+}
+
+// A network path that names no more than its server ("//server/"), in which no folder can be created.
+bool IsNetworkServer(const GPathName& path) {
+  return GToWide(path.GetPathString()).compare(0, 2, u"//") == 0 && path.GetDepth() < 1;
+}
+
+void CreateParentFolder(const GPathName& path) {
+  const GPathName parent = path.GetParent();
+  if (!IsFolder(parent)) CreateFolder(parent);
+}
+
+// Clears the read-only attribute for a deletion and puts it back when the deletion failed.
+class ReadOnlyCleared {
+ public:
+  explicit ReadOnlyCleared(const std::u16string& platform) : fPlatform(platform) {
+    fAttributes = GetFileAttributesW(Wide(fPlatform));
+    fCleared = fAttributes != INVALID_FILE_ATTRIBUTES && (fAttributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+               SetFileAttributesW(Wide(fPlatform), fAttributes & ~FILE_ATTRIBUTE_READONLY);
+  }
+  void Restore() {
+    if (fCleared) SetFileAttributesW(Wide(fPlatform), fAttributes);
+  }
+
+ private:
+  std::u16string fPlatform;
+  DWORD fAttributes;
+  bool fCleared;
+};
+
+// Waits up to about a second until the platform no longer reports the deleted file.
+void WaitUntilGone(const std::u16string& platform) {
+  for (int check = 0; check < kVanishChecks; ++check) {
+    if (GetFileAttributesW(Wide(platform)) == INVALID_FILE_ATTRIBUTES && IsNotFound(GetLastError())) return;
+    Sleep(kVanishPauseMs);
+  }
+}
+
+// The answer of a failed deletion: false for "not found" (or no error), otherwise the error is thrown.
+bool DeletionFailed(DWORD error) {
+  if (error == 0 || IsNotFound(error)) return false;
+  ThrowSystemError(error);
+}
+
+// The process-wide counter of one kind of unique name. It starts at a pseudo-random value (the C library's
+// classic generator, seeded with the processor clock) and afterwards continues from where it stopped.
+class UniqueNameCounter {
+ public:
+  uint64_t Start(uint64_t range) {
+    if (!fStarted) {
+      uint32_t state = static_cast<uint32_t>(std::clock());
+      state = state * 1103515245u + 12345u;
+      fValue = (state >> 16) & 0x7FFF;
+      fStarted = true;
+    }
+    fValue %= range;  // a counter of a longer placeholder may exceed a shorter one's range
+    return fValue;
+  }
+  void Keep(uint64_t value) { fValue = value; }
+
+ private:
+  bool fStarted = false;
+  uint64_t fValue = 0;
+};
+
+UniqueNameCounter gFileCounter;
+UniqueNameCounter gFolderCounter;
+
+// A name split around its placeholder run of "X": head + run + tail.
+struct Placeholder {
+  std::u16string head;
+  size_t digits;
+  std::u16string tail;
+};
+
+Placeholder FindPlaceholder(const std::u16string& stem, const std::u16string& extensionPart) {
+  size_t start = stem.find(u"_X");
+  start = start != std::u16string::npos ? start + 1 : stem.find(u'X');
+  if (start == std::u16string::npos) return {stem, 5, extensionPart};
+  size_t end = start;
+  while (end < stem.size() && stem[end] == u'X') ++end;
+  return {stem.substr(0, start), end - start, stem.substr(end) + extensionPart};
+}
+
+std::u16string Digits(uint64_t value, size_t count) {
+  std::u16string text(count, u'0');
+  for (size_t i = count; i-- > 0 && value > 0; value /= 10)
+    text[i] = static_cast<char16_t>(u'0' + value % 10);
+  return text;
+}
+
+template <typename Create>
+void CreateUnique(GPathName& path, bool isFile, UniqueNameCounter& counter, Create create) {
+  RequireAbsolute(path);
+  GExceptionContextGuard context(path);
+  CreateParentFolder(path);
+  if (!IsFolder(path.GetParent())) {  // no name can be created there
+    path.Clear();
+    throw GSimpleException(kErrorUniqueName);
+  }
+  const std::u16string name = GToWide(path.GetName());
+  const std::u16string stem = isFile ? GToWide(path.GetNameWithoutExtension()) : name;
+  const Placeholder placeholder = FindPlaceholder(stem, name.substr(stem.size()));
+  const size_t digits = std::min(placeholder.digits, kMaxPlaceholderDigits);
+  uint64_t range = 1;
+  for (size_t i = 0; i < digits; ++i) range *= 10;
+
+  uint64_t value = counter.Start(range);
+  const uint64_t attempts = std::min(range, kMaxUniqueAttempts);
+  for (uint64_t attempt = 0; attempt < attempts; ++attempt) {
+    GPathName candidate(path);
+    candidate.SetName(GFromWide(placeholder.head + Digits(value, placeholder.digits) + placeholder.tail));
+    bool created = false;
+    try {
+      created = create(candidate);
+    } catch (const GException&) {
+    }
+    if (created) {
+      counter.Keep((value + 1) % range);
+      path = candidate;
+      return;
+    }
+    value = (value + 1) % range;
+  }
+  counter.Keep(value);
+  path.Clear();
+  throw GSimpleException(kErrorUniqueName);
+}
+
+}  // namespace
+
+bool IsFile(const GPathName& path) {
+  RequireAbsolute(path);
+  GExceptionContextGuard context(path);
+  DWORD attributes;
+  return ReadTargetAttributes(path, attributes) && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool IsFolder(const GPathName& path) {
+  RequireAbsolute(path);
+  GExceptionContextGuard context(path);
+  DWORD attributes;
+  return ReadTargetAttributes(path, attributes) && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool IsFileNoThrow(const GPathName& path) {
+  if (path.IsRelative()) return false;
+  try {
+    return IsFile(path);
+  } catch (const GException&) {
+    return false;
+  }
+}
+
+bool IsFolderNoThrow(const GPathName& path) {
+  if (path.IsRelative()) return false;
+  try {
+    return IsFolder(path);
+  } catch (const GException&) {
+    return false;
+  }
+}
+
+bool IsAlias(const GPathName& path) {
+  RequireAbsolute(path);
+  GExceptionContextGuard context(path);
+  const std::u16string platform = Platform(path);
+  const DWORD attributes = GetFileAttributesW(Wide(platform));
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    // System files such as the page file cannot be inspected; they are no shortcuts.
+    if (IsNotFound(error) || HasExtension(path, "sys")) return false;
+    ThrowSystemError(error);
+  }
+  if (attributes == FILE_ATTRIBUTE_DIRECTORY || !HasExtension(path, "lnk")) return false;
+  SHFILEINFOW info{};
+  if (SHGetFileInfoW(Wide(platform), 0, &info, sizeof(info), SHGFI_ATTRIBUTES) == 0) {
+    throw GSimpleException(kErrorShell);
+  }
+  return (info.dwAttributes & SFGAO_LINK) != 0;
+}
+
+bool HasAttribute(const GPathName& path, uint32_t mask, bool resolveAlias) {
+  RequireAbsolute(path);
+  GExceptionContextGuard context(path);
+  const GPathName target = resolveAlias && IsAlias(path) ? ResolveAlias(path) : path;
+  DWORD attributes;
+  if (!ReadAttributes(target, attributes)) ThrowSystemError(GetLastError());
+  return (attributes & mask) != 0;
+}
+
+bool IsHidden(const GPathName& path) { return HasAttribute(path, kAttributeHidden, false); }
+
+GPathName ResolveAlias(const GPathName& alias) {
+  RequireAbsolute(alias);
+  GExceptionContextGuard context(alias);
+  const std::u16string platform = Platform(alias);
+  ShellLink shellLink;
+  CheckResult(shellLink.File()->Load(Wide(platform), STGM_READ));
+  // No owner window: the resolution never shows user interface.
+  CheckResult(shellLink.Link()->Resolve(nullptr, kResolveFlags));
+  std::vector<WCHAR> buffer(kPathBufferUnits, 0);
+  CheckResult(shellLink.Link()->GetPath(buffer.data(), static_cast<int>(buffer.size()), nullptr, 0));
+  GPathName target;
+  target.SetPlatformText(GFromWideBuffer(reinterpret_cast<const char16_t*>(buffer.data()), buffer.size()));
+  return target;
+}
+
+void CreateAlias(const GPathName& target, const GPathName& aliasFile) {
+  RequireAbsolute(aliasFile);
+  GExceptionContextGuard context(aliasFile);
+  const std::u16string targetText = GToWide(target.GetPlatformText());
+  const std::u16string aliasText = GToWide(aliasFile.GetPlatformText());
+  ShellLink shellLink;
+  CheckResult(shellLink.Link()->SetPath(Wide(targetText)));
+  CheckResult(shellLink.File()->Save(Wide(aliasText), TRUE));
+}
+
+bool CreateFolder(const GPathName& path) {
+  RequireAbsolute(path);
+  GExceptionContextGuard context(path);
+  // The parent of an absolute path is never empty: a root is its own parent.
+  const GPathName parent = path.GetParent();
+  if (IsNetworkServer(parent)) return false;  // a share of a server cannot be created
+  if (!IsFolder(parent)) {
+    if (parent == path) throw GSimpleException(kErrorInvalidPath);
+    CreateFolder(parent);
+  }
+  if (path == parent) return false;
+  if (CreateDirectoryW(Wide(Platform(path)), nullptr)) return true;
+  const DWORD error = GetLastError();
+  if (error == ERROR_ALREADY_EXISTS) return false;
+  ThrowSystemError(error);
+}
+
+bool CreateFile(const GPathName& path) {
+  RequireAbsolute(path);
+  GExceptionContextGuard context(path);
+  CreateParentFolder(path);
+  const HANDLE file = CreateFileW(Wide(Platform(path)), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_EXISTS || error == 0) return false;
+    ThrowSystemError(error);
+  }
+  CloseHandle(file);
+  return true;
+}
+
+bool CreateFileOfType(GPathName& path, int32_t fileType, bool setExtension) {
+  if (setExtension) {
+    const GString extension = GetFileTypeExtension(fileType);
+    if (!extension.IsEmpty()) path.SetExtension(extension);
+  }
+  return CreateFile(path);
+}
+
+void CreateUniqueFile(GPathName& path) {
+  CreateUnique(path, true, gFileCounter, [](GPathName& candidate) { return CreateFile(candidate); });
+}
+
+void CreateUniqueFolder(GPathName& path) {
+  CreateUnique(path, false, gFolderCounter, [](GPathName& candidate) { return CreateFolder(candidate); });
+}
+
+void CopyFile(const GPathName& source, const GPathName& destination, bool overwrite, bool resolveAliases) {
+  GPathName from(source);
+  GPathName to(destination);
+  GExceptionContextGuard context(kContextCopying, from, to);
+  RequireAbsolute(from);
+  RequireAbsolute(to);
+  if (resolveAliases) {
+    if (IsAlias(from)) from = ResolveAlias(from);
+    if (Exists(to) && IsAlias(to)) to = ResolveAlias(to);
+  }
+  const GPathName parent = to.GetParent();
+  if (!IsFolder(parent)) CreateFolder(parent);
+
+  if (IsAlias(from)) {
+    if (!HasExtension(to, "lnk")) to.SetName(to.GetName() + GString(".lnk"));
+    if (Exists(to)) {
+      if (!overwrite) throw GSimpleException(kErrorExists);
+      DeleteFile(to);
+    }
+    CreateAlias(from, to);
+    return;
+  }
+  if (!CopyFileW(Wide(Platform(from)), Wide(Platform(to)), overwrite ? FALSE : TRUE)) {
+    const DWORD error = GetLastError();
+    if (error != 0) ThrowSystemError(error);
+  }
+}
+
+bool DeleteFile(const GPathName& path) {
+  RequireAbsolute(path);
+  GExceptionContextGuard context(path);
+  if (!IsFile(path) && IsAlias(path) && IsFolder(path)) return false;  // keeps the folder a shortcut names
+  const std::u16string platform = Platform(path);
+  ReadOnlyCleared readOnly(platform);
+  if (DeleteFileW(Wide(platform))) {
+    WaitUntilGone(platform);
+    return true;
+  }
+  const DWORD error = GetLastError();
+  readOnly.Restore();
+  return DeletionFailed(error);
+}
+
+bool DeleteFileNoThrow(const GPathName& path) {
+  if (path.IsRelative()) return false;
+  try {
+    return DeleteFile(path);
+  } catch (const GException&) {
+    return false;
+  }
+}
+
+bool DeleteFolder(const GPathName& path) {
+  RequireAbsolute(path);
+  GExceptionContextGuard context(path);
+  const std::u16string platform = Platform(path);
+  const bool alias = IsAlias(path);
+  ReadOnlyCleared readOnly(platform);
+  // A shortcut stands for its folder: the shortcut file itself is removed, never the target.
+  if (alias ? DeleteFileW(Wide(platform)) : RemoveDirectoryW(Wide(platform))) return true;
+  const DWORD error = GetLastError();
+  readOnly.Restore();
+  return DeletionFailed(error);
+}
+
+bool DeleteFolderTree(const GPathName& path, uint32_t kinds, uint32_t options) {
+  if (path.IsRelative()) return false;
+  try {
+    GExceptionContextGuard context(path);
+    // A shortcut to a folder is removed itself; what it points to is left alone.
+    if (IsAlias(path)) return DeleteFolder(path);
+    std::vector<GPathName> entries;
+    for (GFileSystemIterator entry(path, kEntryAll, 0); entry != GFileSystemIterator::End(); ++entry) {
+      entries.push_back(*entry);
+    }
+    bool everythingRemoved = true;
+    for (const GPathName& entry : entries) {
+      bool removed = false;
+      try {
+        DWORD attributes;
+        if (!ReadAttributes(entry, attributes)) continue;  // gone meanwhile
+        const bool hidden = (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+        const bool alias = (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && IsAlias(entry);
+        if (entry.GetName() == GString(".DS_Store")) {
+          removed = DeleteFile(entry);
+        } else if (hidden && (options & kDeleteTreeHidden) == 0) {
+          removed = false;
+        } else if (alias) {
+          removed =
+              (kinds & kEntryAliases) != 0 && (IsFolder(entry) ? DeleteFolder(entry) : DeleteFile(entry));
+        } else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+          removed = (kinds & kEntryFolders) != 0 && DeleteFolderTree(entry, kinds, options);
+        } else {
+          removed = (kinds & kEntryFiles) != 0 && DeleteFile(entry);
+        }
+      } catch (const GException&) {
+        removed = false;
+      }
+      everythingRemoved = everythingRemoved && removed;
+    }
+    return everythingRemoved && DeleteFolder(path);
+  } catch (const GException&) {
+    return false;
+  }
+}
+
+void SetAttribute(const GPathName& path, uint32_t mask, bool on, bool resolveAlias) {
+  RequireAbsolute(path);
+  GExceptionContextGuard context(path);
+  const GPathName target = resolveAlias && IsAlias(path) ? ResolveAlias(path) : path;
+  const std::u16string platform = Platform(target);
+  const DWORD attributes = GetFileAttributesW(Wide(platform));
+  if (attributes == INVALID_FILE_ATTRIBUTES) ThrowSystemError(GetLastError());
+  ThrowLastErrorIfFalse(SetFileAttributesW(Wide(platform), on ? attributes | mask : attributes & ~mask));
+}
+
+namespace {
+
+WIN32_FILE_ATTRIBUTE_DATA ReadEntry(const GPathName& path) {
+  RequireAbsolute(path);
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(Wide(Platform(path)), GetFileExInfoStandard, &data))
+    ThrowSystemError(GetLastError());
+  return data;
+}
+
+SYSTEMTIME ToSystemTime(const FILETIME& fileTime) {
+  SYSTEMTIME time{};
+  ThrowLastErrorIfFalse(FileTimeToSystemTime(&fileTime, &time));
+  return time;
+}
+
+}  // namespace
+
+SYSTEMTIME GetModificationTime(const GPathName& path) {
+  GExceptionContextGuard context(path);
+  return ToSystemTime(ReadEntry(path).ftLastWriteTime);
+}
+
+SYSTEMTIME GetCreationTime(const GPathName& path) {
+  GExceptionContextGuard context(path);
+  return ToSystemTime(ReadEntry(path).ftCreationTime);
+}
+
+GPathName GetCurrentFolder() {
+  std::vector<WCHAR> buffer(kPathBufferUnits, 0);
+  const DWORD length = GetCurrentDirectoryW(kPathBufferUnits, buffer.data());
+  if (length == 0 || length >= kPathBufferUnits) ThrowSystemError(GetLastError());
+  GPathName folder;
+  folder.SetPlatformText(GFromWideBuffer(reinterpret_cast<const char16_t*>(buffer.data()), buffer.size()));
+  return folder;
+}

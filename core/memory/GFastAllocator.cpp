@@ -1,0 +1,353 @@
+#include "core/memory/GFastAllocator.h"
+
+#include <sanitizer/asan_interface.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <iterator>
+
+#include "core/errors/GException.h"
+
+// One 1 MiB block of equal objects of a small size class, linked through the first word of each free object.
+struct GFastAllocator::Chunk {
+  uint8_t* block;
+  void* freeHead;
+  uint32_t objectSize;
+  int32_t freeCount;
+  int32_t capacity;
+  Chunk* next;
+
+  bool Contains(const void* p) const {
+    const auto address = reinterpret_cast<uintptr_t>(p);
+    const auto start = reinterpret_cast<uintptr_t>(block);
+    return address >= start && address < start + kChunkBytes;
+  }
+};
+
+// The chunks of one small size class, with the allocation cursor and the cursor of the last chunk freed into.
+struct GFastAllocator::Pool {
+  uint32_t objectSize;
+  Chunk* first;
+  Chunk* current;
+  Chunk* freeCursor;
+};
+
+namespace {
+
+constexpr size_t kGranule = 8;
+constexpr size_t kPoolCount = GFastAllocator::kSmallLimit / kGranule;
+
+size_t RoundUp(size_t size) { return (size + kGranule - 1) & ~(kGranule - 1); }
+
+void* NextOf(void* object) { return *static_cast<void**>(object); }
+void SetNext(void* object, void* next) { *static_cast<void**>(object) = next; }
+
+// Under AddressSanitizer a pooled block is poisoned while it is free, and so is the rounding slack behind a
+// block in use, so that a use after free or an overrun is reported as it is for blocks of the system heap.
+// The first word of a free block, which links it into its free list, stays readable for the allocator.
+// Without the sanitizer both are no-ops.
+void MarkFree(void* block, size_t rounded) {
+  if (rounded > sizeof(void*)) {
+    ASAN_POISON_MEMORY_REGION(static_cast<uint8_t*>(block) + sizeof(void*), rounded - sizeof(void*));
+  }
+}
+void* MarkInUse(void* block, size_t size) {
+  ASAN_UNPOISON_MEMORY_REGION(block, size);
+  return block;
+}
+
+// State of the low-memory protocol. The reserve is plain malloc storage so that taking it never re-enters
+// the new-handler.
+void* gReserve = nullptr;
+std::new_handler gPreviousHandler = nullptr;
+GFastAllocator::LowMemoryNotifier gLowMemoryNotifier = nullptr;
+int gHandlerGuard = 1;
+
+// The allocator's lock: recursive (the out-of-memory handler re-enters it from inside an allocation) and
+// owned by one thread. A system mutex, or even one atomic read-modify-write, would cost more than the small
+// allocation it guards, so the lock has two ways in:
+// - The owner word, taken with one atomic compare-and-swap and given back with a plain store. A thread that
+//   finds it taken waits inside the allocator's critical section: only one waiter polls the word, the others
+//   sleep.
+// - A bias: a thread that took the owner word many times in a row, with no other thread in between, is made
+//   the bias holder and from then on enters with plain stores and loads only. It announces each entry in
+//   gBiasInUse and then checks that it still holds the bias; a thread that takes the owner word while
+//   another holds the bias withdraws it, makes every thread pass a full barrier (FlushProcessWriteBuffers)
+//   and waits until gBiasInUse is clear. The barrier pairs with the holder's compiler-only fence between its
+//   announcement and its check, so that of any such pair at least one sees the other's store: either the
+//   holder sees the bias withdrawn, or the thread withdrawing it sees the holder inside and waits.
+// The bias is only given and withdrawn by the owner of the owner word.
+std::atomic<DWORD> gLockOwner{0};    // tag of the owner (LockHold), 0 when free
+std::atomic<DWORD> gBiasHolder{0};   // tag of the bias holder, 0 when none
+std::atomic<uint32_t> gBiasInUse{0};  // 1 while the bias holder is inside; written only by the holder
+
+// Consecutive entries through the owner word by one thread that earn it the bias. Few enough that a thread
+// working alone soon runs without atomic operations; enough that threads taking turns rarely pay for the
+// barrier of a withdrawal.
+constexpr uint32_t kEntriesForBias = 1024;
+DWORD gLastOwner = 0;       // the last thread that took the owner word; touched only by the owner
+uint32_t gOwnerStreak = 0;  // its entries in a row
+
+// This thread's hold on the lock: its nesting depth, whether it entered through the bias, and its tag: a
+// number that no other thread of the process ever gets, not even after this one has ended (unlike a thread
+// id), so that a new thread never finds itself the holder of a bias that an ended thread held.
+struct LockHold {
+  uint32_t depth = 0;
+  bool throughBias = false;
+  DWORD tag = 0;
+};
+thread_local LockHold tHold;
+
+DWORD NewThreadTag() {
+  static std::atomic<DWORD> lastTag{0};
+  return lastTag.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+class AllocatorLock {
+ public:
+  explicit AllocatorLock(CRITICAL_SECTION& waiters) {
+    LockHold& hold = tHold;
+    if (hold.depth++ > 0) return;
+    if (hold.tag == 0) hold.tag = NewThreadTag();
+    hold.throughBias = EnterThroughBias(hold.tag);
+    if (!hold.throughBias) EnterThroughOwnerWord(waiters, hold.tag);
+  }
+  ~AllocatorLock() {
+    LockHold& hold = tHold;
+    if (--hold.depth > 0) return;
+    if (hold.throughBias) {
+      gBiasInUse.store(0, std::memory_order_release);
+    } else {
+      LeaveOwnerWord();
+    }
+  }
+  AllocatorLock(const AllocatorLock&) = delete;
+  AllocatorLock& operator=(const AllocatorLock&) = delete;
+
+ private:
+  static bool EnterThroughBias(DWORD self) {
+    if (gBiasHolder.load(std::memory_order_relaxed) != self) return false;
+    gBiasInUse.store(1, std::memory_order_relaxed);
+    std::atomic_signal_fence(std::memory_order_seq_cst);  // the withdrawing thread's barrier does the rest
+    if (gBiasHolder.load(std::memory_order_relaxed) == self) return true;
+    gBiasInUse.store(0, std::memory_order_release);
+    return false;
+  }
+
+  static void EnterThroughOwnerWord(CRITICAL_SECTION& waiters, DWORD self) {
+    if (!TryTake(self)) Wait(waiters, self);
+    const DWORD biasHolder = gBiasHolder.load(std::memory_order_relaxed);
+    if (biasHolder != 0 && biasHolder != self) WithdrawBias();
+    gOwnerStreak = gLastOwner == self ? gOwnerStreak + 1 : 1;
+    gLastOwner = self;
+  }
+
+  static void LeaveOwnerWord() {
+    if (gOwnerStreak >= kEntriesForBias) gBiasHolder.store(gLastOwner, std::memory_order_relaxed);
+    gLockOwner.store(0, std::memory_order_release);
+  }
+
+  static void WithdrawBias() {
+    gBiasHolder.store(0, std::memory_order_relaxed);
+    FlushProcessWriteBuffers();
+    while (gBiasInUse.load(std::memory_order_acquire) != 0) Sleep(0);  // the holder is inside: let it leave
+  }
+
+  static bool TryTake(DWORD self) {
+    DWORD expected = 0;
+    return gLockOwner.compare_exchange_strong(expected, self, std::memory_order_acquire,
+                                              std::memory_order_relaxed);
+  }
+
+  static void Wait(CRITICAL_SECTION& waiters, DWORD self) {
+    EnterCriticalSection(&waiters);
+    while (!TryTake(self)) Sleep(0);  // gives the processor to the owner
+    LeaveCriticalSection(&waiters);
+  }
+};
+
+}  // namespace
+
+GFastAllocator::GFastAllocator() {
+  InitializeCriticalSection(&fLock);
+  fPools = new Pool[kPoolCount];
+  fPoolBySize[0] = nullptr;
+  for (size_t i = 0; i < kPoolCount; ++i) {
+    fPools[i] = Pool{static_cast<uint32_t>((i + 1) * kGranule), nullptr, nullptr, nullptr};
+  }
+  for (size_t size = 1; size <= kSmallLimit; ++size) fPoolBySize[size] = &fPools[(RoundUp(size) / kGranule) - 1];
+  std::fill(std::begin(fMediumLists), std::end(fMediumLists), nullptr);
+  gReserve = std::malloc(kReserveBytes);
+  gPreviousHandler = std::set_new_handler(&GFastAllocator::OutOfMemory);
+}
+
+inline void* GFastAllocator::AllocateSmall(Pool& pool) {
+  Chunk* chunk = pool.current;
+  if (chunk == nullptr || chunk->freeHead == nullptr) chunk = pool.current = FindChunkWithSpace(pool);
+  void* object = chunk->freeHead;
+  chunk->freeHead = NextOf(object);
+  --chunk->freeCount;
+  return object;
+}
+
+void* GFastAllocator::Allocate(size_t size) {
+  const size_t rounded = RoundUp(size == 0 ? 1 : size);
+  AllocatorLock lock(fLock);
+  if (rounded <= kSmallLimit) return MarkInUse(AllocateSmall(*fPoolBySize[rounded]), size);
+  if (rounded <= kMediumLimit) {
+    void*& head = fMediumLists[rounded];
+    if (head == nullptr) return ::operator new(rounded);
+    void* block = head;
+    head = NextOf(block);
+    return MarkInUse(block, size);
+  }
+  return ::operator new(size);
+}
+
+// A chunk of the pool with a free object; a new chunk when none has one.
+GFastAllocator::Chunk* GFastAllocator::FindChunkWithSpace(Pool& pool) {
+  for (Chunk* chunk = pool.first; chunk != nullptr; chunk = chunk->next) {
+    if (chunk->freeHead != nullptr) return chunk;
+  }
+  auto* block = static_cast<uint8_t*>(::operator new(kChunkBytes));
+  const int32_t capacity = static_cast<int32_t>(kChunkBytes / pool.objectSize);
+  for (int32_t i = 0; i < capacity; ++i) {
+    uint8_t* object = block + static_cast<size_t>(i) * pool.objectSize;
+    SetNext(object, i + 1 < capacity ? object + pool.objectSize : nullptr);
+    MarkFree(object, pool.objectSize);
+  }
+  pool.first = new Chunk{block, block, pool.objectSize, capacity, capacity, pool.first};
+  return pool.first;
+}
+
+void GFastAllocator::Free(void* p, size_t size) {
+  if (p == nullptr) return;
+  const size_t rounded = RoundUp(size == 0 ? 1 : size);
+  AllocatorLock lock(fLock);
+  if (rounded <= kSmallLimit) {
+    FreeSmall(*fPoolBySize[rounded], p);
+    MarkFree(p, rounded);
+  } else if (rounded <= kMediumLimit) {
+    SetNext(p, fMediumLists[rounded]);
+    fMediumLists[rounded] = p;
+    MarkFree(p, rounded);
+  } else {
+    ::operator delete(p);
+  }
+  if (++fFreeCounter > kFreesPerPurge) {
+    fFreeCounter = 0;
+    PurgeLocked(kPurgeAll);
+  }
+}
+
+void GFastAllocator::FreeSmall(Pool& pool, void* p) {
+  if (pool.freeCursor == nullptr || !pool.freeCursor->Contains(p)) {
+    Chunk* chunk = pool.first;
+    while (chunk != nullptr && !chunk->Contains(p)) chunk = chunk->next;
+    if (chunk == nullptr) std::abort();  // not a block of this pool: the caller passed a wrong size
+    pool.freeCursor = chunk;
+  }
+  Chunk* chunk = pool.freeCursor;
+  SetNext(p, chunk->freeHead);
+  chunk->freeHead = p;
+  ++chunk->freeCount;
+}
+
+size_t GFastAllocator::Purge(uint32_t maxBlocks) {
+  AllocatorLock lock(fLock);
+  return PurgeLocked(maxBlocks);
+}
+
+size_t GFastAllocator::PurgeLocked(uint32_t maxBlocks) {
+  size_t released = 0;
+  for (size_t size = kMediumLimit; size > kSmallLimit; size -= kGranule) {
+    while (void* block = fMediumLists[size]) {
+      fMediumLists[size] = NextOf(block);
+      ::operator delete(block);
+      released += size;
+      if (maxBlocks != kPurgeAll) {
+        if (maxBlocks <= 1) return released;
+        --maxBlocks;
+      }
+    }
+  }
+  for (size_t i = 0; i < kPoolCount; ++i) {
+    Pool& pool = fPools[i];
+    bool lostChunk = false;
+    for (Chunk** link = &pool.first; *link != nullptr;) {
+      Chunk* chunk = *link;
+      if (chunk->freeCount != chunk->capacity) {
+        link = &chunk->next;
+        continue;
+      }
+      *link = chunk->next;
+      ::operator delete(chunk->block);
+      delete chunk;
+      released += kChunkBytes;
+      lostChunk = true;
+    }
+    if (lostChunk) pool.current = pool.freeCursor = nullptr;
+  }
+  return released;
+}
+
+void GFastAllocator::SetLowMemoryNotifier(LowMemoryNotifier notifier) { gLowMemoryNotifier = notifier; }
+
+// The new-handler: runs when the system heap cannot satisfy a request. Returning makes operator new retry
+// the allocation; throwing ends it.
+void GFastAllocator::OutOfMemory() {
+  struct GuardRestorer {
+    ~GuardRestorer() { ++gHandlerGuard; }
+  } restorer;
+  if (--gHandlerGuard < 0) throw GMemoryException();
+
+  std::free(gReserve);
+  gReserve = nullptr;
+  GFastAllocator& allocator = GetFastAllocator();
+  {
+    AllocatorLock lock(allocator.fLock);
+    allocator.fLowMemoryReleased = false;
+  }
+  if (gLowMemoryNotifier != nullptr) gLowMemoryNotifier(&allocator.fLowMemoryReleased);
+  allocator.Purge(kPurgeAll);
+
+  bool previousReturned = false;
+  if (gPreviousHandler != nullptr) {
+    try {
+      gPreviousHandler();
+      previousReturned = true;
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  if (!allocator.fLowMemoryReleased && !previousReturned) throw GMemoryException();
+  gReserve = std::malloc(kReserveBytes);
+}
+
+uint32_t GFastAllocator::GetFreeCounter() const {
+  AllocatorLock lock(fLock);
+  return fFreeCounter;
+}
+
+void GFastAllocator::SetFreeCounter(uint32_t value) {
+  AllocatorLock lock(fLock);
+  fFreeCounter = value;
+}
+
+size_t GFastAllocator::GetCachedMediumBlocks() const {
+  AllocatorLock lock(fLock);
+  size_t count = 0;
+  for (size_t size = kSmallLimit + kGranule; size <= kMediumLimit; size += kGranule) {
+    for (void* block = fMediumLists[size]; block != nullptr; block = NextOf(block)) ++count;
+  }
+  return count;
+}
+
+size_t GFastAllocator::GetSmallChunkCount() const {
+  AllocatorLock lock(fLock);
+  size_t count = 0;
+  for (size_t i = 0; i < kPoolCount; ++i) {
+    for (Chunk* chunk = fPools[i].first; chunk != nullptr; chunk = chunk->next) ++count;
+  }
+  return count;
+}

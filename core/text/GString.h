@@ -1,0 +1,84 @@
+// GString: a GBuffer tagged with the encoding its bytes are in. Text stays in the encoding it arrived in and
+// is converted in place to UTF-16 (the Unicode encoding) on the first character operation; character
+// positions and counts are UTF-16 units.
+#pragma once
+
+#include <cstdint>
+
+#include "core/text/GBuffer.h"
+
+class GEncoding;
+
+class GString {
+ public:
+  GString() = default;
+  GString(const char* text);  // NOLINT(google-explicit-constructor): literals convert implicitly
+  GString(const char* text, GEncoding* encoding, bool keepEncoding);
+  GString(const void* data, int32_t size, GEncoding* encoding, bool keepEncoding);
+  GString(const GBuffer& buffer, GEncoding* encoding, bool keepEncoding);
+  explicit GString(int32_t value);
+  explicit GString(uint32_t value);
+  explicit GString(uint64_t value);
+  GString(double value, const GBuffer& format);
+  GString(const GString& other);
+  GString(GString&& other) noexcept;
+  ~GString();
+  GString& operator=(const GString& other);
+  GString& operator=(GString&& other) noexcept;
+
+  const GBuffer& GetBuffer() const { return fBuffer; }
+  GEncoding* GetEncoding() const { return fEncoding; }
+  uint32_t ConvertTo(GEncoding* target, GBuffer& out) const;
+  GBuffer GetAs(GEncoding* target) const;
+  void MakeUnicode();
+  void Clear();
+  bool IsEmpty() const { return fBuffer.IsEmpty(); }
+  int32_t GetLength();
+
+  GString& Append(const GString& other);
+  GString& operator+=(const GString& other) { return Append(other); }
+  bool operator==(const GString& other) const;
+  bool operator!=(const GString& other) const { return !(*this == other); }
+  uint32_t Hash() const;
+
+  int32_t Find(const GString& pattern, int32_t from = 0);
+  int32_t FindChar(uint16_t unit, int32_t from = 0);
+  int32_t FindLastChar(uint16_t unit, int32_t upTo);
+  GString Mid(int32_t pos, int32_t count = -1);
+  void Mid(int32_t pos, int32_t count, GString& out);
+  void Insert(int32_t pos, const GString& text);
+  void InsertChar(int32_t pos, uint16_t unit);
+  void Remove(int32_t pos, int32_t count);
+  bool ReplaceAll(const GString& find, const GString& with, int32_t from = 0);
+  bool ReplaceChar(uint16_t from, uint16_t to, int32_t start = 0);
+  void ToLower();
+  void ToUpper();
+
+  int32_t ToInt() const;
+  double ToDouble() const;
+  void SetInt(int32_t value);
+  void SetUnsigned(uint32_t value);
+  void SetDouble(double value, int32_t fractionDigits);
+
+  void Format(const GString& arg1);
+  void Format(const GString& arg1, const GString& arg2);
+  void FormatArgs(const GString* const* args, int32_t count);
+
+  void AssignText(const char* text, GEncoding* encoding, bool keepEncoding);
+  void AssignData(const void* data, int32_t size, GEncoding* encoding, bool keepEncoding);
+  void AssignBuffer(const GBuffer& buffer, GEncoding* encoding, bool keepEncoding);
+
+  // The UTF-16 form of the text, normalised to composed form (a copy; the string itself is unchanged).
+  GBuffer GetUnicode() const;
+  // The text as a zero-terminated UTF-8 string (for logs, host calls and the C library).
+  GBuffer GetUTF8() const;
+
+ private:
+  void SetEncoding(GEncoding* encoding);
+  void Finish(bool keepEncoding);
+
+  GBuffer fBuffer;
+  GEncoding* fEncoding = nullptr;
+};
+
+GString operator+(const GString& left, const GString& right);

@@ -1,0 +1,22 @@
+// A test fixture that runs each test inside a started framework, so every test sees freshly set-up string
+// tables with the built-in English texts; and helpers to read texts as UTF-8.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/framework/GFramework.h"
+#include "core/text/GString.h"
+#include "core/messages/GStringTables.h"
+
+class StringTablesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(GInitializeFramework()); }
+  void TearDown() override {
+    SetStringFileLoader(nullptr);
+    GTerminateFramework();
+  }
+};
+
+inline std::string Utf8(const GString& text) { return text.GetUTF8().GetCString(); }
