@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/errors/GException.h"
+#include "core/memory/GCountedModule.h"
 #include "core/files/GFileSystem.h"
 #include "core/files/GPathName.h"
 #include "core/files/GSpecialFolders.h"
@@ -28,7 +29,7 @@ bool EndsWith(const GString& text, const GString& suffix) {
   return length >= suffixLength && copy.Mid(length - suffixLength) == end;
 }
 
-std::unique_ptr<GDiagnosticSettings> gSettings;
+GServiceInstance<GDiagnosticSettings> gSettings;
 
 }  // namespace
 
@@ -88,7 +89,7 @@ GPathName GetDiagnosticSettingsFile() {
   return file;
 }
 
-const GDiagnosticSettings* GetDiagnosticSettings() { return gSettings.get(); }
+const GDiagnosticSettings* GetDiagnosticSettings() { return gSettings.Get(); }
 
 void GStartDiagnosticSettings() {
   auto settings = std::make_unique<GDiagnosticSettings>();
@@ -100,7 +101,7 @@ void GStartDiagnosticSettings() {
     if (IsFileNoThrow(file) && ReadPrefsFile(file, sections, nullptr)) settings->Read(sections);
   } catch (const GException&) {
   }
-  gSettings = std::move(settings);
+  gSettings.Replace(settings.release());
 }
 
-void GStopDiagnosticSettings() { gSettings.reset(); }
+void GStopDiagnosticSettings() { gSettings.Release(); }

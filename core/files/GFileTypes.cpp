@@ -1,26 +1,26 @@
 #include "core/files/GFileTypes.h"
 
+#include "core/memory/GCountedModule.h"
 #include "core/memory/GHashTable.h"
 
 namespace {
 
-GHashTable<int32_t, GString>* gFileTypes = nullptr;
+GServiceInstance<GHashTable<int32_t, GString>> gFileTypes;
 
 }  // namespace
 
 void GStartFileTypeTable() {
-  if (gFileTypes != nullptr) return;
-  gFileTypes = new GHashTable<int32_t, GString>;
-  gFileTypes->Set(kFileTypeLock, GString("lock"));
+  if (gFileTypes.IsLive()) return;
+  gFileTypes.Replace(new GHashTable<int32_t, GString>);
+  gFileTypes.Get()->Set(kFileTypeLock, GString("lock"));
 }
 
 void GStopFileTypeTable() {
-  delete gFileTypes;
-  gFileTypes = nullptr;
+  gFileTypes.Release();
 }
 
 GString GetFileTypeExtension(int32_t fileType) {
-  if (gFileTypes == nullptr) return GString();
-  const GString* extension = gFileTypes->Lookup(fileType);
+  if (!gFileTypes.IsLive()) return GString();
+  const GString* extension = gFileTypes.Get()->Lookup(fileType);
   return extension == nullptr ? GString() : *extension;
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/errors/GException.h"
+#include "core/memory/GCountedModule.h"
 #include "core/memory/GHashTable.h"
 #include "core/text/GWideText.h"
 #include "platform/WinAPI.h"
@@ -16,11 +17,11 @@ constexpr int32_t kErrorShell = 40072;
 constexpr DWORD kPathBufferUnits = 32766;
 
 // Filled on first request of each id; the first requests happen during start-up on one thread.
-GHashTable<int32_t, GPathName>* gSpecialFolders = nullptr;
+GServiceInstance<GHashTable<int32_t, GPathName>> gSpecialFolders;
 
 GHashTable<int32_t, GPathName>& Table() {
-  if (gSpecialFolders == nullptr) gSpecialFolders = new GHashTable<int32_t, GPathName>;
-  return *gSpecialFolders;
+  if (!gSpecialFolders.IsLive()) gSpecialFolders.Replace(new GHashTable<int32_t, GPathName>);
+  return *gSpecialFolders.Get();
 }
 
 GPathName FromPlatform(const std::vector<WCHAR>& buffer) {
@@ -129,6 +130,5 @@ GPathName GetSpecialFolder(int32_t id) {
 void SetSpecialFolder(int32_t id, const GPathName& folder) { Table().Set(id, folder); }
 
 void GReleaseSpecialFolders() {
-  delete gSpecialFolders;
-  gSpecialFolders = nullptr;
+  gSpecialFolders.Release();
 }

@@ -1,10 +1,11 @@
 #include "core/signals/GAllocatorIdler.h"
 
+#include "core/memory/GCountedModule.h"
 #include "core/memory/GFastAllocator.h"
 
 namespace {
 
-GAllocatorIdler* gAllocatorIdler = nullptr;
+GServiceInstance<GAllocatorIdler> gAllocatorIdler;
 
 }  // namespace
 
@@ -14,12 +15,6 @@ void GAllocatorIdler::Receive(uint32_t /*id*/, const GEmptyMessage& /*message*/)
   GetFastAllocator().Purge(kBlocksPerPurge);
 }
 
-void GStartAllocatorIdler() {
-  delete gAllocatorIdler;
-  gAllocatorIdler = new GAllocatorIdler;
-}
+void GStartAllocatorIdler() { gAllocatorIdler.Replace(new GAllocatorIdler); }
 
-void GStopAllocatorIdler() {
-  delete gAllocatorIdler;
-  gAllocatorIdler = nullptr;
-}
+void GStopAllocatorIdler() { gAllocatorIdler.Release(); }

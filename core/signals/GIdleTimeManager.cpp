@@ -2,9 +2,11 @@
 
 #include <utility>
 
+#include "core/memory/GCountedModule.h"
+
 namespace {
 
-GIdleTimeManager* gIdleTimeManager = nullptr;
+GServiceInstance<GIdleTimeManager> gIdleTimeManager;
 
 }  // namespace
 
@@ -53,14 +55,8 @@ void GIdleTimeManager::UpdateSubscription() {
   }
 }
 
-GIdleTimeManager* GetIdleTimeManager() { return gIdleTimeManager; }
+GIdleTimeManager* GetIdleTimeManager() { return gIdleTimeManager.Get(); }
 
-void GStartIdleTimeManager() {
-  delete gIdleTimeManager;
-  gIdleTimeManager = new GIdleTimeManager;
-}
+void GStartIdleTimeManager() { gIdleTimeManager.Replace(new GIdleTimeManager); }
 
-void GStopIdleTimeManager() {
-  delete gIdleTimeManager;
-  gIdleTimeManager = nullptr;
-}
+void GStopIdleTimeManager() { gIdleTimeManager.Release(); }

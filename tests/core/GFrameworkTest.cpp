@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "core/signals/GIdleTimeManager.h"
 #include "core/signals/GProgressCenter.h"
 #include "core/encodings/GSharedEncodings.h"
@@ -80,6 +84,51 @@ TEST_F(GFrameworkTest, StartUpInitialisesComForTheCallingThread) {
   ASSERT_TRUE(SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, &link)));
   static_cast<IUnknown*>(link)->Release();
   GTerminateFramework();
+}
+
+// A higher layer's services: each notes what it found when it ran, so the test sees where it ran.
+std::vector<std::string> gLayerSteps;
+void NoteStart() {
+  gLayerSteps.push_back(std::string("start, string tables ") + (GetLanguageTables().GetCount() > 0 ? "up" : "down"));
+}
+void NoteStop() {
+  gLayerSteps.push_back(std::string("stop, idle manager ") + (GetIdleTimeManager() != nullptr ? "up" : "down"));
+}
+void NoteLateStart() { gLayerSteps.push_back("late start"); }
+
+TEST_F(GFrameworkTest, ALayersServicesRunAtTheirPlacesOnce) {
+  using Start = GFrameworkStartSlot;
+  using Stop = GFrameworkStopSlot;
+  // Before the string tables start, and after the idle-time manager stops.
+  static constexpr GFrameworkService kLayer[] = {
+      {Start::kDiagnosticSettings, &NoteStart, Stop::kDiagnosticSettings, &NoteStop},
+  };
+  gLayerSteps.clear();
+  GAddFrameworkServices(kLayer);
+  GAddFrameworkServices(kLayer);  // the same table again: still once
+  ASSERT_TRUE(GInitializeFramework());
+  ASSERT_TRUE(GInitializeFramework());
+  GTerminateFramework();
+  EXPECT_EQ(gLayerSteps, std::vector<std::string>({"start, string tables down"}));
+  GTerminateFramework();
+  EXPECT_EQ(gLayerSteps, std::vector<std::string>({"start, string tables down", "stop, idle manager down"}));
+}
+
+TEST_F(GFrameworkTest, ServicesAddedWhileRunningTakePartFromTheNextStartUp) {
+  static constexpr GFrameworkService kLate[] = {
+      {GFrameworkStartSlot::kIdleTimeManager, &NoteLateStart, GFrameworkStopSlot::kIdleTimeManager, &NoteStop},
+  };
+  gLayerSteps.clear();
+  ASSERT_TRUE(GInitializeFramework());
+  GAddFrameworkServices(kLate);
+  GTerminateFramework();
+  EXPECT_TRUE(std::find(gLayerSteps.begin(), gLayerSteps.end(), "late start") == gLayerSteps.end());
+  EXPECT_EQ(std::count(gLayerSteps.begin(), gLayerSteps.end(), "stop, idle manager down"), 0);
+
+  gLayerSteps.clear();
+  ASSERT_TRUE(GInitializeFramework());
+  GTerminateFramework();
+  EXPECT_EQ(std::count(gLayerSteps.begin(), gLayerSteps.end(), "late start"), 1);
 }
 
 }  // namespace
