@@ -1,20 +1,18 @@
 // FileTest: a fixture that gives each test a fresh folder with HOME, XDG_CONFIG_HOME and TMPDIR redirected
-// into it (restored, with the current folder, afterwards), and names for its entries in both notations.
+// into it (TempHome), and names for its entries in both notations.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <optional>
 #include <sstream>
 #include <string>
 
 #include "platform/WinAPI.h"
+#include "tests/support/TempHome.h"
 
 // ASCII text as platform text.
 inline std::u16string Wide(std::string_view text) { return std::u16string(text.begin(), text.end()); }
@@ -37,48 +35,12 @@ inline std::u16string WindowsPathOf(const std::string& posixPath) {
 
 class FileTest : public ::testing::Test {
  protected:
-  FileTest() {
-    char pattern[] = "/tmp/zzplatform-test-XXXXXX";
-    fRoot = mkdtemp(pattern);
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "TMPDIR"}) {
-      const char* value = std::getenv(name);
-      fSavedEnvironment[name] = value != nullptr ? std::optional<std::string>(value) : std::nullopt;
-    }
-    std::filesystem::create_directories(fRoot + "/home");
-    std::filesystem::create_directories(fRoot + "/tmp");
-    setenv("HOME", (fRoot + "/home").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (fRoot + "/config").c_str(), 1);
-    setenv("TMPDIR", (fRoot + "/tmp").c_str(), 1);
-    unsetenv("XDG_CONFIG_DIRS");
-    fSavedFolder = std::filesystem::current_path();
-  }
-
-  ~FileTest() override {
-    std::filesystem::current_path(fSavedFolder);
-    for (const auto& [name, value] : fSavedEnvironment) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
-    // Read-only folders must become writable before their entries can go (for users other than root).
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(fRoot, ignored)) {
-      if (entry.is_directory(ignored) && !entry.is_symlink(ignored)) {
-        std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
-      }
-    }
-    std::filesystem::remove_all(fRoot, ignored);
-  }
-
   // An entry of the test folder ("" is the folder itself).
   std::string PosixPath(const std::string& relative = "") const {
-    return relative.empty() ? fRoot : fRoot + "/" + relative;
+    return relative.empty() ? fHome.Root() : fHome.Root() + "/" + relative;
   }
   std::u16string WinPath(std::u16string_view relative = u"") const {
-    std::u16string path = WindowsPathOf(fRoot);
+    std::u16string path = WindowsPathOf(fHome.Root());
     if (!relative.empty()) path += u'\\' + std::u16string(relative);
     return path;
   }
@@ -108,7 +70,5 @@ class FileTest : public ::testing::Test {
   }
 
  private:
-  std::string fRoot;
-  std::filesystem::path fSavedFolder;
-  std::map<std::string, std::optional<std::string>> fSavedEnvironment;
+  TempHome fHome;
 };

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +10,7 @@
 #include "core/errors/GException.h"
 #include "core/files/GPathName.h"
 #include "core/files/GSpecialFolders.h"
+#include "tests/support/TempHome.h"
 
 namespace {
 
@@ -30,27 +29,7 @@ void AddSection(Sections& sections, const char* name, const Items& items) {
 // (and home) is a fresh folder of the test's own.
 class GDiagnosticSettingsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/zz-diagnostic-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    fFolder = pattern;
-    for (const char* name : {"TMPDIR", "HOME", "XDG_CONFIG_HOME"}) {
-      const char* value = getenv(name);
-      fSavedEnvironment.emplace_back(name, value == nullptr ? std::string() : std::string(value));
-      fHadValue.push_back(value != nullptr);
-      setenv(name, fFolder.c_str(), 1);
-    }
-  }
-  void TearDown() override {
-    for (size_t i = 0; i < fSavedEnvironment.size(); ++i) {
-      if (fHadValue[i]) {
-        setenv(fSavedEnvironment[i].first.c_str(), fSavedEnvironment[i].second.c_str(), 1);
-      } else {
-        unsetenv(fSavedEnvironment[i].first.c_str());
-      }
-    }
-    std::filesystem::remove_all(fFolder);
-  }
+  void SetUp() override { fFolder = fHome.Temporary(); }
 
   // Starts the framework for the body of the test.
   struct Framework {
@@ -59,9 +38,8 @@ class GDiagnosticSettingsTest : public ::testing::Test {
     bool started;
   };
 
-  std::string fFolder;
-  std::vector<std::pair<std::string, std::string>> fSavedEnvironment;
-  std::vector<bool> fHadValue;
+  TempHome fHome;
+  std::string fFolder;  // the temporary folder
 };
 
 

@@ -6,16 +6,15 @@
 
 #include <string>
 
-#include "core/framework/GFramework.h"
 #include "core/text/GString.h"
 #include "core/messages/GStringTables.h"
+#include "tests/support/FrameworkFixture.h"
 
-class StringTablesTest : public ::testing::Test {
+class StringTablesTest : public FrameworkTest {
  protected:
-  void SetUp() override { ASSERT_TRUE(GInitializeFramework()); }
   void TearDown() override {
     SetStringFileLoader(nullptr);
-    GTerminateFramework();
+    FrameworkTest::TearDown();
   }
 };
 

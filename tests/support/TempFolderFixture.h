@@ -1,34 +1,26 @@
 // A test fixture that runs each test inside a started framework, with COM initialised on the test thread and
-// HOME, XDG_CONFIG_HOME and TMPDIR redirected into a fresh temporary folder, which is removed afterwards.
+// HOME, XDG_CONFIG_HOME and TMPDIR redirected into a fresh temporary folder (TempHome), removed afterwards.
 // Paths of the folder are offered in the internal notation (the platform's drive Z: is the POSIX root) and as
 // POSIX paths for the set-up.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "core/framework/GFramework.h"
 #include "core/files/GPathName.h"
 #include "platform/WinAPI.h"
+#include "tests/support/TempHome.h"
 
 class TempFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zz-paths-XXXXXX").string();
-    ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
-    fRoot = pattern;
-    std::filesystem::create_directories(fRoot + "/home");
-    std::filesystem::create_directories(fRoot + "/tmp");
-    Redirect("HOME", fRoot + "/home");
-    Redirect("XDG_CONFIG_HOME", fRoot + "/config");  // created by the first request
-    Redirect("TMPDIR", fRoot + "/tmp");
+    fHome.emplace();
     ASSERT_TRUE(GInitializeFramework());
     // Shortcuts are shell-link objects, which need COM on the calling thread, as the host's main thread has.
     ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
@@ -37,21 +29,12 @@ class TempFolderTest : public ::testing::Test {
   void TearDown() override {
     CoUninitialize();
     GTerminateFramework();
-    for (const auto& saved : fSaved) {
-      if (saved.second.wasSet) {
-        setenv(saved.first.c_str(), saved.second.value.c_str(), 1);
-      } else {
-        unsetenv(saved.first.c_str());
-      }
-    }
-    std::error_code ignored;
-    std::filesystem::permissions(fRoot, std::filesystem::perms::owner_all, ignored);
-    std::filesystem::remove_all(fRoot, ignored);
+    fHome.reset();
   }
 
   // The POSIX path of a name below the temporary folder ("" for the folder itself).
   std::string Posix(const std::string& relative = "") const {
-    return relative.empty() ? fRoot : fRoot + "/" + relative;
+    return relative.empty() ? fHome->Root() : fHome->Root() + "/" + relative;
   }
   // The same path in the internal notation.
   GPathName Path(const std::string& relative = "") const {
@@ -71,17 +54,5 @@ class TempFolderTest : public ::testing::Test {
   }
 
  private:
-  struct SavedVariable {
-    bool wasSet;
-    std::string value;
-  };
-
-  void Redirect(const char* name, const std::string& value) {
-    const char* old = getenv(name);
-    fSaved.push_back({name, {old != nullptr, old != nullptr ? old : ""}});
-    setenv(name, value.c_str(), 1);
-  }
-
-  std::string fRoot;
-  std::vector<std::pair<std::string, SavedVariable>> fSaved;
+  std::optional<TempHome> fHome;
 };
