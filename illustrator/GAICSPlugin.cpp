@@ -13,6 +13,9 @@ constexpr char kMenuItemName[] = "SaveAsProvenaPDF";
 constexpr char kMenuGroupName[] = "Save For";
 constexpr char kCommandKey = 'E';
 constexpr int32_t kCommandModifiers = 6;
+// The host enables the item by itself (entry 9): action 1, with 64 as the fifth of its six conditions.
+constexpr int32_t kAutoEnableAction = 1;
+constexpr int32_t kAutoEnableFifthCondition = 64;
 
 // The host handles the plug-in holds between calls.
 HostAccess* sAccess = nullptr;
@@ -54,7 +57,7 @@ bool InstallMenuItem(HostPlugin* plugin) {
   if (result != kHostNoError) return false;
   sMenuItem = item;
 
-  result = menu->SetAutoEnable(item, 1, 0, 0, 0, 0, 64, 0);
+  result = menu->SetAutoEnable(item, kAutoEnableAction, 0, 0, 0, 0, kAutoEnableFifthCondition, 0);
   if (result == kHostNoError) result = menu->SetCommandKey(item, kCommandKey, kCommandModifiers);
   return result == kHostNoError;
 }

@@ -5,9 +5,11 @@
 namespace {
 
 constexpr GAICSRulerUnit kRulerUnits[] = {
-    {kHostPointsUnit, 0, "pt"},  // first: the unit of every code not listed
-    {kHostInchesUnit, 2, "in"}, {kHostCentimetersUnit, 3, "cm"},
-    {kHostPicasUnit, 1, "p"},   {kHostMillimetersUnit, 4, "mm"},
+    {kHostPointsUnit, kUnitPoints},  // first: the unit of every code not listed
+    {kHostInchesUnit, kUnitInches},
+    {kHostCentimetersUnit, kUnitCentimeters},
+    {kHostPicasUnit, kUnitPicas},
+    {kHostMillimetersUnit, kUnitMillimeters},
 };
 
 }  // namespace

@@ -43,7 +43,7 @@ TEST_F(PluginStateTest, MenuCommandMakesTheUnitOfTheRulerCurrent) {
   for (const RulerUnitCase& c : cases) {
     SCOPED_TRACE("host code " + std::to_string(c.fHostCode));
     EXPECT_EQ(FindRulerUnit(c.fHostCode).fUnitIndex, c.fUnitIndex);
-    EXPECT_STREQ(FindRulerUnit(c.fHostCode).fAbbreviation, c.fAbbreviation);
+    EXPECT_STREQ(FindRulerUnit(c.fHostCode).Abbreviation(), c.fAbbreviation);
     SetCurrentUnit(kUnitFeet);  // no ruler code gives feet
     fHost.SetRulerUnit(c.fHostCode);
     EXPECT_EQ(fHost.SendMenuGo(fHost.MenuItems()[0].get()), kHostNoError);
