@@ -12,22 +12,17 @@
 #include <utility>
 
 #include "core/memory/GFastAllocator.h"
-#include "core/text/GString.h"
 
 // The capacity for a table meant to hold wantedSize entries: the first prime of the fixed list that is
 // greater than wantedSize * 4 / 3; past the end of the list its last prime is doubled until it is.
 int32_t GHashTableCapacityFor(int64_t wantedSize);
 
-// The hash of a key type: integral keys (thread ids, string IDs) hash to their own value.
+// The hash of a key type: integral keys (thread ids, string IDs) hash to their own value; a key type of a
+// higher layer specialises the traits beside its own declaration (GString does).
 template <typename K>
 struct GHashTraits {
   static_assert(std::is_integral<K>::value || std::is_enum<K>::value, "no hash traits for this key type");
   static uint32_t Hash(K key) { return static_cast<uint32_t>(key); }
-};
-
-template <>
-struct GHashTraits<GString> {
-  static uint32_t Hash(const GString& key) { return key.Hash(); }
 };
 
 template <typename K, typename V, typename Traits = GHashTraits<K>>

@@ -82,3 +82,11 @@ class GString {
 };
 
 GString operator+(const GString& left, const GString& right);
+
+// Strings are keys of framework hash tables (core/memory/GHashTable.h) by their buffer hash.
+template <typename K>
+struct GHashTraits;
+template <>
+struct GHashTraits<GString> {
+  static uint32_t Hash(const GString& key) { return key.Hash(); }
+};
