@@ -1,6 +1,6 @@
 #include "core/errors/GException.h"
 
-#include <mutex>
+#include <new>
 
 #include "core/errors/GExceptionContext.h"
 #include "core/memory/GFastAllocator.h"
@@ -22,23 +22,26 @@ class LowMemoryProtocolSuspension {
     // The allocator installs its handler when it is created; create it first so that this is the handler
     // saved and restored, not one that would replace ours while it is installed.
     GetFastAllocator();
-    std::lock_guard<std::mutex> lock(sMutex);
+    GCriticalSectionLock lock(Lock());
     if (sDepth++ == 0) sSavedHandler = std::set_new_handler(&ThrowAtOnce);
   }
   ~LowMemoryProtocolSuspension() {
-    std::lock_guard<std::mutex> lock(sMutex);
+    GCriticalSectionLock lock(Lock());
     if (--sDepth == 0) std::set_new_handler(sSavedHandler);
   }
   LowMemoryProtocolSuspension(const LowMemoryProtocolSuspension&) = delete;
   LowMemoryProtocolSuspension& operator=(const LowMemoryProtocolSuspension&) = delete;
 
  private:
-  static std::mutex sMutex;
+  static GCriticalSection& Lock() {
+    static GCriticalSection* const lock = new GCriticalSection;  // outlives every static user
+    return *lock;
+  }
+
   static int sDepth;
   static std::new_handler sSavedHandler;
 };
 
-std::mutex LowMemoryProtocolSuspension::sMutex;
 int LowMemoryProtocolSuspension::sDepth = 0;
 std::new_handler LowMemoryProtocolSuspension::sSavedHandler = nullptr;
 

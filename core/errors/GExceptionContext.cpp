@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/memory/GArray.h"
+#include "core/memory/GCriticalSection.h"
 #include "core/memory/GHashTable.h"
 #include "core/files/GPathName.h"
 #include "platform/WinAPI.h"
@@ -43,7 +44,7 @@ class ContextRegistry {
   }
 
   ContextStack* Find(uint32_t thread) {
-    Lock lock(fLock);
+    GCriticalSectionLock lock(fLock);
     if (fStacks == nullptr) return nullptr;
     ContextStack* const* stack = fStacks->byThread.Lookup(thread);
     return stack == nullptr ? nullptr : *stack;
@@ -51,7 +52,7 @@ class ContextRegistry {
 
   // The thread's stack, entered in the table (a spare one when there is one) when the thread has none.
   ContextStack& Obtain(uint32_t thread) {
-    Lock lock(fLock);
+    GCriticalSectionLock lock(fLock);
     if (fStacks == nullptr) fStacks = new ContextStacks;
     if (ContextStack* const* stack = fStacks->byThread.Lookup(thread)) return **stack;
     GArray<ContextStack*>& spares = fStacks->spares;
@@ -68,7 +69,7 @@ class ContextRegistry {
 
   // Takes the emptied stack of the thread out of the table and keeps it as a spare.
   void GiveBack(uint32_t thread, ContextStack* stack) {
-    Lock lock(fLock);
+    GCriticalSectionLock lock(fLock);
     fStacks->byThread.Remove(thread);
     try {
       fStacks->spares.Append(stack);
@@ -78,26 +79,15 @@ class ContextRegistry {
   }
 
   void Release() {
-    Lock lock(fLock);
+    GCriticalSectionLock lock(fLock);
     delete fStacks;
     fStacks = nullptr;
   }
 
  private:
-  class Lock {
-   public:
-    explicit Lock(CRITICAL_SECTION& section) : fSection(section) { EnterCriticalSection(&fSection); }
-    ~Lock() { LeaveCriticalSection(&fSection); }
-    Lock(const Lock&) = delete;
-    Lock& operator=(const Lock&) = delete;
+  ContextRegistry() = default;
 
-   private:
-    CRITICAL_SECTION& fSection;
-  };
-
-  ContextRegistry() { InitializeCriticalSection(&fLock); }
-
-  CRITICAL_SECTION fLock;
+  GCriticalSection fLock;
   ContextStacks* fStacks = nullptr;
 };
 

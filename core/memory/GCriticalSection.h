@@ -1,21 +1,26 @@
 // GCriticalSection: a recursive lock owned by the thread that entered it, over the platform's critical
-// section, which it initialises and deletes itself. GCriticalSectionLock holds one for a scope, so that an
-// exception leaving the scope releases it.
+// section, which it initialises and deletes itself. The platform's object is kept in opaque storage, so
+// that this header (included by nearly everything through the allocator) names no platform type.
+// GCriticalSectionLock holds one for a scope, so that an exception leaving the scope releases it.
 #pragma once
 
+#include <cstddef>
+
 #include "core/memory/GNonCopyable.h"
-#include "platform/WinBase.h"
 
 class GCriticalSection : private GNonCopyable {
  public:
-  GCriticalSection() { InitializeCriticalSection(&fSection); }
-  ~GCriticalSection() { DeleteCriticalSection(&fSection); }
+  GCriticalSection();
+  ~GCriticalSection();
 
-  void Enter() { EnterCriticalSection(&fSection); }
-  void Leave() { LeaveCriticalSection(&fSection); }
+  void Enter();
+  void Leave();
+
+  // The size of the platform's critical section on the platforms the framework is built for.
+  static constexpr size_t kStorageBytes = 40;
 
  private:
-  CRITICAL_SECTION fSection;
+  alignas(void*) unsigned char fStorage[kStorageBytes];
 };
 
 class GCriticalSectionLock : private GNonCopyable {

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "core/errors/GException.h"
+#include "platform/WinBase.h"
 
 // One 1 MiB block of equal objects of a small size class, linked through the first word of each free object.
 struct GFastAllocator::Chunk {
@@ -106,7 +107,7 @@ DWORD NewThreadTag() {
 
 class AllocatorLock {
  public:
-  explicit AllocatorLock(CRITICAL_SECTION& waiters) {
+  explicit AllocatorLock(GCriticalSection& waiters) {
     LockHold& hold = tHold;
     if (hold.depth++ > 0) return;
     if (hold.tag == 0) hold.tag = NewThreadTag();
@@ -135,7 +136,7 @@ class AllocatorLock {
     return false;
   }
 
-  static void EnterThroughOwnerWord(CRITICAL_SECTION& waiters, DWORD self) {
+  static void EnterThroughOwnerWord(GCriticalSection& waiters, DWORD self) {
     if (!TryTake(self)) Wait(waiters, self);
     const DWORD biasHolder = gBiasHolder.load(std::memory_order_relaxed);
     if (biasHolder != 0 && biasHolder != self) WithdrawBias();
@@ -160,17 +161,15 @@ class AllocatorLock {
                                               std::memory_order_relaxed);
   }
 
-  static void Wait(CRITICAL_SECTION& waiters, DWORD self) {
-    EnterCriticalSection(&waiters);
+  static void Wait(GCriticalSection& waiters, DWORD self) {
+    GCriticalSectionLock wait(waiters);
     while (!TryTake(self)) Sleep(0);  // gives the processor to the owner
-    LeaveCriticalSection(&waiters);
   }
 };
 
 }  // namespace
 
 GFastAllocator::GFastAllocator() {
-  InitializeCriticalSection(&fLock);
   fPools = new Pool[kPoolCount];
   fPoolBySize[0] = nullptr;
   for (size_t i = 0; i < kPoolCount; ++i) {

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <new>
 
-#include "platform/WinBase.h"
+#include "core/memory/GCriticalSection.h"
 
 class GFastAllocator {
  public:
@@ -54,7 +54,7 @@ class GFastAllocator {
   size_t PurgeLocked(uint32_t maxBlocks);
   static void OutOfMemory();
 
-  mutable CRITICAL_SECTION fLock;
+  mutable GCriticalSection fLock;  // where threads wait for the allocator; see AllocatorLock
   Pool* fPoolBySize[kSmallLimit + 1];
   Pool* fPools;
   void* fMediumLists[kMediumLimit + 1];
