@@ -1,0 +1,31 @@
+#include "apps/zozuriror/WaitCommand.h"
+
+#include <charconv>
+#include <ostream>
+
+#include "platform/WinBase.h"
+
+namespace {
+
+constexpr DWORD kStepMilliseconds = 100;
+constexpr int kMostSeconds = 24 * 3600;
+
+bool ParseSeconds(const std::string& text, int& seconds) {
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, seconds);
+  return error == std::errc() && stop == end && seconds >= 0 && seconds <= kMostSeconds;
+}
+
+}  // namespace
+
+int RunWaitCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors) {
+  int seconds = -1;  // for ever
+  if (arguments.size() > 1 || (arguments.size() == 1 && !ParseSeconds(arguments[0], seconds))) {
+    errors << "DeduvuzAvavarozoRiz.exe wait: expected at most one number of seconds (0 to 86400)\n";
+    return 2;
+  }
+  out << "ready" << std::endl;
+  const DWORD start = GetTickCount();
+  while (seconds < 0 || GetTickCount() - start < static_cast<DWORD>(seconds) * 1000) Sleep(kStepMilliseconds);
+  return 0;
+}

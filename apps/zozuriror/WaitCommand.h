@@ -1,0 +1,10 @@
+// The "wait" command: the application runs and does nothing, so that other programs can find it among the
+// running processes. It says "ready" on its output once it runs, and ends when it is ended (or after the
+// given number of seconds).
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+int RunWaitCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors);

@@ -1,0 +1,48 @@
+#include "apps/zozuriror/ZozurirorCommands.h"
+
+#include <ostream>
+#include <sstream>
+
+#include "apps/zozuriror/WaitCommand.h"
+
+const std::vector<ZozurirorCommand>& GetZozurirorCommands() {
+  static const std::vector<ZozurirorCommand> commands = {
+      {"wait", "[seconds]", "run until ended (or for the given seconds), doing nothing", &RunWaitCommand},
+  };
+  return commands;
+}
+
+std::string GetZozurirorUsage() {
+  std::ostringstream usage;
+  usage << "DeduvuzAvavarozoRiz.exe: plays the Zozuriror application for the export plug-in on this machine.\n"
+           "\n"
+           "Usage: DeduvuzAvavarozoRiz.exe <command> [arguments]\n"
+           "       DeduvuzAvavarozoRiz.exe --help\n"
+           "\n"
+           "Commands:\n";
+  for (const ZozurirorCommand& command : GetZozurirorCommands()) {
+    std::string synopsis = std::string(command.fName) + (*command.fArguments ? " " : "") + command.fArguments;
+    usage << "  " << synopsis << std::string(synopsis.size() < 22 ? 22 - synopsis.size() : 1, ' ')
+          << command.fSummary << "\n";
+  }
+  return usage.str();
+}
+
+int RunZozurirorCommandLine(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors) {
+  if (!arguments.empty() && (arguments[0] == "--help" || arguments[0] == "-h" || arguments[0] == "help")) {
+    out << GetZozurirorUsage();
+    return 0;
+  }
+  if (arguments.empty()) {
+    errors << "DeduvuzAvavarozoRiz.exe: no command given\nTry DeduvuzAvavarozoRiz.exe --help.\n";
+    return 2;
+  }
+  for (const ZozurirorCommand& command : GetZozurirorCommands()) {
+    if (arguments[0] == command.fName) {
+      return command.fRun(std::vector<std::string>(arguments.begin() + 1, arguments.end()), out, errors);
+    }
+  }
+  errors << "DeduvuzAvavarozoRiz.exe: unknown command \"" << arguments[0]
+         << "\"\nTry DeduvuzAvavarozoRiz.exe --help.\n";
+  return 2;
+}
