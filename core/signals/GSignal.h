@@ -5,8 +5,10 @@
 // Delivery runs on the emitting thread with the signal's recursive lock held, walking the receivers with a
 // live array iterator: a receiver may subscribe, unsubscribe (itself included), emit again on the same
 // signal or be destroyed while the walk runs. A receiver removed during the walk is not called; one added
-// during the walk is reached in the same walk. Lock order: receiver, then signal; the registry lock is taken
-// alone and never held while a receiver runs.
+// during the walk is reached in the same walk. Lock order: signal, then receiver, then registry. A handler
+// that subscribes or unsubscribes runs under the emitting signal's lock and then takes a receiver's lock, so
+// every change of a subscription takes the signal's lock first too, and under a receiver's lock only its id
+// lists change and the registry is looked up. The registry lock is never held while a receiver runs.
 //
 // Delayed receivers get a copy of each message later: the emission queues it in the registry's pending
 // queue, and DeliverDelayedMessages hands the queued messages to them.
@@ -159,7 +161,6 @@ template <typename T>
 class GReceiver : private GNonCopyable {
  public:
   virtual ~GReceiver() {
-    GCriticalSectionLock lock(fLock);
     LeaveAll(fIDs, false);
     LeaveAll(fDelayedIDs, true);
   }
@@ -185,25 +186,54 @@ class GReceiver : private GNonCopyable {
   GReceiver() = default;
 
  private:
+  // The id list and the signal's list change together under the signal's lock.
   void Join(GArray<uint32_t>& ids, uint32_t id, bool delayed) {
-    GCriticalSectionLock lock(fLock);
-    ids.Append(id);
-    GetSignal<T>(id).Link(this, delayed);
+    GSignal<T>& signal = GetSignal<T>(id);
+    GCriticalSectionLock signalLock(signal.fLock);
+    AddID(ids, id);
+    signal.Link(this, delayed);
   }
 
-  // A signal that was never registered (or is gone after shut-down) has no receivers to remove.
   void Leave(GArray<uint32_t>& ids, uint32_t id, bool delayed) {
+    GSignal<T>* signal = FindSignalOrForget(ids, id);
+    if (signal == nullptr) return;
+    GCriticalSectionLock signalLock(signal->fLock);
+    RemoveID(ids, id);
+    signal->Unlink(this, delayed);
+  }
+
+  // The registered signal of id. A signal that was never registered (or is gone after shut-down) has no
+  // receivers to remove, and an id left from before shut-down is dropped here. The look-up runs under the
+  // receiver's lock, so that it cannot undo a Subscribe on another thread, which registers the signal before
+  // it adds the id.
+  GSignal<T>* FindSignalOrForget(GArray<uint32_t>& ids, uint32_t id) {
+    GCriticalSectionLock lock(fLock);
+    GSignal<T>* signal = GSignalOfType<T>(FindSignal(id));
+    if (signal == nullptr) RemoveID(ids, id);
+    return signal;
+  }
+
+  // One id at a time, each with its signal's lock taken before the receiver's.
+  void LeaveAll(GArray<uint32_t>& ids, bool delayed) {
+    for (uint32_t id; FirstID(ids, id);) Leave(ids, id, delayed);
+  }
+
+  void AddID(GArray<uint32_t>& ids, uint32_t id) {
+    GCriticalSectionLock lock(fLock);
+    ids.Append(id);
+  }
+
+  void RemoveID(GArray<uint32_t>& ids, uint32_t id) {
     GCriticalSectionLock lock(fLock);
     const int32_t index = ids.Find(id);
     if (index >= 0) ids.Remove(index);
-    if (GSignal<T>* signal = GSignalOfType<T>(FindSignal(id))) signal->Unlink(this, delayed);
   }
 
-  void LeaveAll(GArray<uint32_t>& ids, bool delayed) {
-    for (int32_t i = 0; i < ids.GetCount(); ++i) {
-      if (GSignal<T>* signal = GSignalOfType<T>(FindSignal(ids[i]))) signal->Unlink(this, delayed);
-    }
-    ids.RemoveAll();
+  bool FirstID(const GArray<uint32_t>& ids, uint32_t& id) const {
+    GCriticalSectionLock lock(fLock);
+    if (ids.IsEmpty()) return false;
+    id = ids[0];
+    return true;
   }
 
   mutable GCriticalSection fLock;  // guards the id lists

@@ -161,11 +161,13 @@ int32_t GBin2TextStream::ReadUnits(int32_t units) {
   }
   if (fUnitSize == kUnitBytes) {
     if (GHasStrayByte(fChunk)) {
-      // Complete the last unit; a stray byte at the very end of the data is no unit and is dropped.
+      // Complete the last unit. A stray byte at the very end of the data is no unit: it goes back to the
+      // source, so that the source stands where the chunk's units end and stepping back lands on a unit.
       GBuffer rest;
       if (fSource->Read(rest, 1) == 1) {
         fChunk.Append(rest);
       } else {
+        fSource->Unread(1);
         fChunk.SetSize(fChunk.GetSize() - 1);
       }
     }

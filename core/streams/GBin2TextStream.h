@@ -6,7 +6,8 @@
 // The reader takes small chunks from its source and steps back over what it read beyond the text it
 // delivers, so the source must support Unread for at least one chunk (a GBufferedInStreamDecorator or a
 // GMemoryInStream does). The reader never consumes a delimiter that ends a text; the end of the data is not
-// an error: the operations answer false.
+// an error: the operations answer false. An odd byte at the end of UTF-16 data is no unit: the text ends
+// before it, and it stays unread in the source.
 #pragma once
 
 #include <memory>
@@ -81,7 +82,7 @@ class GBin2TextStream : public GInStream {
   const UnitSet& SetOf(Delimiters delimiters) const;
 
   // Reads up to units units into fChunk (swapped to the machine's order); answers the number of whole units
-  // read, 0 at the end of the data.
+  // read, 0 at the end of the data. The source is left behind the last whole unit.
   int32_t ReadUnits(int32_t units);
   uint16_t UnitAt(int32_t index) const;
   void StepBack(int32_t units);

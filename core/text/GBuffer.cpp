@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/errors/GException.h"
 #include "core/memory/GFastAllocator.h"
 
 namespace {
@@ -13,8 +14,20 @@ constexpr int32_t kTerminatorBytes = 2;
 constexpr int32_t kMinimumGrowth = 8;
 const char kEmptyText[2] = {0, 0};
 
+// Capacities are computed in 64 bits: the largest contents plus their zero bytes, grown by a third, pass
+// int32. A capacity that bits 0-30 of the capacity field cannot hold fails as an exhausted heap does, before
+// anything is allocated or changed.
+int32_t FittingCapacity(int64_t bytes) {
+  if (bytes > GBuffer::kMaximumCapacity) throw GMemoryException();
+  return static_cast<int32_t>(bytes);
+}
+
+int64_t WithGrowth(int64_t bytes) { return bytes + bytes / 3; }
+
 // Geometric growth: one third more than needed, at least kMinimumGrowth bytes.
-int32_t GrownCapacity(int32_t need) { return std::max(need + need / 3, kMinimumGrowth); }
+int32_t GrownCapacity(int64_t need) {
+  return FittingCapacity(std::max<int64_t>(WithGrowth(need), kMinimumGrowth));
+}
 
 bool Overlaps(const void* p, const uint8_t* start, int32_t size) {
   const auto address = reinterpret_cast<uintptr_t>(p);
@@ -83,7 +96,7 @@ void GBuffer::AssignCopy(const void* data, int32_t size, int32_t copyCount) {
     fSize = 0;
     return;
   }
-  const int32_t need = size + kTerminatorBytes;
+  const int32_t need = FittingCapacity(int64_t{size} + kTerminatorBytes);
   const auto count = static_cast<size_t>(std::min(need, copyCount));
   if (IsOwner() && GetCapacity() >= need) {
     std::memmove(fData, data, count);
@@ -123,16 +136,17 @@ void GBuffer::Refer(const void* data, int32_t size, int32_t capacity) {
 
 void GBuffer::Append(const void* data, int32_t size) {
   if (size <= 0 || data == nullptr) return;
-  const int32_t need = fSize + size + kTerminatorBytes;
+  const int64_t need = int64_t{fSize} + size + kTerminatorBytes;
   if (!IsOwner() || GetCapacity() < need) {
-    auto* storage = static_cast<uint8_t*>(GetFastAllocator().Allocate(GrownCapacity(need)));
+    const int32_t capacity = GrownCapacity(need);
+    auto* storage = static_cast<uint8_t*>(GetFastAllocator().Allocate(capacity));
     if (fSize > 0) std::memcpy(storage, fData, fSize);
     std::memcpy(storage + fSize, data, size);  // the source may lie in the old storage: copy before freeing
     const int32_t oldSize = fSize;
     ReleaseStorage();
     fData = storage;
     fSize = oldSize;
-    fCapacity = static_cast<uint32_t>(GrownCapacity(need)) | kOwnedBit;
+    fCapacity = static_cast<uint32_t>(capacity) | kOwnedBit;
   } else {
     std::memmove(fData + fSize, data, size);
   }
@@ -142,21 +156,27 @@ void GBuffer::Append(const void* data, int32_t size) {
 void GBuffer::Append(const GBuffer& other) { Append(other.fData, other.fSize); }
 
 void GBuffer::AppendByte(uint8_t value) {
-  if (!IsOwner() || fSize + 3 > GetCapacity()) Reserve((fSize + 1) + (fSize + 1) / 3);
+  const int64_t size = int64_t{fSize} + 1;
+  if (!IsOwner() || size + kTerminatorBytes > GetCapacity()) ReserveContent(WithGrowth(size));
   fData[fSize++] = value;
 }
 
 void GBuffer::AppendUnit(uint16_t value) {
-  if (!IsOwner() || fSize + 4 > GetCapacity()) Reserve((fSize + 2) + (fSize + 2) / 3);
+  const int64_t size = int64_t{fSize} + 2;
+  if (!IsOwner() || size + kTerminatorBytes > GetCapacity()) ReserveContent(WithGrowth(size));
   std::memcpy(fData + fSize, &value, sizeof value);
   fSize += 2;
 }
 
 void GBuffer::Reserve(int32_t n) {
-  if (n < 0) return;
+  if (n >= 0) ReserveContent(n);
+}
+
+void GBuffer::ReserveContent(int64_t n) {
   // A referenced buffer is always moved into owned storage: the caller is about to write into it.
   if (n + kTerminatorBytes > GetCapacity() || !IsOwner()) {
-    TakeStorage(std::max(std::max(n + kTerminatorBytes, GetCapacity()), kMinimumGrowth), fSize);
+    const int64_t capacity = std::max<int64_t>({n + kTerminatorBytes, GetCapacity(), kMinimumGrowth});
+    TakeStorage(FittingCapacity(capacity), fSize);
   }
 }
 
@@ -205,17 +225,18 @@ void GBuffer::Mid(int32_t pos, int32_t count, GBuffer& out) const {
 
 void GBuffer::Replace(int32_t pos, int32_t count, const void* data, int32_t n) {
   n = data == nullptr ? 0 : std::max(n, 0);
+  const int32_t tail = fSize - pos - count;
+  const int64_t newSize = int64_t{fSize} - count + n;
+  const bool inPlace = IsOwner() && GetCapacity() >= newSize + kTerminatorBytes;
+  const int32_t capacity = inPlace ? GetCapacity() : GrownCapacity(newSize + kTerminatorBytes);
   GBuffer sourceCopy;
   if (n > 0 && Overlaps(data, fData, fSize)) {  // the new bytes come from our own content
     sourceCopy.Assign(data, n);
     data = sourceCopy.fData;
   }
-  const int32_t tail = fSize - pos - count;
-  const int32_t newSize = fSize - count + n;
-  if (IsOwner() && GetCapacity() >= newSize + kTerminatorBytes) {
+  if (inPlace) {
     if (tail > 0) std::memmove(fData + pos + n, fData + pos + count, tail);
   } else {
-    const int32_t capacity = GrownCapacity(newSize + kTerminatorBytes);
     auto* storage = static_cast<uint8_t*>(GetFastAllocator().Allocate(capacity));
     if (pos > 0) std::memcpy(storage, fData, pos);
     if (tail > 0) std::memcpy(storage + pos + n, fData + pos + count, tail);
@@ -224,7 +245,7 @@ void GBuffer::Replace(int32_t pos, int32_t count, const void* data, int32_t n) {
     fCapacity = static_cast<uint32_t>(capacity) | kOwnedBit;
   }
   if (n > 0) std::memcpy(fData + pos, data, n);
-  fSize = newSize;
+  fSize = static_cast<int32_t>(newSize);
 }
 
 void GBuffer::Replace(int32_t pos, int32_t count, const GBuffer& with) { Replace(pos, count, with.fData, with.fSize); }

@@ -9,6 +9,9 @@
 class GBuffer {
  public:
   static constexpr uint32_t kOwnedBit = 0x80000000u;
+  // The largest capacity bits 0-30 hold. An operation that would need more throws GMemoryException and
+  // leaves the buffer unchanged.
+  static constexpr int32_t kMaximumCapacity = 0x7FFFFFFF;
 
   GBuffer() = default;
   GBuffer(const char* text);  // NOLINT(google-explicit-constructor): literals convert implicitly
@@ -74,6 +77,8 @@ class GBuffer {
  private:
   void AssignCopy(const void* data, int32_t size, int32_t copyCount);
   void TakeStorage(int32_t capacity, int32_t keep);
+  // Reserve for a content size computed in 64 bits.
+  void ReserveContent(int64_t n);
   void ReleaseStorage();
   int32_t UnitCount() const { return fSize / 2; }
   const uint16_t* Units() const { return reinterpret_cast<const uint16_t*>(fData); }

@@ -1,11 +1,15 @@
 #include "core/text/GBuffer.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
+
+#include "core/errors/GException.h"
 
 namespace {
 
@@ -62,6 +66,75 @@ TEST(GBufferCapacity, AssignKeepsLargeEnoughStorage) {
   buffer.Assign(nullptr, 5);
   EXPECT_TRUE(buffer.IsEmpty());
   EXPECT_EQ(buffer.GetData(), storage);
+}
+
+// Address space for buffers that refer to gigabytes: it reads as zeros and is never committed, so referring
+// to it costs no memory.
+class ReservedBytes {
+ public:
+  explicit ReservedBytes(size_t size)
+      : fSize(size), fData(mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0)) {}
+  ~ReservedBytes() {
+    if (fData != MAP_FAILED) munmap(fData, fSize);
+  }
+  ReservedBytes(const ReservedBytes&) = delete;
+  ReservedBytes& operator=(const ReservedBytes&) = delete;
+
+  bool IsValid() const { return fData != MAP_FAILED; }
+  const void* GetData() const { return fData; }
+
+ private:
+  size_t fSize;
+  void* fData;
+};
+
+// Capacities past the capacity field, asked for directly or reached by growth, fail before anything is
+// allocated or copied, and leave the buffer as it was.
+TEST(GBufferCapacity, ACapacityPastTheCapacityFieldIsAMemoryError) {
+  constexpr int32_t kLargest = GBuffer::kMaximumCapacity;
+  constexpr int32_t kPastGrowth = 1700000000;  // fits, but a third more does not
+  constexpr int32_t kHalf = 1200000000;
+  const ReservedBytes reserved(static_cast<size_t>(kLargest));
+  ASSERT_TRUE(reserved.IsValid());
+  const void* huge = reserved.GetData();
+
+  struct Case {
+    const char* what;
+    int32_t referenced;  // 0: the buffer owns "abc"; otherwise it refers to that many reserved bytes
+    std::function<void(GBuffer&)> change;
+  };
+  const Case cases[] = {
+      {"Reserve of 2 GB", 0, [](GBuffer& b) { b.Reserve(kLargest); }},
+      {"SetSize to 2 GB", 0, [](GBuffer& b) { b.SetSize(kLargest); }},
+      {"Assign of 2 GB", 0, [huge](GBuffer& b) { b.Assign(huge, kLargest); }},
+      {"Append growing past int32", kPastGrowth, [](GBuffer& b) { b.Append("x", 1); }},
+      {"AppendByte growing past int32", kPastGrowth, [](GBuffer& b) { b.AppendByte('x'); }},
+      {"AppendUnit growing past int32", kPastGrowth, [](GBuffer& b) { b.AppendUnit(0x41); }},
+      {"Replace growing past int32", kPastGrowth, [](GBuffer& b) { b.Replace(1, 0, "xy", 2); }},
+      {"Append of a buffer to itself", kHalf, [](GBuffer& b) { b.Append(b); }},
+      {"GetCString of 2 GB of unterminated bytes", kLargest, [](GBuffer& b) { b.GetCString(); }},
+  };
+  for (const Case& c : cases) {
+    GBuffer buffer("abc", 3);
+    if (c.referenced > 0) buffer.Refer(huge, c.referenced);
+    const uint8_t* data = buffer.GetData();
+    const int32_t size = buffer.GetSize();
+    const int32_t capacity = buffer.GetCapacity();
+    const bool owner = buffer.IsOwner();
+    try {
+      c.change(buffer);
+      ADD_FAILURE() << c.what << ": no exception";
+    } catch (const GMemoryException& e) {
+      EXPECT_EQ(e.GetErrorCode(), 2451) << c.what;
+    }
+    EXPECT_EQ(buffer.GetData(), data) << c.what;
+    EXPECT_EQ(buffer.GetSize(), size) << c.what;
+    EXPECT_EQ(buffer.GetCapacity(), capacity) << c.what;
+    EXPECT_EQ(buffer.IsOwner(), owner) << c.what;
+    if (c.referenced == 0) {
+      EXPECT_EQ(Text(buffer), "abc") << c.what;
+    }
+  }
 }
 
 TEST(GBufferReference, CopiesShareReferencedMemoryButNotOwnedStorage) {

@@ -1,7 +1,11 @@
 #include "core/signals/GSignal.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <string>
@@ -273,6 +277,66 @@ TEST_F(GSignalTest, SeveralThreadsEmitSubscribeAndUnsubscribe) {
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(first.fCount, kThreads * kEmissions);
   EXPECT_EQ(second.fCount, kThreads * kEmissions);
+}
+
+// On every delivery subscribes another receiver to a second signal and unsubscribes it again, as a handler
+// that re-enters Subscribe and Unsubscribe does.
+class Resubscriber : public GReceiver<int> {
+ public:
+  explicit Resubscriber(GReceiver<int>& other) : fOther(other) {}
+  void Receive(uint32_t, const int&) override {
+    fOther.Subscribe(kOtherSignal);
+    fOther.Unsubscribe(kOtherSignal);
+  }
+
+ private:
+  GReceiver<int>& fOther;
+};
+
+// The watchdog of a process whose threads could deadlock: when they have not finished in time it says so
+// and ends the process, so that a test fails instead of hanging the suite.
+void StartWatchdog(unsigned seconds) {
+  signal(SIGALRM, [](int) {
+    static const char kMessage[] = "deadlock: the threads did not finish\n";
+    const ssize_t ignored = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+    (void)ignored;
+    _exit(2);
+  });
+  alarm(seconds);
+}
+
+// One thread emits while a handler subscribes and unsubscribes a receiver, which takes that receiver's lock
+// under the signal's; another thread subscribes and unsubscribes the same receiver on the emitted signal.
+// The threads run in a child process under the watchdog.
+TEST_F(GSignalTest, AHandlerSubscribingWhileAnotherThreadSubscribesDoesNotDeadlock) {
+  constexpr int kRounds = 50000;
+  EXPECT_EXIT(
+      {
+        StartWatchdog(30);
+        Counter other;
+        Resubscriber resubscriber(other);
+        resubscriber.Subscribe(kTestSignal);
+        std::atomic<int> started{0};
+        const auto startTogether = [&started] {
+          ++started;
+          while (started < 2) std::this_thread::yield();
+        };
+        std::thread emitter([&startTogether] {
+          startTogether();
+          for (int i = 0; i < kRounds; ++i) GetSignal<int>(kTestSignal).Emit(i);
+        });
+        std::thread subscriber([&startTogether, &other] {
+          startTogether();
+          for (int i = 0; i < kRounds; ++i) {
+            other.Subscribe(kTestSignal);
+            other.Unsubscribe(kTestSignal);
+          }
+        });
+        emitter.join();
+        subscriber.join();
+        std::_Exit(other.IsSubscribed(kTestSignal) || other.IsSubscribed(kOtherSignal) ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(GSignalTest, ThreadsRequestingANewIdGetOneSignal) {

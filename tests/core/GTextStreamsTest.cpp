@@ -200,6 +200,56 @@ TEST_F(GBin2TextStreamTest, ReadsBackWhatTheWriterWrote) {
   }
 }
 
+// Everything the reader makes of the bytes, read twice: as lines, and as quoted strings and words.
+std::string EverythingRead(const std::string& bytes) {
+  std::string read;
+  GString text;
+  {
+    TextReader lines(bytes, nullptr);
+    while (lines.text.ReadLine(text)) read += "[" + Utf8Of(text) + "]";
+  }
+  TextReader tokens(bytes, nullptr);
+  for (;;) {
+    tokens.text.SkipBlanks(true);
+    if (tokens.text.ReadQuoted(text)) {
+      read += "<" + Utf8Of(text) + ">";
+    } else if (tokens.text.ReadWord(text)) {
+      read += "(" + Utf8Of(text) + ")";
+    } else {
+      break;
+    }
+  }
+  return read;
+}
+
+// An odd byte after UTF-16 text is no unit: what comes before it reads as without it, also where the reader
+// steps back over a piece that reached the end of the data, after its own pieces of 256 units and across
+// the 512-byte chunks of its source. The byte itself stays unread.
+TEST_F(GBin2TextStreamTest, AnOddByteAfterUTF16TextIsNoUnit) {
+  const std::string pattern = "\"quoted \\\"one\\\"\" word\r\nline two\r\n";
+  for (Form form : {Form::kUTF16LowFirst, Form::kUTF16HighFirst}) {
+    for (size_t units : {1, 2, 3, 9, 28, 253, 254, 255, 256, 257, 258, 509, 510, 511, 512, 513, 1000}) {
+      std::string text;
+      while (text.size() < units) text += pattern;
+      text.resize(units);
+      const std::string bytes = Encoded(text, form);
+      const std::string expected = EverythingRead(bytes);
+      ASSERT_FALSE(expected.empty());
+      EXPECT_EQ(EverythingRead(bytes + "\x7F"), expected) << units;
+    }
+  }
+  TextReader reader(Encoded("line\r\n\"quoted\" word", Form::kUTF16LowFirst) + "\x7F", nullptr);
+  GString text;
+  EXPECT_TRUE(reader.text.ReadLine(text));
+  EXPECT_EQ(Utf8Of(text), "line");
+  EXPECT_TRUE(reader.text.ReadQuoted(text));
+  EXPECT_EQ(Utf8Of(text), "quoted");
+  EXPECT_EQ(Word(reader.text), "word");
+  EXPECT_EQ(Word(reader.text), "<none>");
+  EXPECT_FALSE(reader.text.ReadLine(text));
+  EXPECT_EQ(ReadAll(reader.text), "\x7F");
+}
+
 using GText2BinStreamTest = FrameworkTest;
 
 TEST_F(GText2BinStreamTest, OnlyTheUnicodeEncodingGetsAByteOrderMark) {

@@ -76,6 +76,34 @@ TEST_F(GPrefSharedFileModuleTest, SavingKeepsWhatAnotherWriterSavedMeanwhile) {
   EXPECT_EQ(SectionsOf(read), expected);
 }
 
+// A UTF-16 prefs file with an odd byte appended, as a damaged disk may leave it, loads as without the byte,
+// and a save keeps every key: small, one byte past the reader's buffer of 1024 bytes, and large.
+TEST_F(GPrefSharedFileModuleTest, AnOddByteAfterUnicodeTextLosesNothing) {
+  const auto prefsText = [](const std::string& padding) {
+    return "\xFF\xFE" + Utf16Bytes("#BEGINPREFS\r\n\r\n\"First\"\r\n#BEGINDICT\r\n\"A\" \"1\"\r\n\"Pad\" \"" +
+                                   padding +
+                                   "\"\r\n#ENDDICT\r\n\r\n\"Last\"\r\n#BEGINDICT\r\n\"B\" \"2\"\r\n\"C\" \"3\"\r\n"
+                                   "#ENDDICT\r\n\r\n#ENDPREFS\r\n");
+  };
+  for (const size_t textBytes : {size_t{0}, size_t{1024}, size_t{160 * 1024}}) {
+    const size_t unpadded = prefsText("").size();
+    const std::string padding(textBytes == 0 ? 1 : (textBytes - unpadded) / 2, 'x');
+    const std::string text = prefsText(padding);
+    ASSERT_TRUE(textBytes == 0 || text.size() == textBytes);
+    WriteFile(fFile, text + "\x01");
+
+    SectionMap expected = {{"First", {{"A", "1"}, {"Pad", padding}}}, {"Last", {{"B", "2"}, {"C", "3"}}}};
+    GPrefSharedFileModule module(Path(fFile), GetUnicodeEncoding());
+    EXPECT_EQ(SectionsOf(module), expected) << textBytes;
+    module.SetValue("Last", "D", GString("4"));
+    module.Save();
+    expected["Last"]["D"] = "4";
+    GPrefSections read(kSettingsTableSize);
+    ASSERT_TRUE(ReadBack(read));
+    EXPECT_EQ(SectionsOf(read), expected) << textBytes;
+  }
+}
+
 TEST_F(GPrefSharedFileModuleTest, ALockThatCannotBeHadIsAnError) {
   GPrefSharedFileModule module(Path(fFile), GetUnicodeEncoding());
   module.SetValue("S", "k", GString("v"));

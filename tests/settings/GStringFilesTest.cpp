@@ -12,6 +12,7 @@
 #include "core/messages/GStringTables.h"
 #include "tests/support/ExceptionTestSupport.h"
 #include "tests/support/TempFolderFixture.h"
+#include "tests/settings/PrefsTestSupport.h"
 
 namespace {
 
@@ -77,6 +78,27 @@ TEST_F(StringFilesTest, AnEmptyOrMissingFolderLoadsNothing) {
   EXPECT_EQ(LoadStringFiles(Path("missing"), "CSP", 0, 0, 0, "frFR"), 0);
   EXPECT_EQ(LoadStringFiles(GPathName(), "CSP", 0, 0, 0, "frFR"), 0);
   EXPECT_EQ(LoadStringFiles("relative/strings", "CSP", 0, 0, 0, "frFR"), 0);
+}
+
+// A UTF-16 string file with an odd byte appended reads every entry as without the byte: small, and one byte
+// past the reader's buffer of 512 KiB.
+TEST_F(StringFilesTest, AnOddByteAfterUnicodeTextLosesNoEntry) {
+  const auto lngText = [](uint32_t id, const std::string& comment) {
+    return "\xFF\xFE" + Utf16Bytes("StringTable French WinAnsiEncoding\r\nString " + std::to_string(id) +
+                                   ", \"un\"\r\n// " + comment + "\r\nString " + std::to_string(id + 1) +
+                                   ", \"deux\"\r\nEndStringTable\r\n");
+  };
+  uint32_t id = 1;
+  for (const size_t textBytes : {size_t{0}, size_t{524288}}) {
+    const size_t uncommented = lngText(id, "").size();
+    const std::string text = lngText(id, std::string(textBytes == 0 ? 0 : (textBytes - uncommented) / 2, 'x'));
+    ASSERT_TRUE(textBytes == 0 || text.size() == textBytes);
+    WriteFile("strings/CSP_frFR.lng", text + "\x01");
+    EXPECT_EQ(LoadStringFiles(Path("strings"), "CSP", 0, 0, 0, "frFR"), 1);
+    EXPECT_EQ(TextIn("frFR", id), "un") << textBytes;
+    EXPECT_EQ(TextIn("frFR", id + 1), "deux") << textBytes;
+    id += 2;
+  }
 }
 
 // The registry searches the source for a language the first time it is asked for, and loads every table of
