@@ -123,15 +123,19 @@ void GBuffer::TakeStorage(int32_t capacity, int32_t keep) {
 
 void GBuffer::Assign(const void* data, int32_t size) { AssignCopy(data, size, size); }
 
-void GBuffer::Refer(const char* text) { Refer(text, text == nullptr ? 0 : static_cast<int32_t>(std::strlen(text)), -2); }
+void GBuffer::Refer(const char* text) {
+  Refer(text, text == nullptr ? 0 : static_cast<int32_t>(std::strlen(text)), kCapacityIsSizeAndTerminator);
+}
 
 void GBuffer::Refer(const void* data, int32_t size, int32_t capacity) {
   ReleaseStorage();
   if (data == nullptr || size <= 0) return;
   fData = static_cast<uint8_t*>(const_cast<void*>(data));
   fSize = size;
-  // -2 is the C-string form: the terminator is part of the referenced memory.
-  fCapacity = static_cast<uint32_t>(capacity == -1 ? size : capacity == -2 ? size + 1 : capacity) & ~kOwnedBit;
+  const int32_t held = capacity == kCapacityIsSize                ? size
+                      : capacity == kCapacityIsSizeAndTerminator ? size + 1
+                                                                 : capacity;
+  fCapacity = static_cast<uint32_t>(held) & ~kOwnedBit;
 }
 
 void GBuffer::Append(const void* data, int32_t size) {
@@ -254,7 +258,7 @@ void GBuffer::Remove(int32_t pos, int32_t count) { Replace(pos, count, nullptr, 
 
 int32_t GBuffer::Find(const GBuffer& pattern, int32_t from, bool units) const {
   if (pattern.IsEmpty()) return 0;
-  if (IsEmpty()) return -1;
+  if (IsEmpty()) return kNotFound;
   const int32_t step = units ? 2 : 1;
   const int32_t patternSize = units ? pattern.fSize & ~1 : pattern.fSize;
   if (patternSize == 0) return 0;
@@ -262,14 +266,14 @@ int32_t GBuffer::Find(const GBuffer& pattern, int32_t from, bool units) const {
   for (int32_t at = std::max(from, 0) * step; at <= last; at += step) {
     if (std::memcmp(fData + at, pattern.fData, patternSize) == 0) return at / step;
   }
-  return -1;
+  return kNotFound;
 }
 
 int32_t GBuffer::FindByte(uint8_t value, int32_t from) const {
   for (int32_t i = std::max(from, 0); i < fSize; ++i) {
     if (fData[i] == value) return i;
   }
-  return -1;
+  return kNotFound;
 }
 
 int32_t GBuffer::FindUnit(uint16_t value, int32_t from) const { return FindAnyUnit(&value, 1, from); }
@@ -278,7 +282,7 @@ int32_t GBuffer::FindLastByte(uint8_t value, int32_t upTo) const {
   for (int32_t i = std::min(upTo, fSize - 1); i >= 0; --i) {
     if (fData[i] == value) return i;
   }
-  return -1;
+  return kNotFound;
 }
 
 int32_t GBuffer::FindLastUnit(uint16_t value, int32_t upTo) const {
@@ -286,14 +290,14 @@ int32_t GBuffer::FindLastUnit(uint16_t value, int32_t upTo) const {
   for (int32_t i = std::min(upTo, UnitCount() - 1); i >= 0; --i) {
     if (units[i] == value) return i;
   }
-  return -1;
+  return kNotFound;
 }
 
 int32_t GBuffer::FindAnyByte(const uint8_t* set, int32_t n, int32_t from) const {
   for (int32_t i = std::max(from, 0); i < fSize; ++i) {
     if (std::find(set, set + n, fData[i]) != set + n) return i;
   }
-  return -1;
+  return kNotFound;
 }
 
 int32_t GBuffer::FindAnyUnit(const uint16_t* set, int32_t n, int32_t from) const {
@@ -301,14 +305,14 @@ int32_t GBuffer::FindAnyUnit(const uint16_t* set, int32_t n, int32_t from) const
   for (int32_t i = std::max(from, 0); i < UnitCount(); ++i) {
     if (std::find(set, set + n, units[i]) != set + n) return i;
   }
-  return -1;
+  return kNotFound;
 }
 
 int32_t GBuffer::FindOtherByte(const uint8_t* set, int32_t n, int32_t from) const {
   for (int32_t i = std::max(from, 0); i < fSize; ++i) {
     if (std::find(set, set + n, fData[i]) == set + n) return i;
   }
-  return -1;
+  return kNotFound;
 }
 
 int32_t GBuffer::FindOtherUnit(const uint16_t* set, int32_t n, int32_t from) const {
@@ -316,7 +320,7 @@ int32_t GBuffer::FindOtherUnit(const uint16_t* set, int32_t n, int32_t from) con
   for (int32_t i = std::max(from, 0); i < UnitCount(); ++i) {
     if (std::find(set, set + n, units[i]) == set + n) return i;
   }
-  return -1;
+  return kNotFound;
 }
 
 bool GBuffer::ReplaceAll(const GBuffer& find, const GBuffer& with) {
