@@ -1,4 +1,4 @@
-#include "platform/posix/HandleTable.h"
+#include "platform/posix/kernel/HandleTable.h"
 
 #include <cstdint>
 #include <mutex>

@@ -12,9 +12,9 @@
 #include "platform/WinBase.h"
 #include "platform/WinError.h"
 #include "platform/WinFile.h"
-#include "platform/posix/FileEntry.h"
-#include "platform/posix/HandleTable.h"
-#include "platform/posix/PathMapping.h"
+#include "platform/posix/files/FileEntry.h"
+#include "platform/posix/kernel/HandleTable.h"
+#include "platform/posix/files/PathMapping.h"
 
 namespace {
 

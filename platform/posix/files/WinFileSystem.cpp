@@ -11,11 +11,11 @@
 #include "platform/WinBase.h"
 #include "platform/WinError.h"
 #include "platform/WinFile.h"
-#include "platform/posix/FileEntry.h"
-#include "platform/posix/FileObject.h"
-#include "platform/posix/PathMapping.h"
-#include "platform/posix/ShareModes.h"
-#include "platform/posix/Shortcuts.h"
+#include "platform/posix/files/FileEntry.h"
+#include "platform/posix/files/FileObject.h"
+#include "platform/posix/files/PathMapping.h"
+#include "platform/posix/files/ShareModes.h"
+#include "platform/posix/shell/Shortcuts.h"
 
 using zzplatform::ErrorFromErrno;
 using zzplatform::FileEntry;

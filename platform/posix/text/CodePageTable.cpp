@@ -1,4 +1,4 @@
-#include "platform/posix/CodePageTable.h"
+#include "platform/posix/text/CodePageTable.h"
 
 #include <unicode/ucnv.h>
 

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "platform/WinError.h"
-#include "platform/posix/SystemMessages.h"
+#include "platform/posix/kernel/SystemMessages.h"
 
 namespace {
 

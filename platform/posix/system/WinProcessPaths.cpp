@@ -13,7 +13,7 @@
 #include "platform/WinBase.h"
 #include "platform/WinError.h"
 #include "platform/WinFile.h"
-#include "platform/posix/PathMapping.h"
+#include "platform/posix/files/PathMapping.h"
 
 namespace {
 

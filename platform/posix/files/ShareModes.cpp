@@ -1,4 +1,4 @@
-#include "platform/posix/ShareModes.h"
+#include "platform/posix/files/ShareModes.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -12,7 +12,7 @@
 
 #include "platform/WinError.h"
 #include "platform/WinFile.h"
-#include "platform/posix/PathMapping.h"
+#include "platform/posix/files/PathMapping.h"
 
 namespace zzplatform {
 namespace {

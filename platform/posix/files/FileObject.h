@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/WinFile.h"
-#include "platform/posix/HandleTable.h"
+#include "platform/posix/kernel/HandleTable.h"
 
 namespace zzplatform {
 

@@ -14,8 +14,8 @@
 
 #include "platform/WinBase.h"
 #include "platform/WinError.h"
-#include "platform/posix/CodePageTable.h"
-#include "platform/posix/LocaleTable.h"
+#include "platform/posix/text/CodePageTable.h"
+#include "platform/posix/text/LocaleTable.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 
 #include "platform/WinBase.h"
 #include "platform/WinError.h"
-#include "platform/posix/FileEntry.h"
-#include "platform/posix/PathMapping.h"
+#include "platform/posix/files/FileEntry.h"
+#include "platform/posix/files/PathMapping.h"
 
 namespace {
 

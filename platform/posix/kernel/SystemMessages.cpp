@@ -1,4 +1,4 @@
-#include "platform/posix/SystemMessages.h"
+#include "platform/posix/kernel/SystemMessages.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,11 +1,11 @@
-#include "platform/posix/Shortcuts.h"
+#include "platform/posix/shell/Shortcuts.h"
 
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 
-#include "platform/posix/PathMapping.h"
+#include "platform/posix/files/PathMapping.h"
 
 namespace zzplatform {
 

@@ -1,4 +1,4 @@
-#include "platform/posix/PathMapping.h"
+#include "platform/posix/files/PathMapping.h"
 
 #include <sys/stat.h>
 #include <unicode/ustring.h>

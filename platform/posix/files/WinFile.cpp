@@ -11,9 +11,9 @@
 
 #include "platform/WinBase.h"
 #include "platform/WinError.h"
-#include "platform/posix/FileEntry.h"
-#include "platform/posix/FileObject.h"
-#include "platform/posix/PathMapping.h"
+#include "platform/posix/files/FileEntry.h"
+#include "platform/posix/files/FileObject.h"
+#include "platform/posix/files/PathMapping.h"
 
 using zzplatform::FileObject;
 

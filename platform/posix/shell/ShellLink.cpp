@@ -1,6 +1,6 @@
 // The shell-link object on POSIX. It holds the target path; IPersistFile loads it from a symbolic link and
 // saves it as one, replacing the file in one step.
-#include "platform/posix/ShellLink.h"
+#include "platform/posix/shell/ShellLink.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,9 +13,9 @@
 #include "platform/WinBase.h"
 #include "platform/WinError.h"
 #include "platform/WinShell.h"
-#include "platform/posix/FileEntry.h"
-#include "platform/posix/PathMapping.h"
-#include "platform/posix/Shortcuts.h"
+#include "platform/posix/files/FileEntry.h"
+#include "platform/posix/files/PathMapping.h"
+#include "platform/posix/shell/Shortcuts.h"
 
 namespace zzplatform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/posix/LocaleTable.h"
+#include "platform/posix/text/LocaleTable.h"
 
 #include <strings.h>
 

@@ -1,4 +1,4 @@
-#include "platform/posix/FileEntry.h"
+#include "platform/posix/files/FileEntry.h"
 
 #include <fcntl.h>
 

@@ -3,7 +3,7 @@
 #include "platform/WinCOM.h"
 
 #include "platform/WinShell.h"
-#include "platform/posix/ShellLink.h"
+#include "platform/posix/shell/ShellLink.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/posix/FileObject.h"
+#include "platform/posix/files/FileObject.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,9 +8,9 @@
 
 #include "platform/WinBase.h"
 #include "platform/WinError.h"
-#include "platform/posix/FileEntry.h"
-#include "platform/posix/PathMapping.h"
-#include "platform/posix/ShareModes.h"
+#include "platform/posix/files/FileEntry.h"
+#include "platform/posix/files/PathMapping.h"
+#include "platform/posix/files/ShareModes.h"
 
 namespace zzplatform {
 namespace {
