@@ -106,10 +106,6 @@ void PWinPlatformEncoding::GetCharCode(const GString& name, GCharCode& code) {
   if (FromUnicode(units, bytes) == kConversionExact) code = GCharCode(bytes);
 }
 
-PWinPlatformEncodingFactory::~PWinPlatformEncodingFactory() {
-  for (auto& entry : fEncodings) entry.second->Release();
-}
-
 GPlatformEncoding* PWinPlatformEncodingFactory::GetSystemEncoding() {
   std::lock_guard<std::mutex> lock(fLock);
   if (fSystemEncoding == nullptr) {
@@ -135,12 +131,9 @@ GPlatformEncoding* PWinPlatformEncodingFactory::GetEncodingForCodePage(uint32_t 
 }
 
 GPlatformEncoding* PWinPlatformEncodingFactory::GetEncodingLocked(uint32_t codePage) {
-  PWinPlatformEncoding*& encoding = fEncodings[codePage];
-  if (encoding == nullptr) {
-    encoding = new PWinPlatformEncoding(codePage);
-    encoding->AddRef();
-  }
-  return encoding;
+  GRefPtr<PWinPlatformEncoding>& encoding = fEncodings[codePage];
+  if (!encoding) encoding.reset(new PWinPlatformEncoding(codePage), kAddRef);
+  return encoding.get();
 }
 
 // The locale's number text parsed as an unsigned decimal number; a locale that answers nothing gives 0, the
