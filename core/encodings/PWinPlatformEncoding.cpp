@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "core/encodings/GSharedEncodings.h"
 #include "core/text/GUTF16.h"
 #include "platform/WinAPI.h"
 
@@ -92,18 +91,6 @@ void PWinPlatformEncoding::Fold(GBuffer& text, bool compatibility) {
   std::u16string folded(static_cast<size_t>(length), u'\0');
   const int written = FoldStringW(flags, source.data(), count, &folded[0], length);
   if (written > 0) AssignUnits(text, folded.data(), written);
-}
-
-bool PWinPlatformEncoding::GetGlyphName(const GCharCode& code, GString& name) {
-  return GetGlyphNameThroughUnicode(code, name);
-}
-
-void PWinPlatformEncoding::GetCharCode(const GString& name, GCharCode& code) {
-  code.Clear();
-  GBuffer units;
-  if (!GetUnicodeCharCode(name, units)) return;
-  GBuffer bytes;
-  if (FromUnicode(units, bytes) == kConversionExact) code = GCharCode(bytes);
 }
 
 GPlatformEncoding* PWinPlatformEncodingFactory::GetSystemEncoding() {

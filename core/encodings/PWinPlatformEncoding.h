@@ -17,8 +17,6 @@ class PWinPlatformEncoding : public GPlatformEncoding {
   uint32_t Decode(const GBuffer& source, GEncoding* unicode, GBuffer& out) override;
   uint32_t FromUnicode(const GBuffer& units, GBuffer& out) override;
   void Fold(GBuffer& text, bool compatibility) override;
-  bool GetGlyphName(const GCharCode& code, GString& name) override;
-  void GetCharCode(const GString& name, GCharCode& code) override;
   const GString& GetName() const override { return fName; }
 
   uint32_t GetCodePage() const { return fCodePage; }
