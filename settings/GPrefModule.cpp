@@ -12,7 +12,7 @@ GPrefModule::SectionWalk::~SectionWalk() { --fModule.fEnumerationDepth; }
 
 GPrefModule::GPrefModule(GEncoding* encoding) { SetEncoding(encoding); }
 
-GPrefModule::~GPrefModule() { SetEncoding(nullptr); }
+GPrefModule::~GPrefModule() = default;
 
 namespace {
 
@@ -95,12 +95,7 @@ void GPrefModule::RemoveSection(const GBuffer& section) {
   fSections.Remove(section);
 }
 
-void GPrefModule::SetEncoding(GEncoding* encoding) {
-  if (encoding == fEncoding) return;
-  if (encoding != nullptr) encoding->AddRef();
-  if (fEncoding != nullptr) fEncoding->Release();
-  fEncoding = encoding;
-}
+void GPrefModule::SetEncoding(GEncoding* encoding) { fEncoding.reset(encoding, kAddRef); }
 
 void GPrefModule::GetSections(GArray<GBuffer>& out) const {
   const SectionWalk walk(*this);

@@ -16,6 +16,7 @@
 
 #include "core/memory/GArray.h"
 #include "core/memory/GNonCopyable.h"
+#include "core/memory/GRefPtr.h"
 #include "settings/GSettingsInterface.h"
 #include "settings/GSettingsTables.h"
 
@@ -68,7 +69,7 @@ class GPrefModule : public GSettingsInterface, private GNonCopyable {
   // Sets every value of other on this module through SetValue, section by section in slot order.
   virtual void CopyFrom(const GPrefModule& other);
 
-  GEncoding* GetEncoding() const { return fEncoding; }
+  GEncoding* GetEncoding() const { return fEncoding.get(); }
 
  protected:
   virtual void DoReload() = 0;
@@ -90,5 +91,5 @@ class GPrefModule : public GSettingsInterface, private GNonCopyable {
   bool fModifiedAtGroupStart = false;
   GPrefSections fSections{kSettingsTableSize};
   mutable int32_t fEnumerationDepth = 0;
-  GEncoding* fEncoding = nullptr;  // one counted reference, or null
+  GRefPtr<GEncoding> fEncoding;  // may be null
 };

@@ -2,7 +2,6 @@
 
 #include "core/encodings/GByteMapping.h"
 #include "core/encodings/GGlyphTables.h"
-#include "core/encodings/GSharedEncodings.h"
 #include "core/text/GUTF16.h"
 
 namespace {
@@ -33,16 +32,4 @@ uint32_t GASCIIEncoding::ConvertFrom(const GBuffer& source, GEncoding* sourceEnc
 
 uint32_t GASCIIEncoding::Decode(const GBuffer& source, GEncoding*, GBuffer& out) {
   return GDecodeBytes(source, out, [](uint8_t byte) { return GGetStaticChar(GStaticTable::kASCII, byte); });
-}
-
-bool GASCIIEncoding::GetGlyphName(const GCharCode& code, GString& name) {
-  return GetGlyphNameThroughUnicode(code, name);
-}
-
-void GASCIIEncoding::GetCharCode(const GString& name, GCharCode& code) {
-  code.Clear();
-  GBuffer units;
-  if (!GetUnicodeCharCode(name, units)) return;
-  GBuffer bytes;
-  if (GetUnicodeEncoding()->ToASCII(units, this, bytes) == kConversionExact) code = GCharCode(bytes);
 }

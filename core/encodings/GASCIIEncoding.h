@@ -11,9 +11,8 @@ class GASCIIEncoding : public GEncoding {
 
   uint32_t ConvertFrom(const GBuffer& source, GEncoding* sourceEncoding, GBuffer& out) override;
   uint32_t Decode(const GBuffer& source, GEncoding* unicode, GBuffer& out) override;
-  bool GetGlyphName(const GCharCode& code, GString& name) override;
-  void GetCharCode(const GString& name, GCharCode& code) override;
   const GString& GetName() const override { return fName; }
+  bool IsASCII() const override { return true; }
 
  private:
   friend GEncoding* GetEncodingNameEncoding();

@@ -8,8 +8,9 @@
 class GCustomEncoding : public GEncoding {
  public:
   uint32_t ConvertFrom(const GBuffer& source, GEncoding* sourceEncoding, GBuffer& out) override;
-  // UTF-16 text in this encoding.
-  virtual uint32_t FromUnicode(const GBuffer& units, GBuffer& out) = 0;
+  // UTF-16 text in this encoding, by the encoding's own mapping: ConvertFrom builds on it, so it cannot be the
+  // base's conversion through ConvertFrom.
+  uint32_t FromUnicode(const GBuffer& units, GBuffer& out) override = 0;
 
  private:
   // Converts character by character through glyph names (each UTF-16 unit of a Unicode source, each byte of

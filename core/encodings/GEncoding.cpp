@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "core/encodings/GASCIIEncoding.h"
 #include "core/encodings/GSharedEncodings.h"
 #include "core/text/GUTF16.h"
 
@@ -55,7 +54,7 @@ bool GEncoding::GetGlyphNameText(const GString& name, std::string& text) {
   if (encoding == nullptr) return false;
   GBuffer bytes;
   // ASCII text is taken as it is: a byte outside ASCII matches no glyph name anyway.
-  if (dynamic_cast<GASCIIEncoding*>(encoding) != nullptr) {
+  if (encoding->IsASCII()) {
     bytes = name.GetBuffer();
   } else {
     GEncoding* ascii = GetASCIIEncoding();
@@ -65,7 +64,7 @@ bool GEncoding::GetGlyphNameText(const GString& name, std::string& text) {
   return true;
 }
 
-bool GEncoding::GetGlyphNameThroughUnicode(const GCharCode& code, GString& name) {
+bool GEncoding::GetGlyphName(const GCharCode& code, GString& name) {
   GEncoding* unicode = GetUnicodeEncoding();
   if (unicode == nullptr || code.IsEmpty()) return false;
   GBuffer units;
@@ -73,12 +72,21 @@ bool GEncoding::GetGlyphNameThroughUnicode(const GCharCode& code, GString& name)
   return unicode->GetGlyphName(GCharCode(units), name);
 }
 
-bool GEncoding::GetUnicodeCharCode(const GString& name, GBuffer& units) {
+void GEncoding::GetCharCode(const GString& name, GCharCode& code) {
+  code.Clear();
   GEncoding* unicode = GetUnicodeEncoding();
-  if (unicode == nullptr) return false;
-  GCharCode code;
-  unicode->GetCharCode(name, code);
-  if (code.IsEmpty()) return false;
-  units.Assign(code.GetData(), code.GetLength());
-  return true;
+  if (unicode == nullptr) return;
+  GCharCode unicodeCode;
+  unicode->GetCharCode(name, unicodeCode);
+  if (unicodeCode.IsEmpty()) return;
+  GBuffer bytes;
+  if (FromUnicode(GBuffer(unicodeCode.GetData(), unicodeCode.GetLength()), bytes) == kConversionExact) {
+    code = GCharCode(bytes);
+  }
 }
+
+uint32_t GEncoding::FromUnicode(const GBuffer& units, GBuffer& out) {
+  return ConvertFrom(units, GetUnicodeEncoding(), out);
+}
+
+bool GEncoding::IsASCII() const { return false; }

@@ -34,22 +34,25 @@ class GEncoding : public GThreadSafeRefCount {
   virtual uint32_t ToASCII(const GBuffer& source, GEncoding* target, GBuffer& out);
   virtual uint32_t ToMacRoman(const GBuffer& source, GEncoding* target, GBuffer& out);
   virtual uint32_t Decode(const GBuffer& source, GEncoding* unicode, GBuffer& out) = 0;
-  virtual bool GetGlyphName(const GCharCode& code, GString& name) = 0;
-  virtual void GetCharCode(const GString& name, GCharCode& code) = 0;
+  // The glyph operations go through UTF-16 unless an encoding has glyph names of its own: the glyph name of a
+  // code is the Unicode encoding's name of the code's exact UTF-16 form; the code of a glyph name is the
+  // Unicode encoding's code of the name in this encoding (FromUnicode), kept only when exact.
+  virtual bool GetGlyphName(const GCharCode& code, GString& name);
+  virtual void GetCharCode(const GString& name, GCharCode& code);
   virtual const GString& GetName() const = 0;
   virtual bool IsNamed(const GString& name) const;
   virtual void Normalize(GBuffer& text);
   virtual uint32_t GetTextLength(const void* data) const;
+  // UTF-16 text in this encoding; by default the conversion from the Unicode encoding (ConvertFrom).
+  virtual uint32_t FromUnicode(const GBuffer& units, GBuffer& out);
+  // True for an encoding whose bytes are read as ASCII text as they stand: a glyph name in it needs no conversion.
+  virtual bool IsASCII() const;
 
  protected:
   // A glyph name as a string in the ASCII encoding (the name encoding while there is no shared one).
   static GString MakeGlyphName(const char* name);
   // The text of a glyph name as ASCII bytes; false when the name has no exact ASCII form.
   static bool GetGlyphNameText(const GString& name, std::string& text);
-  // The glyph name of a code found through its UTF-16 form, for encodings without glyph names of their own.
-  bool GetGlyphNameThroughUnicode(const GCharCode& code, GString& name);
-  // The UTF-16 code of a glyph name (the Unicode encoding's GetCharCode); false when it has none.
-  static bool GetUnicodeCharCode(const GString& name, GBuffer& units);
 
  private:
   typedef uint32_t (GEncoding::*UnicodeConversion)(const GBuffer&, GEncoding*, GBuffer&);

@@ -5,36 +5,31 @@
 #include "core/encodings/GUTF8Encoding.h"
 #include "core/encodings/GUnicodeEncoding.h"
 #include "core/encodings/PWinPlatformEncoding.h"
+#include "core/memory/GRefPtr.h"
 
 namespace {
 
-// The shared instances; each pointer holds one counted reference.
+// The shared instances, each holding one counted reference, and the default encoding, which holds one of its
+// own. The holder is never destroyed: when the framework is still started at process exit, its encodings stay
+// usable to the end instead of being released among the other static objects.
 struct SharedEncodings {
-  GEncoding* ascii = nullptr;
-  GEncoding* utf8 = nullptr;
-  GEncoding* unicode = nullptr;
-  GEncoding* winAnsi = nullptr;
-  GEncoding* macRoman = nullptr;
-  GEncoding* pdfDoc = nullptr;
-  GEncoding* standard = nullptr;
-  GEncoding* macExpert = nullptr;
+  GRefPtr<GEncoding> ascii;
+  GRefPtr<GEncoding> utf8;
+  GRefPtr<GEncoding> unicode;
+  GRefPtr<GEncoding> winAnsi;
+  GRefPtr<GEncoding> macRoman;
+  GRefPtr<GEncoding> pdfDoc;
+  GRefPtr<GEncoding> standard;
+  GRefPtr<GEncoding> macExpert;
+  GRefPtr<GEncoding> defaultEncoding;
 };
 
-SharedEncodings gShared;
-GEncoding* gDefaultEncoding = nullptr;
+SharedEncodings& Shared() {
+  static SharedEncodings* const shared = new SharedEncodings;
+  return *shared;
+}
+
 PWinPlatformEncodingFactory* gPlatformFactory = nullptr;
-
-void Install(GEncoding*& slot, GEncoding* encoding) {
-  encoding->AddRef();
-  slot = encoding;
-}
-
-// Empties the slot before the release, so that nothing reached from a destructor sees a dying instance.
-void Uninstall(GEncoding*& slot) {
-  GEncoding* encoding = slot;
-  slot = nullptr;
-  if (encoding != nullptr) encoding->Release();
-}
 
 }  // namespace
 
@@ -49,47 +44,44 @@ void GStopPlatformEncodings() {
 }
 
 void GCreateSharedEncodings() {
-  if (gShared.ascii != nullptr) return;
+  SharedEncodings& shared = Shared();
+  if (shared.ascii) return;
   // The ASCII encoding comes first: the glyph names of all the others are ASCII text.
-  Install(gShared.ascii, new GASCIIEncoding);
-  SetDefaultEncoding(gShared.ascii);
-  Install(gShared.macRoman, new GMacRomanEncoding);
-  Install(gShared.pdfDoc, new GPDFDocEncoding);
-  Install(gShared.unicode, new GUnicodeEncoding);
-  Install(gShared.macExpert, new GMacExpertEncoding);
-  Install(gShared.standard, new GStandardEncoding);
-  Install(gShared.utf8, new GUTF8Encoding);
-  Install(gShared.winAnsi, new GWinAnsiEncoding);
+  shared.ascii.reset(new GASCIIEncoding, kAddRef);
+  SetDefaultEncoding(shared.ascii.get());
+  shared.macRoman.reset(new GMacRomanEncoding, kAddRef);
+  shared.pdfDoc.reset(new GPDFDocEncoding, kAddRef);
+  shared.unicode.reset(new GUnicodeEncoding, kAddRef);
+  shared.macExpert.reset(new GMacExpertEncoding, kAddRef);
+  shared.standard.reset(new GStandardEncoding, kAddRef);
+  shared.utf8.reset(new GUTF8Encoding, kAddRef);
+  shared.winAnsi.reset(new GWinAnsiEncoding, kAddRef);
 }
 
 void GReleaseSharedEncodings() {
-  Uninstall(gShared.winAnsi);
-  Uninstall(gShared.utf8);
-  Uninstall(gShared.unicode);
-  Uninstall(gShared.standard);
-  Uninstall(gShared.pdfDoc);
-  Uninstall(gShared.macRoman);
-  Uninstall(gShared.macExpert);
+  SharedEncodings& shared = Shared();
+  shared.winAnsi.reset();
+  shared.utf8.reset();
+  shared.unicode.reset();
+  shared.standard.reset();
+  shared.pdfDoc.reset();
+  shared.macRoman.reset();
+  shared.macExpert.reset();
   SetDefaultEncoding(nullptr);
-  Uninstall(gShared.ascii);
+  shared.ascii.reset();
 }
 
-GEncoding* GetASCIIEncoding() { return gShared.ascii; }
-GEncoding* GetUTF8Encoding() { return gShared.utf8; }
-GEncoding* GetUnicodeEncoding() { return gShared.unicode; }
-GEncoding* GetWinAnsiEncoding() { return gShared.winAnsi; }
-GEncoding* GetMacRomanEncoding() { return gShared.macRoman; }
-GEncoding* GetPDFDocEncoding() { return gShared.pdfDoc; }
-GEncoding* GetStandardEncoding() { return gShared.standard; }
-GEncoding* GetMacExpertEncoding() { return gShared.macExpert; }
+GEncoding* GetASCIIEncoding() { return Shared().ascii.get(); }
+GEncoding* GetUTF8Encoding() { return Shared().utf8.get(); }
+GEncoding* GetUnicodeEncoding() { return Shared().unicode.get(); }
+GEncoding* GetWinAnsiEncoding() { return Shared().winAnsi.get(); }
+GEncoding* GetMacRomanEncoding() { return Shared().macRoman.get(); }
+GEncoding* GetPDFDocEncoding() { return Shared().pdfDoc.get(); }
+GEncoding* GetStandardEncoding() { return Shared().standard.get(); }
+GEncoding* GetMacExpertEncoding() { return Shared().macExpert.get(); }
 
-GEncoding* GetDefaultEncoding() { return gDefaultEncoding; }
+GEncoding* GetDefaultEncoding() { return Shared().defaultEncoding.get(); }
 
-void SetDefaultEncoding(GEncoding* encoding) {
-  if (encoding != nullptr) encoding->AddRef();
-  GEncoding* previous = gDefaultEncoding;
-  gDefaultEncoding = encoding;
-  if (previous != nullptr) previous->Release();
-}
+void SetDefaultEncoding(GEncoding* encoding) { Shared().defaultEncoding.reset(encoding, kAddRef); }
 
 PWinPlatformEncodingFactory* GetPlatformEncodingFactory() { return gPlatformFactory; }

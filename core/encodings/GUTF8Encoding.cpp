@@ -271,16 +271,3 @@ uint32_t GUTF8Encoding::Decode(const GBuffer& source, GEncoding*, GBuffer& out) 
   }
   return finish(to, status == 0 ? kConversionExact : status);
 }
-
-bool GUTF8Encoding::GetGlyphName(const GCharCode& code, GString& name) {
-  return GetGlyphNameThroughUnicode(code, name);
-}
-
-void GUTF8Encoding::GetCharCode(const GString& name, GCharCode& code) {
-  code.Clear();
-  GBuffer units;
-  if (!GetUnicodeCharCode(name, units)) return;
-  GBuffer bytes;
-  WriteUTF8(units, bytes);
-  code = GCharCode(bytes);
-}

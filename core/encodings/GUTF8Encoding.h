@@ -12,8 +12,6 @@ class GUTF8Encoding : public GEncoding {
 
   uint32_t ConvertFrom(const GBuffer& source, GEncoding* sourceEncoding, GBuffer& out) override;
   uint32_t Decode(const GBuffer& source, GEncoding* unicode, GBuffer& out) override;
-  bool GetGlyphName(const GCharCode& code, GString& name) override;
-  void GetCharCode(const GString& name, GCharCode& code) override;
   const GString& GetName() const override { return fName; }
 
   // Appends the UTF-16 units as UTF-8; a trailing odd byte is not a unit and is left out.

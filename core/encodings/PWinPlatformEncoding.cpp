@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "core/encodings/GSharedEncodings.h"
 #include "core/text/GUTF16.h"
 #include "platform/WinAPI.h"
 
@@ -94,22 +93,6 @@ void PWinPlatformEncoding::Fold(GBuffer& text, bool compatibility) {
   if (written > 0) AssignUnits(text, folded.data(), written);
 }
 
-bool PWinPlatformEncoding::GetGlyphName(const GCharCode& code, GString& name) {
-  return GetGlyphNameThroughUnicode(code, name);
-}
-
-void PWinPlatformEncoding::GetCharCode(const GString& name, GCharCode& code) {
-  code.Clear();
-  GBuffer units;
-  if (!GetUnicodeCharCode(name, units)) return;
-  GBuffer bytes;
-  if (FromUnicode(units, bytes) == kConversionExact) code = GCharCode(bytes);
-}
-
-PWinPlatformEncodingFactory::~PWinPlatformEncodingFactory() {
-  for (auto& entry : fEncodings) entry.second->Release();
-}
-
 GPlatformEncoding* PWinPlatformEncodingFactory::GetSystemEncoding() {
   std::lock_guard<std::mutex> lock(fLock);
   if (fSystemEncoding == nullptr) {
@@ -135,12 +118,9 @@ GPlatformEncoding* PWinPlatformEncodingFactory::GetEncodingForCodePage(uint32_t 
 }
 
 GPlatformEncoding* PWinPlatformEncodingFactory::GetEncodingLocked(uint32_t codePage) {
-  PWinPlatformEncoding*& encoding = fEncodings[codePage];
-  if (encoding == nullptr) {
-    encoding = new PWinPlatformEncoding(codePage);
-    encoding->AddRef();
-  }
-  return encoding;
+  GRefPtr<PWinPlatformEncoding>& encoding = fEncodings[codePage];
+  if (!encoding) encoding.reset(new PWinPlatformEncoding(codePage), kAddRef);
+  return encoding.get();
 }
 
 // The locale's number text parsed as an unsigned decimal number; a locale that answers nothing gives 0, the

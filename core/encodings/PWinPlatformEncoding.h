@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "core/encodings/GPlatformEncoding.h"
+#include "core/memory/GRefPtr.h"
 
 class PWinPlatformEncoding : public GPlatformEncoding {
  public:
@@ -16,8 +17,6 @@ class PWinPlatformEncoding : public GPlatformEncoding {
   uint32_t Decode(const GBuffer& source, GEncoding* unicode, GBuffer& out) override;
   uint32_t FromUnicode(const GBuffer& units, GBuffer& out) override;
   void Fold(GBuffer& text, bool compatibility) override;
-  bool GetGlyphName(const GCharCode& code, GString& name) override;
-  void GetCharCode(const GString& name, GCharCode& code) override;
   const GString& GetName() const override { return fName; }
 
   uint32_t GetCodePage() const { return fCodePage; }
@@ -37,8 +36,6 @@ class PWinPlatformEncodingFactory : public GPlatformEncodingFactory {
   PWinPlatformEncodingFactory() = default;
   PWinPlatformEncodingFactory(const PWinPlatformEncodingFactory&) = delete;
   PWinPlatformEncodingFactory& operator=(const PWinPlatformEncodingFactory&) = delete;
-  // Releases the factory's references on its encodings.
-  ~PWinPlatformEncodingFactory() override;
 
   // The system's ANSI code page is read from the locale once, on the first call.
   GPlatformEncoding* GetSystemEncoding() override;
@@ -55,7 +52,7 @@ class PWinPlatformEncodingFactory : public GPlatformEncodingFactory {
 
   // Encodings may be asked for from any thread; the lock guards the fields below.
   std::mutex fLock;
-  std::map<uint32_t, PWinPlatformEncoding*> fEncodings;  // each holds one counted reference
+  std::map<uint32_t, GRefPtr<PWinPlatformEncoding>> fEncodings;
   uint32_t fSystemCodePage = kUnknownCodePage;
   GPlatformEncoding* fSystemEncoding = nullptr;
   GPlatformEncoding* fJapaneseEncoding = nullptr;

@@ -1,5 +1,6 @@
 // GThreadSafeRefCount: base of shared, reference-counted framework objects (encodings, services). The count
-// starts at 0; the thread whose Release takes it from 1 to 0 destroys the object.
+// starts at 0; the thread whose Release takes it from 1 to 0 destroys the object. Holders keep their
+// references in a GRefPtr (GRefPtr.h).
 #pragma once
 
 #include <atomic>

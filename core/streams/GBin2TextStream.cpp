@@ -51,13 +51,10 @@ GBin2TextStream::GBin2TextStream(std::unique_ptr<GBufferedInStream> source, GEnc
   SetEncoding(encoding);
 }
 
-GBin2TextStream::~GBin2TextStream() { TakeEncoding(nullptr); }
+GBin2TextStream::~GBin2TextStream() = default;
 
 void GBin2TextStream::TakeEncoding(GEncoding* encoding) {
-  if (encoding == fEncoding) return;
-  if (encoding != nullptr) encoding->AddRef();
-  if (fEncoding != nullptr) fEncoding->Release();
-  fEncoding = encoding;
+  fEncoding.reset(encoding, kAddRef);
 }
 
 void GBin2TextStream::SetEncoding(GEncoding* encoding) {
@@ -120,7 +117,7 @@ bool GBin2TextStream::ConsumeUTF16Mark() {
 uint16_t GBin2TextStream::EncodeUnit(char character) const {
   const char text[] = {character, '\0'};
   GBuffer encoded;
-  const uint32_t status = GString(text).ConvertTo(fEncoding, encoded);
+  const uint32_t status = GString(text).ConvertTo(fEncoding.get(), encoded);
   // An encoding without this character (the Standard encoding has no control characters) keeps its ASCII
   // code, so that no other character turns into a delimiter.
   if (status != kConversionExact || encoded.GetSize() != fUnitSize) return static_cast<uint8_t>(character);
@@ -209,7 +206,7 @@ bool GBin2TextStream::IsValidText(const GBuffer& bytes) const {
 
 void GBin2TextStream::DeliverText(bool checkValidity, GString& out) {
   if (checkValidity && !fText.IsEmpty() && !IsValidText(fText)) GClearBuffer(fText);
-  out.AssignBuffer(fText, fEncoding, true);
+  out.AssignBuffer(fText, fEncoding.get(), true);
 }
 
 bool GBin2TextStream::ReadUntil(Delimiters delimiters, GString& out) {

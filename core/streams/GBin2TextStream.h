@@ -12,6 +12,7 @@
 
 #include <memory>
 
+#include "core/memory/GRefPtr.h"
 #include "core/streams/GInStream.h"
 #include "core/streams/GStreamLink.h"
 #include "core/text/GString.h"
@@ -34,7 +35,7 @@ class GBin2TextStream : public GInStream {
   // Switches to the encoding from the current position on. A byte-order mark that fits the encoding is
   // consumed (and for UTF-16 sets the byte order); null detects the encoding as at construction.
   void SetEncoding(GEncoding* encoding);
-  GEncoding* GetEncoding() const { return fEncoding; }
+  GEncoding* GetEncoding() const { return fEncoding.get(); }
 
   // Reads up to the first unit of the set, which stays unread. The text is delivered in the stream's
   // encoding; text that is not valid in that encoding (see IsValidText) is delivered empty. Answers whether
@@ -96,7 +97,7 @@ class GBin2TextStream : public GInStream {
   void DeliverText(bool checkValidity, GString& out);
 
   GStreamLink<GBufferedInStream> fSource;
-  GEncoding* fEncoding = nullptr;  // one counted reference
+  GRefPtr<GEncoding> fEncoding;
   int32_t fUnitSize = 1;
   bool fSwapBytes = false;  // UTF-16 data whose byte order differs from the machine's
   UnitSet fWhiteSpace{};

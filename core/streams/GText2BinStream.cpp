@@ -19,13 +19,10 @@ GText2BinStream::GText2BinStream(std::unique_ptr<GOutStream> destination, GEncod
   SetEncoding(encoding, false);
 }
 
-GText2BinStream::~GText2BinStream() { TakeEncoding(nullptr); }
+GText2BinStream::~GText2BinStream() = default;
 
 void GText2BinStream::TakeEncoding(GEncoding* encoding) {
-  if (encoding == fEncoding) return;
-  if (encoding != nullptr) encoding->AddRef();
-  if (fEncoding != nullptr) fEncoding->Release();
-  fEncoding = encoding;
+  fEncoding.reset(encoding, kAddRef);
 }
 
 void GText2BinStream::SetEncoding(GEncoding* encoding, bool writeByteOrderMark) {
@@ -38,13 +35,13 @@ void GText2BinStream::SetEncoding(GEncoding* encoding, bool writeByteOrderMark) 
   }
   // Files written by the framework end lines with CR LF whatever the encoding; one that cannot hold them
   // (the Standard encoding has no control characters) writes the ASCII bytes.
-  if (GString(kPlatformLineEnd).ConvertTo(fEncoding, fLineEnd) != kConversionExact)
+  if (GString(kPlatformLineEnd).ConvertTo(fEncoding.get(), fLineEnd) != kConversionExact)
     fLineEnd = kPlatformLineEnd;
 }
 
 void GText2BinStream::WriteText(const GString& text) {
   GBuffer bytes;
-  text.ConvertTo(fEncoding, bytes);
+  text.ConvertTo(fEncoding.get(), bytes);
   if (!bytes.IsEmpty()) Write(bytes);
 }
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "core/memory/GRefPtr.h"
 #include "core/streams/GOutStream.h"
 #include "core/streams/GStreamLink.h"
 #include "core/text/GString.h"
@@ -21,7 +22,7 @@ class GText2BinStream : public GOutStream {
   // Writes the following text in the encoding. With writeByteOrderMark and the Unicode encoding, first writes
   // the UTF-16 byte-order mark of the machine's byte order; no other encoding gets a mark.
   void SetEncoding(GEncoding* encoding, bool writeByteOrderMark);
-  GEncoding* GetEncoding() const { return fEncoding; }
+  GEncoding* GetEncoding() const { return fEncoding.get(); }
 
   // The text in the stream's encoding; characters the encoding lacks are replaced as the encoding does.
   void WriteText(const GString& text);
@@ -36,6 +37,6 @@ class GText2BinStream : public GOutStream {
   void TakeEncoding(GEncoding* encoding);
 
   GStreamLink<GOutStream> fDestination;
-  GEncoding* fEncoding = nullptr;  // one counted reference
-  GBuffer fLineEnd;                // carriage return and line feed in the encoding
+  GRefPtr<GEncoding> fEncoding;
+  GBuffer fLineEnd;  // carriage return and line feed in the encoding
 };

@@ -127,6 +127,11 @@ GBuffer DecodeComposed(GEncoding* encoding, const GBuffer& bytes, GEncoding* uni
 
 }  // namespace
 
+// A string is its bytes followed by the reference to their encoding, one pointer wide.
+static_assert(sizeof(GString) == sizeof(GBuffer) + sizeof(GEncoding*), "a GString is a GBuffer and one pointer");
+
+GString::GString() = default;
+
 GString::GString(const char* text) : fBuffer(text) { SetEncoding(GetDefaultEncoding()); }
 
 GString::GString(const char* text, GEncoding* encoding, bool keepEncoding) { AssignText(text, encoding, keepEncoding); }
@@ -153,18 +158,17 @@ GString::GString(double value, const GBuffer& format) {
   fBuffer.SetDouble(value, format);
 }
 
-GString::GString(const GString& other) : fBuffer(other.fBuffer) { SetEncoding(other.fEncoding); }
+GString::GString(const GString& other) : fBuffer(other.fBuffer), fEncoding(other.fEncoding) {}
 
-GString::GString(GString&& other) noexcept : fBuffer(std::move(other.fBuffer)), fEncoding(other.fEncoding) {
-  other.fEncoding = nullptr;
-}
+GString::GString(GString&& other) noexcept
+    : fBuffer(std::move(other.fBuffer)), fEncoding(std::move(other.fEncoding)) {}
 
-GString::~GString() { SetEncoding(nullptr); }
+GString::~GString() = default;
 
 GString& GString::operator=(const GString& other) {
   if (this != &other) {
     fBuffer = other.fBuffer;
-    SetEncoding(other.fEncoding);
+    fEncoding = other.fEncoding;
   }
   return *this;
 }
@@ -172,22 +176,17 @@ GString& GString::operator=(const GString& other) {
 GString& GString::operator=(GString&& other) noexcept {
   if (this != &other) {
     fBuffer = std::move(other.fBuffer);
-    std::swap(fEncoding, other.fEncoding);
+    fEncoding.swap(other.fEncoding);
   }
   return *this;
 }
 
-void GString::SetEncoding(GEncoding* encoding) {
-  if (encoding == fEncoding) return;
-  if (encoding != nullptr) encoding->AddRef();
-  if (fEncoding != nullptr) fEncoding->Release();
-  fEncoding = encoding;
-}
+void GString::SetEncoding(GEncoding* encoding) { fEncoding.reset(encoding, kAddRef); }
 
 void GString::Finish(bool keepEncoding) {
   if (fEncoding == nullptr) return;  // before framework start-up there are no encodings yet
   if (keepEncoding) {
-    Normalize(fEncoding, fBuffer);
+    Normalize(fEncoding.get(), fBuffer);
   } else {
     MakeUnicode();
   }
@@ -242,7 +241,7 @@ uint32_t GString::ConvertTo(GEncoding* target, GBuffer& out) const {
     Normalize(unicode, out);
     return status;
   }
-  return target->ConvertFrom(fBuffer, fEncoding, out);
+  return target->ConvertFrom(fBuffer, fEncoding.get(), out);
 }
 
 GBuffer GString::GetAs(GEncoding* target) const {
@@ -262,7 +261,7 @@ GBuffer GString::GetUTF8() const {
 void GString::MakeUnicode() {
   GEncoding* unicode = GetUnicodeEncoding();
   if (fEncoding != nullptr && unicode != nullptr && fEncoding != unicode) {
-    GBuffer converted = DecodeComposed(fEncoding, fBuffer, unicode);
+    GBuffer converted = DecodeComposed(fEncoding.get(), fBuffer, unicode);
     fBuffer.Swap(converted);
   }
   SetEncoding(unicode);
@@ -336,7 +335,7 @@ void GString::Mid(int32_t pos, int32_t count, GString& out) {
   GBuffer part;
   fBuffer.Mid(pos < 0 ? fBuffer.GetSize() + 1 : pos * kUnitBytes, count < 0 ? -1 : count * kUnitBytes, part);
   out.fBuffer.Swap(part);
-  out.SetEncoding(fEncoding);
+  out.SetEncoding(fEncoding.get());
 }
 
 void GString::Insert(int32_t pos, const GString& text) {

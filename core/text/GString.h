@@ -5,13 +5,14 @@
 
 #include <cstdint>
 
+#include "core/memory/GRefPtr.h"
 #include "core/text/GBuffer.h"
 
 class GEncoding;
 
 class GString {
  public:
-  GString() = default;
+  GString();
   GString(const char* text);  // NOLINT(google-explicit-constructor): literals convert implicitly
   GString(const char* text, GEncoding* encoding, bool keepEncoding);
   GString(const void* data, int32_t size, GEncoding* encoding, bool keepEncoding);
@@ -27,7 +28,7 @@ class GString {
   GString& operator=(GString&& other) noexcept;
 
   const GBuffer& GetBuffer() const { return fBuffer; }
-  GEncoding* GetEncoding() const { return fEncoding; }
+  GEncoding* GetEncoding() const { return fEncoding.get(); }
   uint32_t ConvertTo(GEncoding* target, GBuffer& out) const;
   GBuffer GetAs(GEncoding* target) const;
   void MakeUnicode();
@@ -78,7 +79,7 @@ class GString {
   void Finish(bool keepEncoding);
 
   GBuffer fBuffer;
-  GEncoding* fEncoding = nullptr;
+  GRefPtr<GEncoding> fEncoding;
 };
 
 GString operator+(const GString& left, const GString& right);
