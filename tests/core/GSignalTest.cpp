@@ -1,8 +1,6 @@
 #include "core/signals/GSignal.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/FrameworkFixture.h"
+#include "tests/support/Watchdog.h"
 
 namespace {
 
@@ -293,18 +292,6 @@ class Resubscriber : public GReceiver<int> {
   GReceiver<int>& fOther;
 };
 
-// The watchdog of a process whose threads could deadlock: when they have not finished in time it says so
-// and ends the process, so that a test fails instead of hanging the suite.
-void StartWatchdog(unsigned seconds) {
-  signal(SIGALRM, [](int) {
-    static const char kMessage[] = "deadlock: the threads did not finish\n";
-    const ssize_t ignored = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
-    (void)ignored;
-    _exit(2);
-  });
-  alarm(seconds);
-}
-
 // One thread emits while a handler subscribes and unsubscribes a receiver, which takes that receiver's lock
 // under the signal's; another thread subscribes and unsubscribes the same receiver on the emitted signal.
 // The threads run in a child process under the watchdog.
@@ -312,7 +299,7 @@ TEST_F(GSignalTest, AHandlerSubscribingWhileAnotherThreadSubscribesDoesNotDeadlo
   constexpr int kRounds = 50000;
   EXPECT_EXIT(
       {
-        StartWatchdog(30);
+        StartWatchdog(30, "deadlock: the threads did not finish\n");
         Counter other;
         Resubscriber resubscriber(other);
         resubscriber.Subscribe(kTestSignal);

@@ -1,0 +1,59 @@
+// The registry tests' fixture: a fresh home with the registry file of its application data, entries published
+// there as the Zozuriror application publishes them (one dictionary block per key), and what the file holds
+// read back as another program would read it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "settings/GDictText.h"
+#include "settings/GPrefModule.h"
+#include "settings/GPrefsText.h"
+#include "tests/settings/PrefsTestSupport.h"
+#include "tests/support/TempFolderFixture.h"
+#include "zozuriror/GZozurirorEntries.h"
+#include "zozuriror/GZozurirorRegistry.h"
+
+using Items = std::vector<std::pair<std::string, std::string>>;
+
+class RegistryTest : public TempFolderTest {
+ protected:
+  static GString EntryText(const Items& items) {
+    GDictionary dictionary(kSettingsTableSize);
+    for (const auto& [item, value] : items) dictionary.Set(BytesBuffer(item), Utf8Text(value));
+    GString text;
+    WriteDictText(dictionary, text);
+    return text;
+  }
+
+  // Adds or replaces entries of the registry file.
+  static void Publish(const std::vector<std::pair<std::string, Items>>& entries) {
+    std::unique_ptr<GPrefModule> registry = OpenZozurirorRegistry();
+    for (const auto& [key, items] : entries) {
+      registry->SetValue(kZozurirorRegistrySection, BytesBuffer(key), EntryText(items));
+    }
+    registry->Save();
+  }
+
+  // Every entry of the file with its items; an unreadable entry shows as the single item "unreadable".
+  static std::map<std::string, EntryMap> EntriesOnFile() {
+    GPrefSections sections(kSettingsTableSize);
+    EXPECT_TRUE(ReadPrefsFile(GetZozurirorRegistryPath(), sections, nullptr));
+    std::map<std::string, EntryMap> entries;
+    const GDictionary* registry = sections.Lookup(kZozurirorRegistrySection);
+    if (registry == nullptr) return entries;
+    for (const auto& entry : *registry) {
+      GDictionary items(kSettingsTableSize);
+      entries[BytesOf(entry.GetKey())] =
+          ReadZozurirorEntry(entry.GetValue(), items) ? EntriesOf(items) : EntryMap{{"unreadable", ""}};
+    }
+    return entries;
+  }
+
+  // The internal path text of a place below the application's cache folder.
+  std::string InCache(const std::string& relative) const {
+    return Utf8Of(Path("config/Talvaro/Zozuriror/Cache/" + relative).GetPathString());
+  }
+};

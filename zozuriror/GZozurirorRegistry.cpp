@@ -1,0 +1,107 @@
+#include "zozuriror/GZozurirorRegistry.h"
+
+#include <optional>
+
+#include "core/errors/GException.h"
+#include "core/files/GFileSystem.h"
+#include "core/files/GSpecialFolders.h"
+#include "settings/GDictText.h"
+#include "settings/GPrefModule.h"
+#include "zozuriror/GZozurirorEntries.h"
+#include "zozuriror/GZozurirorRegistryModule.h"
+
+namespace {
+
+// The parsed entries of a registry for one operation: a registry module's own, which it keeps between
+// operations, or those of any other module, parsed for this operation.
+class RegistryEntries {
+ public:
+  explicit RegistryEntries(GPrefModule& registry) {
+    if (auto* module = dynamic_cast<GZozurirorRegistryModule*>(&registry)) {
+      fEntries = &module->GetEntries();
+    } else {
+      fEntries = &fParsed.emplace(registry);
+    }
+  }
+  const GZozurirorEntries* operator->() const { return fEntries; }
+
+ private:
+  std::optional<GZozurirorEntries> fParsed;
+  const GZozurirorEntries* fEntries;
+};
+
+// The first component of path below the folder; false when path is not inside the folder or is the folder
+// itself. A path operation that fails (the folder cannot be told, for instance) means "not inside".
+bool GetFirstComponentBelow(const GPathName& path, GPathName (*getFolder)(), GString& component) {
+  component.Clear();
+  try {
+    const GPathName folder = getFolder();
+    if (path.IsEmpty() || !path.IsInside(folder)) return false;
+    GString relative = path.MakeRelativeTo(folder).GetPathString();
+    const int32_t separator = relative.FindChar('/');
+    component = separator < 0 ? relative : relative.Mid(0, separator);
+  } catch (const GException&) {
+    component.Clear();
+  }
+  return !component.IsEmpty();
+}
+
+}  // namespace
+
+GPathName GetZozurirorRegistryPath() {
+  return GPathName(GPathName(GetSpecialFolder(kSpecialFolderUserPrefs), "Printer Processor"),
+                   "TalvaroPrinterProcessor.prefs");
+}
+
+GPathName GetZozurirorCacheFolder() {
+  return GPathName(GPathName(GetSpecialFolder(kSpecialFolderUserTalvaro), "Zozuriror"), "Cache");
+}
+
+GPathName GetZozurirorSettingsCacheFolder() { return GPathName(GetZozurirorCacheFolder(), "Settings"); }
+
+std::unique_ptr<GPrefModule> OpenZozurirorRegistry() {
+  const GPathName file = GetZozurirorRegistryPath();
+  if (!IsFolder(file.GetParent())) CreateFolder(file.GetParent());
+  return GZozurirorRegistryModule::Open(file);
+}
+
+bool FindZozuriror(GPrefModule& registry, const GString& name, GZozurirorRecord& record) {
+  const RegistryEntries entries(registry);
+  const GZozurirorEntry* entry = entries->Find(name);
+  if (entry == nullptr) return false;
+  FillZozurirorRecord(entry->fItems, record);
+  return true;
+}
+
+bool ListZozurirorNames(GPrefModule& registry, GArray<GString>& names) {
+  const RegistryEntries entries(registry);
+  for (const GZozurirorEntry& entry : entries->GetEntries()) names.Append(GetListedName(entry));
+  return !entries->GetEntries().empty();
+}
+
+bool UpdateZozuriror(GPrefModule& registry, const GString& name, const GZozurirorRecord& record) {
+  GBuffer key;
+  GDictionary items(kSettingsTableSize);
+  {
+    const RegistryEntries entries(registry);
+    const GZozurirorEntry* entry = entries->Find(name);
+    if (entry == nullptr) return false;
+    key = entry->fKey;
+    items = entry->fItems;
+  }
+  if (!StoreZozurirorRecordChanges(record, items)) return true;
+  GString text;
+  WriteDictText(items, text);
+  registry.SetValue(kZozurirorRegistrySection, key, text);
+  registry.Save();
+  return true;
+}
+
+int32_t GetZozurirorVersion(const GZozurirorRecord& record) {
+  GString version;
+  return GetFirstComponentBelow(record.ApplicationPath, &GetZozurirorCacheFolder, version) ? version.ToInt() : 0;
+}
+
+bool GetZozurirorSettingsName(const GZozurirorRecord& record, GString& name) {
+  return GetFirstComponentBelow(record.ContextFilePath, &GetZozurirorSettingsCacheFolder, name);
+}
