@@ -5,9 +5,12 @@
 
 GPrefMemoryModule::GPrefMemoryModule() : GPrefModule(nullptr) {}
 
-GPrefMemoryModule::GPrefMemoryModule(const GString& prefsText) : GPrefModule(nullptr) {
-  GMemoryInStream in(prefsText.GetBuffer());
-  ReadPrefsText(fSaved, in, prefsText.GetEncoding());
+GPrefMemoryModule::GPrefMemoryModule(const GString& prefsText)
+    : GPrefMemoryModule(prefsText.GetBuffer(), prefsText.GetEncoding()) {}
+
+GPrefMemoryModule::GPrefMemoryModule(const GBuffer& prefsBytes, GEncoding* encoding) : GPrefModule(nullptr) {
+  GMemoryInStream in(prefsBytes);
+  ReadPrefsText(fSaved, in, encoding);
   GetSectionTable() = fSaved;
 }
 

@@ -11,6 +11,9 @@ class GPrefMemoryModule : public GPrefModule {
   // Reads the prefs text (its bytes, in its own encoding) as the saved content; malformed text keeps what
   // could be read.
   explicit GPrefMemoryModule(const GString& prefsText);
+  // The same from the bytes of prefs text in the encoding; a null encoding is detected from a byte-order mark
+  // (else the system's code page), as for a file.
+  GPrefMemoryModule(const GBuffer& prefsBytes, GEncoding* encoding);
 
  protected:
   // The content becomes the saved copy; not modified afterwards.

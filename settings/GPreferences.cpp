@@ -145,6 +145,10 @@ void GPreferences::GetSections(int32_t moduleID, GArray<GBuffer>& out) {
   if (const GPrefModule* module = FindModule(moduleID)) module->GetSections(out);
 }
 
+void GPreferences::GetKeys(int32_t moduleID, const GBuffer& section, GArray<GBuffer>& out) {
+  if (const GPrefModule* module = FindModule(moduleID)) module->GetKeys(section, out);
+}
+
 void GPreferences::SaveAll() {
   if (gEntries == nullptr) return;
   for (int32_t i = 0; i < gEntries->GetCount(); ++i) (*gEntries)[i].module->Save();

@@ -55,6 +55,8 @@ class GPreferences {
   static void RemoveKey(int32_t moduleID, const GBuffer& section, const GBuffer& key);
   static void RemoveSection(int32_t moduleID, const GBuffer& section);
   static void GetSections(int32_t moduleID, GArray<GBuffer>& out);
+  // Appends the keys of the module's section, in slot order.
+  static void GetKeys(int32_t moduleID, const GBuffer& section, GArray<GBuffer>& out);
 
   // Saves every module in table order; the first GException ends the saving and reaches the caller.
   static void SaveAll();

@@ -269,4 +269,14 @@ TEST_F(GPrefModuleTest, MemoryModuleReadsItsTextInTheTextsEncoding) {
   EXPECT_TRUE(GPrefMemoryModule().GetValue("S", "k").IsEmpty());
 }
 
+TEST_F(GPrefModuleTest, MemoryModuleDetectsTheEncodingOfPrefsBytes) {
+  const std::string text = "#BEGINPREFS\r\n\"S\"\r\n#BEGINDICT\r\n\"k\" \"v\"\r\n#ENDDICT\r\n#ENDPREFS\r\n";
+  for (const std::string& bytes : {"\xFF\xFE" + Utf16Bytes(text), "\xEF\xBB\xBF" + text, text}) {
+    const GPrefMemoryModule module(BytesBuffer(bytes), nullptr);
+    EXPECT_EQ(SectionsOf(module), (SectionMap{{"S", {{"k", "v"}}}})) << bytes.size();
+  }
+  const GPrefMemoryModule unicodeWithoutMark(BytesBuffer(Utf16Bytes(text)), GetUnicodeEncoding());
+  EXPECT_EQ(SectionsOf(unicodeWithoutMark), (SectionMap{{"S", {{"k", "v"}}}}));
+}
+
 }  // namespace

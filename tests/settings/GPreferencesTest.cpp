@@ -65,6 +65,11 @@ TEST_F(GPreferencesTest, LookupsAskTheModulesFromTheHighestID) {
   GPreferences::GetSections(-3, sections);
   ASSERT_EQ(sections.GetCount(), 1);
   EXPECT_EQ(BytesOf(sections[0]), "S");
+  GArray<GBuffer> keys;
+  GPreferences::GetKeys(-3, "S", keys);
+  GPreferences::GetKeys(7, "S", keys);  // no module: nothing
+  ASSERT_EQ(keys.GetCount(), 1);
+  EXPECT_EQ(BytesOf(keys[0]), "id");
 }
 
 TEST_F(GPreferencesTest, AddingUnderARegisteredIDReplacesTheEntry) {
