@@ -1,0 +1,76 @@
+#include "export/GJobFolders.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <string>
+
+#include "core/errors/GException.h"
+#include "core/files/GFileSystem.h"
+#include "core/files/GSpecialFolders.h"
+#include "core/text/GWideText.h"
+#include "export/GQtConversions.h"
+#include "platform/WinAPI.h"
+
+namespace {
+
+constexpr int32_t kErrorAccessDenied = 40009;
+constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                          QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+
+GString GetUserLoginName() {
+  WCHAR name[UNLEN + 1];
+  DWORD size = UNLEN + 1;
+  if (!GetUserNameW(name, &size)) return GString();
+  return GFromWideBuffer(name, size);  // stops before the terminator
+}
+
+// Takes every permission of group and others away; false when that is not allowed.
+bool MakePrivate(const GPathName& folder) { return QFile::setPermissions(ToQtPath(folder), kOwnerOnly); }
+
+[[noreturn]] void RefuseJobRoot(const GPathName& root) {
+  throw GCustomException(kErrorAccessDenied,
+                         GString("The job folder ") + root.GetDisplayText() +
+                             GString(" is a link or belongs to another user; no PDF is written there."));
+}
+
+// Whether the folder has the owner of the user's own application data folder (on systems without owners
+// of files every folder has).
+bool IsTheUsersOwn(const GPathName& folder) {
+  const QFileInfo own(ToQtPath(GetSpecialFolder(kSpecialFolderUserAppData)));
+  return QFileInfo(ToQtPath(folder)).ownerId() == own.ownerId();
+}
+
+}  // namespace
+
+void GetJobRootFolder(GPathName& out) {
+  const GPathName temporary = GetSpecialFolder(kSpecialFolderTemporary);
+  out = GPathName(temporary, GetUserLoginName());
+  if (QFileInfo(ToQtPath(out)).isSymLink()) RefuseJobRoot(out);
+  if (!IsFolder(out)) CreateFolder(out);
+  if (!IsTheUsersOwn(out)) RefuseJobRoot(out);
+  // Without a user name the root is the temporary folder itself, whose permissions are not the plug-in's.
+  if (out != temporary && !MakePrivate(out)) RefuseJobRoot(out);
+}
+
+void MakeUniquePDFPath(const GPathName& folder, const GString& baseName, GPathName& out) {
+  if (!IsFolder(folder)) CreateFolder(folder);
+  const GString fileName = baseName + GString(".pdf");
+  out = GPathName(folder, fileName);
+  if (!IsFileNoThrow(out) && !IsFolderNoThrow(out)) return;
+  GPathName subfolder(folder, "XXXXX");
+  CreateUniqueFolder(subfolder);
+  out = GPathName(subfolder, fileName);
+}
+
+GPathName CreateExtractionFolder() {
+  GPathName folder(GetSpecialFolder(kSpecialFolderTemporary), "XXXXX");
+  CreateUniqueFolder(folder);
+  MakePrivate(folder);
+  return folder;
+}
+
+GPathName GetPDFPresetFolder() {
+  return GPathName(GPathName(GPathName(GetSpecialFolder(kSpecialFolderRoamingAppData), "Adobe"), "Adobe PDF"),
+                   "Settings");
+}

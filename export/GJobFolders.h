@@ -1,0 +1,25 @@
+// Where an export puts its files: the job folders for the PDFs, below the user's temporary folder, and new
+// folders there into which the Zozuriror packages are extracted. Folders the plug-in creates in the
+// temporary folder are private to the user (on systems with permissions for group and others), and a job
+// root that is a link, or that belongs to another user, is refused: on a temporary folder shared between
+// users another user could otherwise receive the PDFs. The plug-in deletes neither job folders nor PDFs.
+#pragma once
+
+#include "core/files/GPathName.h"
+#include "core/text/GString.h"
+
+// The user's temporary folder followed by the user's login name (empty when the name cannot be told),
+// created private when missing. Throws 40009 naming the folder when it is a link or another user's, and the
+// file-system errors of creating it.
+void GetJobRootFolder(GPathName& out);
+
+// out = folder + baseName + ".pdf", the folder created (with missing parents) when it is not a folder yet;
+// when that file exists already, the PDF goes into a new uniquely named subfolder of five digits instead.
+void MakeUniquePDFPath(const GPathName& folder, const GString& baseName, GPathName& out);
+
+// A new uniquely named folder of five digits in the user's temporary folder, private to the user.
+GPathName CreateExtractionFolder();
+
+// The folder of the host's PDF presets, where the plug-in installs copies of the Zozurirors' presets:
+// the roaming application data followed by "Adobe", "Adobe PDF", "Settings".
+GPathName GetPDFPresetFolder();

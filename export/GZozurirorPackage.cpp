@@ -1,0 +1,77 @@
+#include "export/GZozurirorPackage.h"
+
+#include "export/GJobFolders.h"
+#include "export/GPackagePassword.h"
+#include "export/GQtConversions.h"
+#include "export/ZipArchive.h"
+#include "settings/GPrefMemoryModule.h"
+
+namespace {
+
+const QString kPrinterFilesFolder = QStringLiteral("PrinterFiles/");
+const QString kSettingsEntry = QStringLiteral("Project/Project.prefs");
+
+// The current entry's path below the folder it is extracted to, with "/" separators.
+QString RelativePathOf(const Talvaro::ZipArchive& archive) {
+  return archive.CurrentName().replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
+bool IsPrinterFileEntry(const Talvaro::ZipArchive& archive) {
+  return archive.CurrentName().contains(kPrinterFilesFolder) && !archive.CurrentIsFolder();
+}
+
+// One extraction's folder and password, and the package opened on its first entry.
+struct PackageExtraction {
+  explicit PackageExtraction(const GPathName& package)
+      : folder(CreateExtractionFolder()),
+        password(ToQString(GetZozurirorPackagePassword())),
+        archive(ToQtPath(package)),
+        entryCount(archive.OpenArchive()) {}
+
+  // Extracts the current entry into the folder; on success the printer file is the folder and its name.
+  bool ExtractPrinterFile(GPathName& printerFile) {
+    if (!archive.ExtractCurrentToFolder(ToQtPath(folder), password)) return false;
+    printerFile = GPathName(folder, ToGString(RelativePathOf(archive)));
+    return true;
+  }
+
+  const GPathName folder;
+  const QString password;
+  Talvaro::ZipArchive archive;
+  const int32_t entryCount;
+};
+
+}  // namespace
+
+bool ExtractPrinterFile(const GPathName& package, GPathName& printerFile) {
+  PackageExtraction extraction(package);
+  for (Talvaro::ZipArchive& archive = extraction.archive; !archive.AtEnd(); archive.Next()) {
+    if (IsPrinterFileEntry(archive) && extraction.ExtractPrinterFile(printerFile)) return true;
+  }
+  return false;
+}
+
+bool ExtractZozurirorPackage(const GPathName& package, GPathName& printerFile, GPrefModule& settings) {
+  PackageExtraction extraction(package);
+  if (extraction.entryCount == 0) return false;
+  QByteArray prefs;
+  bool prefsFound = false;
+  bool printerFileFound = false;
+  GPathName extracted;
+  for (Talvaro::ZipArchive& archive = extraction.archive; !archive.AtEnd() && !(prefsFound && printerFileFound);
+       archive.Next()) {
+    if (archive.CurrentName() == kSettingsEntry) {
+      prefs = archive.ExtractCurrentToMemory(extraction.password);
+      prefsFound = !prefs.isEmpty();
+    } else if (IsPrinterFileEntry(archive)) {
+      printerFileFound = extraction.ExtractPrinterFile(extracted);
+    }
+  }
+  if (printerFileFound) printerFile = extracted;
+  if (prefsFound) {
+    GPrefMemoryModule read(GBuffer(prefs.constData(), prefs.size()), nullptr);
+    read.Save();
+    settings.CopyFrom(read);
+  }
+  return prefsFound && printerFileFound;
+}

@@ -1,0 +1,239 @@
+#include "export/ZipArchive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <limits>
+
+#include "core/messages/GDiagnostics.h"
+#include "export/GQtConversions.h"
+#include "export/GZipEntryName.h"
+#include "export/GZipEntryReader.h"
+#include "export/GZipFileFunctions.h"
+
+namespace Talvaro {
+
+namespace {
+
+constexpr uLong kMostNameOrExtraBytes = 65536;
+constexpr uLong kFolderAttribute = 0x10;  // MS-DOS attribute of a folder entry
+constexpr int32_t kChunkBytes = 4096;
+
+void Diagnose(const char* operation, const QString& text) {
+  SendDiagnostic(kDiagnosticFailure, GString("Talvaro::ZipArchive::") + GString(operation), ToGString(text));
+}
+
+GBuffer Latin1Bytes(const QString& password) {
+  const QByteArray bytes = password.toLatin1();
+  return GBuffer(bytes.constData(), bytes.size());
+}
+
+// The Unix permissions in the upper half of an entry's external attributes, as Qt's permissions.
+QFile::Permissions EntryPermissions(uLong externalAttributes) {
+  const struct {
+    uLong bit;
+    QFile::Permissions permissions;
+  } kBits[] = {{0400, QFile::ReadOwner | QFile::ReadUser}, {0200, QFile::WriteOwner | QFile::WriteUser},
+               {0100, QFile::ExeOwner | QFile::ExeUser},   {0040, QFile::ReadGroup},
+               {0020, QFile::WriteGroup},                  {0010, QFile::ExeGroup},
+               {0004, QFile::ReadOther},                   {0002, QFile::WriteOther},
+               {0001, QFile::ExeOther}};
+  const uLong mode = externalAttributes >> 16;
+  QFile::Permissions permissions;
+  for (const auto& entry : kBits) {
+    if ((mode & entry.bit) != 0) permissions |= entry.permissions;
+  }
+  return permissions;
+}
+
+// The permissions without write permission for group and others, and for a file without execute
+// permission: an archive may not open its files to other users or make programs of them.
+QFile::Permissions WithoutWidening(QFile::Permissions permissions, bool isFolder) {
+  permissions &= ~(QFile::WriteGroup | QFile::WriteOther);
+  if (!isFolder) permissions &= ~(QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther);
+  return permissions;
+}
+
+}  // namespace
+
+ZipArchive::ZipArchive(const QString& archivePath)
+    : fArchivePath(QDir::toNativeSeparators(archivePath)),
+      fLastError(tr("No last error, the user should not get this message.")) {}
+
+ZipArchive::~ZipArchive() {
+  if (fArchive != nullptr) unzClose(fArchive);
+}
+
+int32_t ZipArchive::OpenArchive() {
+  fCurrentIndex = 0;
+  fEntryCount = 0;
+  if (fArchive == nullptr) {
+    zlib_filefunc64_def functions;
+    FillPlatformZipFileFunctions(functions);
+    fArchive = unzOpen2_64(fArchivePath.utf16(), &functions);  // utf16() is zero-terminated
+    if (fArchive == nullptr) {
+      Diagnose("OpenArchive", QStringLiteral("Can't open zip archive: ") + fArchivePath);
+      return 0;
+    }
+  }
+  unz_global_info64 global;
+  if (unzGetGlobalInfo64(fArchive, &global) != UNZ_OK) {
+    Diagnose("StartIterate", QStringLiteral("Error with zipfile in unzGetGlobalInfo"));
+    return 0;
+  }
+  fEntryCount = static_cast<int32_t>(std::min<ZPOS64_T>(global.number_entry, std::numeric_limits<int32_t>::max()));
+  if (fEntryCount > 0) {
+    if (unzGoToFirstFile(fArchive) != UNZ_OK) {
+      Diagnose("StartIterate", QStringLiteral("Error with zipfile in unzGoToFirstFile"));
+      fCurrentName.clear();
+    } else {
+      ReadCurrentEntry();
+    }
+  }
+  return fEntryCount;
+}
+
+bool ZipArchive::Next() {
+  if (++fCurrentIndex >= fEntryCount) {
+    fCurrentIndex = fEntryCount;
+    return false;
+  }
+  if (unzGoToNextFile(fArchive) != UNZ_OK) {
+    Diagnose("Next", QStringLiteral("Error with zipfile in unzGoToNextFile"));
+    fCurrentName.clear();
+    return false;
+  }
+  return ReadCurrentEntry();
+}
+
+bool ZipArchive::ReadCurrentEntry() {
+  fCurrentName.clear();
+  if (unzGetCurrentFileInfo64(fArchive, &fCurrentInfo, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
+      fCurrentInfo.size_filename > kMostNameOrExtraBytes || fCurrentInfo.size_file_extra > kMostNameOrExtraBytes) {
+    return false;
+  }
+  QByteArray name(static_cast<int>(fCurrentInfo.size_filename + 1), '\0');
+  QByteArray extra(static_cast<int>(fCurrentInfo.size_file_extra + 1), '\0');
+  if (unzGetCurrentFileInfo64(fArchive, &fCurrentInfo, name.data(), static_cast<uLong>(name.size()), extra.data(),
+                              static_cast<uLong>(extra.size()), nullptr, 0) != UNZ_OK) {
+    return false;
+  }
+  name.truncate(static_cast<int>(std::min<uLong>(fCurrentInfo.size_filename, name.size() - 1)));
+  extra.truncate(static_cast<int>(std::min<uLong>(fCurrentInfo.size_file_extra, extra.size() - 1)));
+  fCurrentName = CleanEntryName(DecodeEntryName(name, extra));
+  return true;
+}
+
+bool ZipArchive::CurrentIsFolder() const {
+  const QString path = QString(fCurrentName).replace(QLatin1Char('\\'), QLatin1Char('/'));
+  return path.endsWith(QLatin1Char('/')) || (fCurrentInfo.external_fa & kFolderAttribute) != 0;
+}
+
+bool ZipArchive::ExtractCurrentToFolder(const QString& folder, const QString& password) {
+  const QString relativePath = QString(fCurrentName).replace(QLatin1Char('\\'), QLatin1Char('/'));
+  const QDir target(folder);
+  if (!IsPlainRelativePath(relativePath)) {
+    fLastError = tr("Can't extract %1 from %2: its path leaves the folder or names a device.")
+                     .arg(relativePath, fArchivePath);
+    return false;
+  }
+  if (CurrentIsFolder()) {
+    const QString folderPath = QDir::cleanPath(target.absoluteFilePath(relativePath));
+    if (!QDir().mkpath(folderPath)) {
+      fLastError = tr("Can't create folder %1.").arg(folderPath);
+      return false;
+    }
+    AddEntryPermissions(folderPath, true);
+    return true;
+  }
+  const QString filePath = QDir::cleanPath(target.absoluteFilePath(relativePath));
+  const QString parentPath = QFileInfo(filePath).absolutePath();
+  if (!QFileInfo(parentPath).isDir() && !QDir().mkpath(parentPath)) {
+    fLastError = tr("Can't create folder %1.").arg(parentPath);
+    return false;
+  }
+  // Where the folder is reached through a link, the file must still land inside it.
+  const QString canonicalFolder = QFileInfo(target.absolutePath()).canonicalFilePath();
+  const QString canonicalParent = QFileInfo(parentPath).canonicalFilePath();
+  if (canonicalParent != canonicalFolder && !canonicalParent.startsWith(canonicalFolder + QLatin1Char('/'))) {
+    fLastError = tr("Can't extract %1 from %2: its path leaves the folder or names a device.")
+                     .arg(relativePath, fArchivePath);
+    return false;
+  }
+  if (!CopyCurrentToFile(relativePath, filePath, password)) {
+    QFile::remove(filePath);
+    return false;
+  }
+  AddEntryPermissions(filePath, false);
+  return true;
+}
+
+bool ZipArchive::CopyCurrentToFile(const QString& relativePath, const QString& filePath, const QString& password) {
+  GZipEntryReader reader(fArchive, fCurrentInfo);
+  if (!reader.Open(Latin1Bytes(password), kMostBytesToFolder)) {
+    fLastError = tr("Can't read file %1 from %2. %2 is probably corrupt.").arg(relativePath, fArchivePath);
+    return false;
+  }
+  QFile file(filePath);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    fLastError = tr("Can't write in %1.").arg(filePath);
+    return false;
+  }
+  uint8_t chunk[kChunkBytes];
+  for (;;) {
+    const int32_t count = reader.Read(chunk, kChunkBytes);
+    if (count < 0) {
+      fLastError = tr("Can't read from %1").arg(fArchivePath);
+      return false;
+    }
+    if (count == 0) break;
+    if (file.write(reinterpret_cast<const char*>(chunk), count) != count) {
+      fLastError = tr("Can't write to %1.").arg(filePath);
+      return false;
+    }
+  }
+  if (!file.flush()) {
+    fLastError = tr("Can't write to %1.").arg(filePath);
+    return false;
+  }
+  file.close();
+  // The CRC of the data is known only now; a file whose data did not check out is no extracted file.
+  if (!reader.Close()) {
+    fLastError = tr("Can't close current file %1.").arg(relativePath);
+    return false;
+  }
+  return true;
+}
+
+void ZipArchive::AddEntryPermissions(const QString& path, bool isFolder) const {
+  const QFile::Permissions permissions = QFile::permissions(path) | EntryPermissions(fCurrentInfo.external_fa);
+  QFile::setPermissions(path, WithoutWidening(permissions, isFolder));
+}
+
+QByteArray ZipArchive::ExtractCurrentToMemory(const QString& password) {
+  GZipEntryReader reader(fArchive, fCurrentInfo);
+  if (!reader.Open(Latin1Bytes(password), kMostBytesToMemory)) {
+    Diagnose("ExtractCurrentToMemory", QStringLiteral("Error with zipfile in unzOpenCurrentFilePassword"));
+    return QByteArray();
+  }
+  QByteArray data;
+  uint8_t chunk[kChunkBytes];
+  for (;;) {
+    const int32_t count = reader.Read(chunk, kChunkBytes);
+    if (count < 0) {
+      Diagnose("ExtractCurrentToMemory", QStringLiteral("Error with zipfile in unzReadCurrentFile"));
+      return QByteArray();
+    }
+    if (count == 0) break;
+    data.append(reinterpret_cast<const char*>(chunk), count);
+  }
+  if (!reader.Close()) {
+    Diagnose("ExtractCurrentToMemory", QStringLiteral("Error with zipfile in unzCloseCurrentFile"));
+    return QByteArray();
+  }
+  return data;
+}
+
+}  // namespace Talvaro

@@ -1,0 +1,93 @@
+// The job folders and the extraction folders in the user's temporary folder: where the PDFs go, and the
+// temporary folders that are private to the user and refused when they are not the user's own.
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "core/errors/GException.h"
+#include "core/files/GFileSystem.h"
+#include "export/GJobFolders.h"
+#include "tests/support/ExceptionTestSupport.h"
+#include "tests/support/TempFolderFixture.h"
+
+namespace {
+
+class JobFoldersTest : public TempFolderTest {
+ protected:
+  static std::string LoginName() { return getpwuid(geteuid())->pw_name; }
+  mode_t Mode(const std::string& relative) const {
+    struct stat info {};
+    EXPECT_EQ(lstat(Posix(relative).c_str(), &info), 0) << relative;
+    return info.st_mode & 07777;
+  }
+  std::string JobRoot() const { return "tmp/" + LoginName(); }
+};
+
+TEST_F(JobFoldersTest, TheJobRootIsTheUsersFolderInTheTemporaryFolderAndPrivate) {
+  GPathName root;
+  GetJobRootFolder(root);
+  EXPECT_EQ(root, Path(JobRoot()));
+  EXPECT_EQ(Mode(JobRoot()), 0700u);
+
+  std::filesystem::permissions(Posix(JobRoot()), std::filesystem::perms::all);  // left open by someone
+  GetJobRootFolder(root);
+  EXPECT_EQ(Mode(JobRoot()), 0700u);
+}
+
+TEST_F(JobFoldersTest, AJobRootThatIsALinkOrAnotherUsersIsRefused) {
+  std::filesystem::create_directories(Posix("elsewhere"));
+  std::filesystem::create_directory_symlink(Posix("elsewhere"), Posix(JobRoot()));
+  GPathName root;
+  try {
+    GetJobRootFolder(root);
+    FAIL() << "a link is no job root";
+  } catch (const GException& e) {
+    EXPECT_EQ(e.GetErrorCode(), 40009);
+    EXPECT_NE(Utf8Of(GetExceptionText(e)).find(Utf8Of(Path(JobRoot()).GetPathString())), std::string::npos);
+  }
+  std::filesystem::remove(Posix(JobRoot()));
+
+  std::filesystem::create_directories(Posix(JobRoot()));
+  if (chown(Posix(JobRoot()).c_str(), 65534, 65534) != 0) GTEST_SKIP() << "only a superuser can give a folder away";
+  const mode_t before = Mode(JobRoot());
+  EXPECT_EQ(ErrorCodeOf([&root] { GetJobRootFolder(root); }), 40009);
+  EXPECT_EQ(Mode(JobRoot()), before);  // another user's folder is left as it is
+}
+
+TEST_F(JobFoldersTest, TheSecondPDFOfANameGoesIntoAFiveDigitSubfolder) {
+  GPathName root;
+  GetJobRootFolder(root);
+  const GPathName jobFolder(root, "Proofs");
+  GPathName first;
+  MakeUniquePDFPath(jobFolder, "Artwork", first);
+  EXPECT_EQ(first, Path(JobRoot() + "/Proofs/Artwork.pdf"));
+  EXPECT_TRUE(IsFolder(jobFolder));
+  WriteFile(JobRoot() + "/Proofs/Artwork.pdf", "%PDF");
+
+  GPathName second;
+  MakeUniquePDFPath(jobFolder, "Artwork", second);
+  EXPECT_EQ(second.GetName(), GString("Artwork.pdf"));
+  EXPECT_EQ(second.GetParent().GetParent(), jobFolder);
+  EXPECT_TRUE(std::regex_match(Utf8Of(second.GetParent().GetName()), std::regex("[0-9]{5}")));
+  EXPECT_TRUE(IsFolder(second.GetParent()));
+  EXPECT_FALSE(IsFile(second));
+}
+
+TEST_F(JobFoldersTest, ExtractionFoldersAreNewPrivateFoldersInTheTemporaryFolder) {
+  const GPathName first = CreateExtractionFolder();
+  const GPathName second = CreateExtractionFolder();
+  EXPECT_NE(first, second);
+  for (const GPathName& folder : {first, second}) {
+    EXPECT_EQ(folder.GetParent(), Path("tmp"));
+    EXPECT_TRUE(std::regex_match(Utf8Of(folder.GetName()), std::regex("[0-9]{5}")));
+    EXPECT_EQ(Mode("tmp/" + Utf8Of(folder.GetName())), 0700u);
+  }
+  EXPECT_EQ(GetPDFPresetFolder(), Path("config/Adobe/Adobe PDF/Settings"));
+}
+
+}  // namespace

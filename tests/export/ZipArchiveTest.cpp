@@ -1,0 +1,247 @@
+// The zip archive reader on packages written with minizip's writer: walking the entries, their names,
+// extracting with and without the password, and the packages it refuses to trust.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QFile>
+
+#include <string>
+#include <vector>
+
+#include "tests/export/ZipTestSupport.h"
+#include "tests/platform/ScopedLocaleEnvironment.h"
+
+namespace {
+
+using ZipArchiveTest = ZipTest;
+
+constexpr char kPassword[] = "Pass-word 42";
+
+// The extra field of a private name block: identifier D3 D7, a big-endian length, the data.
+std::string PrivateBlock(const std::string& data, const char id[2] = "\xD3\xD7") {
+  const uint32_t length = static_cast<uint32_t>(data.size());
+  std::string block(id, 2);
+  for (int shift = 24; shift >= 0; shift -= 8) block += static_cast<char>((length >> shift) & 0xFF);
+  return block + data;
+}
+
+std::vector<std::string> NamesOf(Talvaro::ZipArchive& archive) {
+  std::vector<std::string> names;
+  for (; !archive.AtEnd(); archive.Next()) names.push_back(archive.CurrentName().toStdString());
+  return names;
+}
+
+TEST_F(ZipArchiveTest, WalksTheEntriesInArchiveOrderAndStartsAgainWhenOpenedAgain) {
+  WritePackage("p.zip", {MakeEntry("b.txt", "b"), MakeEntry("a/", ""), MakeEntry("a/c.txt", "c")});
+  auto archive = Open("p.zip", 3);
+  EXPECT_EQ(NamesOf(*archive), (std::vector<std::string>{"b.txt", "a/", "a/c.txt"}));
+  EXPECT_TRUE(archive->AtEnd());
+  EXPECT_FALSE(archive->Next());
+  EXPECT_EQ(archive->OpenArchive(), 3);
+  EXPECT_FALSE(archive->AtEnd());
+  EXPECT_EQ(archive->CurrentName(), QStringLiteral("b.txt"));
+}
+
+// (minizip 1.1 does not open an archive that is nothing but its end record; the answer is the same.)
+TEST_F(ZipArchiveTest, AnArchiveWithoutEntriesIsAtItsEndAtOnce) {
+  WritePackage("empty.zip", {});
+  auto archive = Open("empty.zip", 0);
+  EXPECT_TRUE(archive->AtEnd());
+  EXPECT_FALSE(archive->Next());
+  EXPECT_FALSE(archive->ExtractCurrentToFolder(QtPath("out"), ""));
+  EXPECT_TRUE(archive->ExtractCurrentToMemory("").isEmpty());
+}
+
+TEST_F(ZipArchiveTest, AnArchiveThatCannotBeOpenedAnswersNoEntriesAndSaysWhy) {
+  WriteFile("not-a.zip", "PK but nothing more");
+  for (const char* file : {"missing.zip", "not-a.zip"}) {
+    auto archive = Open(file, 0);
+    EXPECT_TRUE(archive->AtEnd());
+  }
+  ASSERT_EQ(Diagnostics().size(), 2u);
+  EXPECT_EQ(Diagnostics()[0], "Talvaro::ZipArchive::OpenArchive: Can't open zip archive: " +
+                                  QtPath("missing.zip").toStdString());
+}
+
+TEST_F(ZipArchiveTest, NamesAreDecodedAndCleaned) {
+  const ScopedLocaleEnvironment locale(LocaleSettings{{"LANG", "en_US.UTF-8"}});  // OEM code page 437
+  const struct {
+    std::string raw;
+    std::string extra;
+    const char* name;
+  } cases[] = {
+      {"PrinterFiles/a:b?.joboptions", "", "PrinterFiles/a_b_.joboptions"},
+      {"Preset...", "", "Preset"},
+      {"\x81" "ber.txt", "", "\xC3\xBC" "ber.txt"},  // not UTF-8: code page 437, 0x81 is U+00FC
+      {"Gr\xC3\xB6\xC3\x9F" "e.txt", "", "Gr\xC3\xB6\xC3\x9F" "e.txt"},
+      {"raw.txt", PrivateBlock("\xEF\xBB\xBF" "Private \xE2\x82\xAC.txt"), "Private \xE2\x82\xAC.txt"},
+      {"Gr\xC3\xB6\xC3\x9F" "e.txt", PrivateBlock("\xEF\xBB\xBF"), "Gr\xC3\xB6\xC3\x9F" "e.txt"},  // empty name
+      {"\x81.txt", PrivateBlock("\xEF\xBB\xBF"), "_.txt"},  // the raw name taken as UTF-8
+      {"raw.txt", PrivateBlock("Private.txt"), "raw.txt"},  // no byte-order mark: skipped
+      {"raw.txt", PrivateBlock("xx", "\x01\x00") + PrivateBlock("\xEF\xBB\xBF" "Second.txt"), "Second.txt"},
+      {"raw.txt", std::string("\x01\x00\x02\x00xx", 6) + PrivateBlock("\xEF\xBB\xBF" "Late.txt"), "raw.txt"},
+      {"raw.txt", PrivateBlock("\xEF\xBB\xBF" "Cut.txt").substr(0, 12), "raw.txt"},  // the block does not fit
+      {"raw.txt", std::string("\xD3\xD7\x00\x00", 4), "raw.txt"},                    // too short for a length
+      {"tab\there<*>|\".txt", "", "tab_here_____.txt"},
+      {"e\xCC\x81t\xC3\xA9.txt", "", "\xC3\xA9t\xC3\xA9.txt"},  // composed
+      {"\\\\?\\C:\\dir\\a?b:c", "", "\\\\?\\C:\\dir\\a_b_c"},
+      {"C:/dir/a:b", "", "C:/dir/a_b"},
+  };
+  std::vector<RawEntry> entries;
+  for (const auto& c : cases) {
+    RawEntry entry = MakeEntry(c.raw, "x");
+    entry.extraField = c.extra;
+    entries.push_back(entry);
+  }
+  WritePackage("names.zip", entries);
+  auto archive = Open("names.zip", static_cast<int32_t>(entries.size()));
+  const std::vector<std::string> names = NamesOf(*archive);
+  ASSERT_EQ(names.size(), entries.size());
+  for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(names[i], cases[i].name) << cases[i].raw;
+}
+
+TEST_F(ZipArchiveTest, ExtractsWithThePasswordIntoAFolderAndIntoMemory) {
+  WritePackage("p.zip", {MakeEntry("PrinterFiles/a:b?.joboptions", "preset", kPassword),
+                         MakeEntry("Project/Project.prefs", std::string(50000, 'p'), kPassword, 0),
+                         MakeEntry("plain.txt", "plain")});
+  auto archive = Open("p.zip", 3);
+  ASSERT_TRUE(archive->ExtractCurrentToFolder(QtPath("out"), kPassword)) << archive->LastError().toStdString();
+  EXPECT_EQ(ReadFile("out/PrinterFiles/a_b_.joboptions"), "preset");
+  ASSERT_TRUE(archive->Next());
+  EXPECT_EQ(archive->ExtractCurrentToMemory(kPassword).toStdString(), std::string(50000, 'p'));
+  ASSERT_TRUE(archive->Next());
+  EXPECT_EQ(archive->ExtractCurrentToMemory("").toStdString(), "plain");
+  EXPECT_EQ(archive->ExtractCurrentToMemory(kPassword).toStdString(), "plain");  // a password changes nothing
+  EXPECT_TRUE(Diagnostics().empty());
+}
+
+TEST_F(ZipArchiveTest, AWrongOrMissingPasswordExtractsNothing) {
+  // Several wrong passwords, so that some pass the header's check byte and fail only on the CRC.
+  std::vector<RawEntry> entries;
+  for (int i = 0; i < 8; ++i) entries.push_back(MakeEntry("f" + std::to_string(i), std::string(3000, 'a' + i), kPassword, i % 2 ? 0 : Z_DEFLATED));
+  WritePackage("p.zip", entries);
+  auto archive = Open("p.zip", 8);
+  for (int i = 0; i < 8; ++i, archive->Next()) {
+    for (int attempt = 0; attempt < 64; ++attempt) {
+      const QString wrong = QStringLiteral("wrong %1").arg(attempt);
+      EXPECT_FALSE(archive->ExtractCurrentToFolder(QtPath("out"), wrong)) << i << " " << attempt;
+      EXPECT_TRUE(archive->ExtractCurrentToMemory(wrong).isEmpty());
+    }
+    EXPECT_FALSE(archive->ExtractCurrentToFolder(QtPath("out"), ""));
+    EXPECT_FALSE(Exists("out/f" + std::to_string(i)));
+    EXPECT_TRUE(archive->ExtractCurrentToMemory("").isEmpty());
+  }
+  // The texts name the entry and the archive, never a password.
+  for (const std::string& text : Diagnostics()) EXPECT_EQ(text.find("wrong"), std::string::npos) << text;
+  EXPECT_EQ(archive->LastError().indexOf(QStringLiteral("wrong")), -1);
+}
+
+TEST_F(ZipArchiveTest, ACorruptEntryLeavesNoFileAndNoData) {
+  RawEntry badCrc = MakeEntry("PrinterFiles/crc.joboptions", "preset data", kPassword);
+  badCrc.crc ^= 0x00FF0000;  // the check byte (the high byte) still fits
+  RawEntry badData = MakeEntry("PrinterFiles/data.joboptions", std::string(5000, 'd'));
+  badData.data[badData.data.size() / 2] ^= 0x55;
+  RawEntry truncated = MakeEntry("PrinterFiles/short.joboptions", std::string(5000, 's'), kPassword, 0);
+  truncated.data.resize(truncated.data.size() - 100);
+  RawEntry longer = MakeEntry("PrinterFiles/long.joboptions", "sixteen bytes!!!");
+  longer.uncompressedSize = 8;  // the data is longer than the entry says
+  WritePackage("p.zip", {badCrc, badData, truncated, longer});
+  auto archive = Open("p.zip", 4);
+  for (; !archive->AtEnd(); archive->Next()) {
+    const std::string name = archive->CurrentName().toStdString();
+    EXPECT_FALSE(archive->ExtractCurrentToFolder(QtPath("out"), kPassword)) << name;
+    EXPECT_FALSE(Exists("out/" + name)) << name;
+    EXPECT_TRUE(archive->ExtractCurrentToMemory(kPassword).isEmpty()) << name;
+  }
+}
+
+TEST_F(ZipArchiveTest, FolderEntriesBecomeFoldersAndAreTold) {
+  RawEntry dosFolder = MakeEntry("Dos", "");
+  dosFolder.externalAttributes = 0x10;
+  WritePackage("p.zip", {MakeEntry("PrinterFiles/", ""), dosFolder, MakeEntry("PrinterFiles/a.joboptions", "a")});
+  auto archive = Open("p.zip", 3);
+  for (const char* folder : {"PrinterFiles", "Dos"}) {
+    EXPECT_TRUE(archive->CurrentIsFolder()) << folder;
+    EXPECT_TRUE(archive->ExtractCurrentToFolder(QtPath("out"), ""));
+    EXPECT_TRUE(std::filesystem::is_directory(Posix("out/") + folder)) << folder;
+    archive->Next();
+  }
+  EXPECT_FALSE(archive->CurrentIsFolder());
+  EXPECT_TRUE(archive->ExtractCurrentToFolder(QtPath("out"), ""));
+  EXPECT_EQ(ReadFile("out/PrinterFiles/a.joboptions"), "a");
+}
+
+TEST_F(ZipArchiveTest, EntriesThatWouldLeaveTheFolderOrNameADeviceAreRefused) {
+  const char* const names[] = {
+      "../escaped.txt", "PrinterFiles/../../escaped.txt", "..\\escaped.txt", "a/./b.txt", "a/.../b.txt",
+      "/tmp/escaped.txt", "\\escaped.txt", "C:/escaped.txt", "C:\\escaped.txt",
+      "\\\\?\\C:\\escaped.txt", "\\\\server\\share\\escaped.txt", "//server/share/escaped.txt", "..",
+      "PrinterFiles/../", "CON", "nul.txt", "PrinterFiles/Com1.joboptions", "lpt9", "aux .txt", "conout$"};
+  std::vector<RawEntry> entries;
+  for (const char* name : names) entries.push_back(MakeEntry(name, "evil"));
+  WritePackage("p.zip", entries);
+  auto archive = Open("p.zip", static_cast<int32_t>(entries.size()));
+  for (const char* name : names) {
+    EXPECT_FALSE(archive->ExtractCurrentToFolder(QtPath("box/out"), "")) << name;
+    EXPECT_TRUE(archive->LastError().contains(QStringLiteral("leaves the folder"))) << name;
+    archive->Next();
+  }
+  EXPECT_FALSE(Exists("box/escaped.txt"));
+  EXPECT_FALSE(Exists("escaped.txt"));
+  EXPECT_FALSE(Exists("tmp/escaped.txt"));
+  EXPECT_FALSE(std::filesystem::exists("/tmp/escaped.txt"));
+}
+
+TEST_F(ZipArchiveTest, AFolderReachedThroughALinkMayNotLeadOutside) {
+  WritePackage("p.zip", {MakeEntry("link/inside.txt", "evil")});
+  std::filesystem::create_directories(Posix("out"));
+  std::filesystem::create_directories(Posix("elsewhere"));
+  std::filesystem::create_directory_symlink(Posix("elsewhere"), Posix("out/link"));
+  auto archive = Open("p.zip", 1);
+  EXPECT_FALSE(archive->ExtractCurrentToFolder(QtPath("out"), ""));
+  EXPECT_FALSE(Exists("elsewhere/inside.txt"));
+}
+
+TEST_F(ZipArchiveTest, EntriesAboveTheLimitAreRefusedBeforeAndWhileReading) {
+  const std::string bomb(Talvaro::ZipArchive::kMostBytesToMemory + 1, '\0');
+  RawEntry declared = MakeEntry("Project/Project.prefs", bomb);
+  RawEntry understated = declared;
+  understated.uncompressedSize = 1000;  // says it is small, inflates to more than the limit
+  RawEntry preset = MakeEntry("PrinterFiles/big.joboptions", std::string(Talvaro::ZipArchive::kMostBytesToFolder + 1, 'z'));
+  WritePackage("bomb.zip", {declared, understated, preset, MakeEntry("Project/Small.prefs", bomb.substr(0, 100))});
+  auto archive = Open("bomb.zip", 4);
+  EXPECT_TRUE(archive->ExtractCurrentToMemory("").isEmpty());
+  archive->Next();
+  EXPECT_TRUE(archive->ExtractCurrentToMemory("").isEmpty());
+  EXPECT_FALSE(archive->ExtractCurrentToFolder(QtPath("out"), ""));
+  EXPECT_FALSE(Exists("out/Project/Project.prefs"));
+  archive->Next();
+  EXPECT_FALSE(archive->ExtractCurrentToFolder(QtPath("out"), ""));
+  EXPECT_FALSE(Exists("out/PrinterFiles/big.joboptions"));
+  EXPECT_EQ(archive->ExtractCurrentToMemory("").size(), 0);  // larger than the memory limit too
+  archive->Next();
+  EXPECT_EQ(archive->ExtractCurrentToMemory("").size(), 100);
+}
+
+TEST_F(ZipArchiveTest, ExtractedFilesGetNoWriteForOthersAndNoExecutePermission) {
+  std::vector<RawEntry> entries = {MakeEntry("open/", ""), MakeEntry("open/all.sh", "#!/bin/sh\n"),
+                                   MakeEntry("open/read-only.txt", "r")};
+  entries[0].externalAttributes = 0777u << 16 | 0x10;
+  entries[1].externalAttributes = 0777u << 16;
+  entries[2].externalAttributes = 0444u << 16;
+  WritePackage("p.zip", entries);
+  const mode_t savedMask = umask(0);  // the files start with every permission the process would give
+  auto archive = Open("p.zip", 3);
+  for (; !archive->AtEnd(); archive->Next()) EXPECT_TRUE(archive->ExtractCurrentToFolder(QtPath("out"), ""));
+  umask(savedMask);
+  const auto mode = [this](const std::string& relative) {
+    struct stat info {};
+    EXPECT_EQ(stat(Posix(relative).c_str(), &info), 0);
+    return info.st_mode & 07777;
+  };
+  EXPECT_EQ(mode("out/open"), 0755u);
+  EXPECT_EQ(mode("out/open/all.sh"), 0644u);
+  EXPECT_EQ(mode("out/open/read-only.txt"), 0644u);
+}
+
+}  // namespace
