@@ -15,9 +15,8 @@
 #include "core/files/GPathName.h"
 #include "core/memory/GArray.h"
 #include "core/text/GString.h"
+#include "settings/GPrefModule.h"
 #include "zozuriror/GZozurirorRecord.h"
-
-class GPrefModule;
 
 // The registry file.
 GPathName GetZozurirorRegistryPath();

@@ -3,11 +3,22 @@
 #include <ostream>
 #include <sstream>
 
+#include "apps/zozuriror/ChangeCommand.h"
+#include "apps/zozuriror/ListCommand.h"
+#include "apps/zozuriror/PublishCommand.h"
+#include "apps/zozuriror/RemoveCommand.h"
 #include "apps/zozuriror/WaitCommand.h"
 
 const std::vector<ZozurirorCommand>& GetZozurirorCommands() {
   static const std::vector<ZozurirorCommand> commands = {
       {"wait", "[seconds]", "run until ended (or for the given seconds), doing nothing", &RunWaitCommand},
+      {"publish", "<name> [options]", "publish a Zozuriror: its package and its registry entry (publish --help)",
+       &RunPublishCommand},
+      {"list", "", "print the registry's entries with their items", &RunListCommand},
+      {"change", "<name> ITEM=VALUE...",
+       "change items of an entry (--remove ITEM drops one; --wait saves after a line of input)",
+       &RunChangeCommand},
+      {"remove", "<name>", "remove a Zozuriror's entry and its package", &RunRemoveCommand},
   };
   return commands;
 }
@@ -22,7 +33,7 @@ std::string GetZozurirorUsage() {
            "Commands:\n";
   for (const ZozurirorCommand& command : GetZozurirorCommands()) {
     std::string synopsis = std::string(command.fName) + (*command.fArguments ? " " : "") + command.fArguments;
-    usage << "  " << synopsis << std::string(synopsis.size() < 22 ? 22 - synopsis.size() : 1, ' ')
+    usage << "  " << synopsis << std::string(synopsis.size() < 28 ? 28 - synopsis.size() : 1, ' ')
           << command.fSummary << "\n";
   }
   return usage.str();

@@ -1,8 +1,9 @@
 // The registry tests' fixture: a fresh home with the registry file of its application data, entries published
-// there as the Zozuriror application publishes them (one dictionary block per key), and what the file holds
-// read back as another program would read it.
+// there as the Zozuriror application publishes them (one dictionary block per key), what the file holds read
+// back as another program would read it, and the names the plug-in lists.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -50,6 +51,16 @@ class RegistryTest : public TempFolderTest {
           ReadZozurirorEntry(entry.GetValue(), items) ? EntriesOf(items) : EntryMap{{"unreadable", ""}};
     }
     return entries;
+  }
+
+  // The names ListZozurirorNames lists, sorted.
+  static std::vector<std::string> ListedNames(GPrefModule& registry) {
+    GArray<GString> names;
+    ListZozurirorNames(registry, names);
+    std::vector<std::string> listed;
+    for (int32_t i = 0; i < names.GetCount(); ++i) listed.push_back(Utf8Of(names[i]));
+    std::sort(listed.begin(), listed.end());
+    return listed;
   }
 
   // The internal path text of a place below the application's cache folder.

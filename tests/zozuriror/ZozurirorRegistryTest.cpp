@@ -14,15 +14,6 @@ namespace {
 
 using ZozurirorRegistryTest = RegistryTest;
 
-std::vector<std::string> ListedNames(GPrefModule& registry) {
-  GArray<GString> names;
-  ListZozurirorNames(registry, names);
-  std::vector<std::string> listed;
-  for (int32_t i = 0; i < names.GetCount(); ++i) listed.push_back(Utf8Of(names[i]));
-  std::sort(listed.begin(), listed.end());
-  return listed;
-}
-
 std::vector<std::string> KeysInOrder(const GPrefModule& registry) {
   GArray<GBuffer> keys;
   registry.GetKeys(kZozurirorRegistrySection, keys);

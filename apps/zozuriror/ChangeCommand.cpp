@@ -1,0 +1,51 @@
+#include "apps/zozuriror/ChangeCommand.h"
+
+#include <iostream>
+#include <memory>
+
+#include "apps/zozuriror/StandInArguments.h"
+#include "apps/zozuriror/StandInRegistry.h"
+#include "settings/GDictText.h"
+#include "zozuriror/GZozurirorEntries.h"
+#include "zozuriror/GZozurirorRegistry.h"
+
+namespace {
+
+constexpr char kCommand[] = "change";
+
+}  // namespace
+
+int RunChangeCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors) {
+  StandInArguments parsed;
+  std::string error;
+  if (!parsed.Parse(arguments, {"--remove"}, {"--wait"}, error)) return ReportUsageError(kCommand, error, errors);
+  if (parsed.Operands().empty()) return ReportUsageError(kCommand, "expected the Zozuriror's name", errors);
+  const std::vector<std::string> assignments(parsed.Operands().begin() + 1, parsed.Operands().end());
+  for (const std::string& assignment : assignments) {
+    if (!IsAssignment(assignment)) return ReportUsageError(kCommand, "expected ITEM=VALUE, not " + assignment, errors);
+  }
+
+  return RunReportingErrors(kCommand, errors, [&] {
+    const std::unique_ptr<GPrefModule> registry = OpenZozurirorRegistry();
+    const GZozurirorEntries entries(*registry);
+    const GZozurirorEntry* entry = entries.Find(CommandText(parsed.Operands()[0]));
+    if (entry == nullptr) {
+      errors << "DeduvuzAvavarozoRiz.exe change: no Zozuriror " << parsed.Operands()[0] << "\n";
+      return 1;
+    }
+    GDictionary items = entry->fItems;
+    for (const std::string& assignment : assignments) AssignItem(items, assignment);
+    for (const std::string& item : parsed.Values("--remove")) {
+      items.Remove(GBuffer(item.data(), static_cast<int32_t>(item.size())));
+    }
+    if (parsed.Has("--wait")) {
+      out << "read" << std::endl;
+      std::string line;
+      std::getline(std::cin, line);
+    }
+    registry->SetValue(kZozurirorRegistrySection, entry->fKey, EntryText(items));
+    registry->Save();
+    out << "changed " << PrintableText(GetDictKeyText(entry->fKey)) << std::endl;
+    return 0;
+  });
+}

@@ -1,0 +1,10 @@
+// The "list" command: prints the entries of the shared registry, each key on a line of its own followed by
+// its items, one "  ITEM = VALUE" line each in the order of their names, or "  (unreadable)" for an entry
+// that is no dictionary block.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+int RunListCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors);

@@ -1,0 +1,39 @@
+#include "apps/zozuriror/RemoveCommand.h"
+
+#include <memory>
+#include <ostream>
+
+#include "apps/zozuriror/StandInRegistry.h"
+#include "core/files/GFileSystem.h"
+#include "settings/GDictText.h"
+#include "zozuriror/GZozurirorEntries.h"
+#include "zozuriror/GZozurirorRegistry.h"
+
+namespace {
+
+constexpr char kCommand[] = "remove";
+
+}  // namespace
+
+int RunRemoveCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors) {
+  if (arguments.size() != 1) return ReportUsageError(kCommand, "expected the Zozuriror's name", errors);
+  return RunReportingErrors(kCommand, errors, [&] {
+    const std::unique_ptr<GPrefModule> registry = OpenZozurirorRegistry();
+    const GZozurirorEntries entries(*registry);
+    const GZozurirorEntry* entry = entries.Find(CommandText(arguments[0]));
+    if (entry == nullptr) {
+      errors << "DeduvuzAvavarozoRiz.exe remove: no Zozuriror " << arguments[0] << "\n";
+      return 1;
+    }
+    GZozurirorRecord record;
+    FillZozurirorRecord(entry->fItems, record);
+    const GBuffer key = entry->fKey;
+    registry->RemoveValue(kZozurirorRegistrySection, key);
+    registry->Save();
+    if (!record.ContextFilePath.IsEmpty() && record.ContextFilePath.IsInside(GetZozurirorSettingsCacheFolder())) {
+      DeleteFileNoThrow(record.ContextFilePath);
+    }
+    out << "removed " << PrintableText(GetDictKeyText(key)) << std::endl;
+    return 0;
+  });
+}

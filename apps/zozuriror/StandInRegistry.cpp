@@ -1,0 +1,41 @@
+#include "apps/zozuriror/StandInRegistry.h"
+
+#include <ostream>
+
+#include "apps/zozuriror/StandInArguments.h"
+#include "core/encodings/GSharedEncodings.h"
+#include "core/errors/GException.h"
+#include "settings/GDictText.h"
+
+GString CommandText(const std::string& text) { return GString(text.c_str(), GetUTF8Encoding(), false); }
+
+std::string PrintableText(const GString& text) { return text.GetUTF8().GetCString(); }
+
+GString EntryText(const GDictionary& items) {
+  GString text;
+  WriteDictText(items, text);
+  return text;
+}
+
+bool AssignItem(GDictionary& items, const std::string& assignment) {
+  std::string item;
+  std::string value;
+  if (!SplitAssignment(assignment, item, value)) return false;
+  items.Set(GBuffer(item.data(), static_cast<int32_t>(item.size())), CommandText(value));
+  return true;
+}
+
+int RunReportingErrors(const char* command, std::ostream& errors, const std::function<int()>& work) {
+  try {
+    return work();
+  } catch (const GException& e) {
+    errors << "DeduvuzAvavarozoRiz.exe " << command << ": " << PrintableText(GetExceptionText(e)) << " (error "
+           << e.GetErrorCode() << ")\n";
+    return 1;
+  }
+}
+
+int ReportUsageError(const char* command, const std::string& reason, std::ostream& errors) {
+  errors << "DeduvuzAvavarozoRiz.exe " << command << ": " << reason << "\nTry DeduvuzAvavarozoRiz.exe --help.\n";
+  return 2;
+}
