@@ -16,26 +16,41 @@
 
 namespace {
 
-// The archive file of the inputs, in a folder of its own that lives as long as the process.
-const std::string& ArchiveFile() {
-  static const std::string file = [] {
+// The file the inputs are written to, in a folder of its own that goes when the process ends.
+class ArchiveFile {
+ public:
+  ArchiveFile() {
     char folder[] = "/tmp/zz-zip-fuzz-XXXXXX";
     Require(mkdtemp(folder) != nullptr);
-    return std::string(folder) + "/input.zip";
-  }();
-  return file;
+    fFolder = folder;
+    fPath = fFolder + "/input.zip";
+  }
+  ~ArchiveFile() {
+    unlink(fPath.c_str());
+    rmdir(fFolder.c_str());
+  }
+  const std::string& Path() const { return fPath; }
+
+ private:
+  std::string fFolder;
+  std::string fPath;
+};
+
+const std::string& ArchivePath() {
+  static const ArchiveFile file;
+  return file.Path();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > kMaxFuzzInputSize) return 0;
-  FILE* file = std::fopen(ArchiveFile().c_str(), "wb");
+  FILE* file = std::fopen(ArchivePath().c_str(), "wb");
   Require(file != nullptr);
   Require(std::fwrite(data, 1, size, file) == size);
   std::fclose(file);
 
-  Talvaro::ZipArchive archive(QString::fromStdString(ArchiveFile()));
+  Talvaro::ZipArchive archive(QString::fromStdString(ArchivePath()));
   const int32_t count = archive.OpenArchive();
   Require(count >= 0);
   // A bound on the work per input: the central directory may claim many entries.
