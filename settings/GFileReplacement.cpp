@@ -35,6 +35,23 @@ bool IsNewFileName(const GString& name, const GString& fileName) {
 std::u16string Platform(const GPathName& path) { return GToWide(path.GetLongPlatformText()); }
 LPCWSTR Wide(const std::u16string& text) { return reinterpret_cast<LPCWSTR>(text.c_str()); }
 
+// Gives the new file the access list and group of the file it replaces (the file may be private to its user
+// or shared with a group), as replacing a file in place would keep them. Nothing to keep when there is no
+// file yet.
+void KeepSecurity(const GPathName& file, const GPathName& newFile) {
+  constexpr SECURITY_INFORMATION kKept = GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+  const std::u16string filePath = Platform(file);
+  DWORD needed = 0;
+  if (!GetFileSecurityW(Wide(filePath), kKept, nullptr, 0, &needed)) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) return;
+    if (error != ERROR_INSUFFICIENT_BUFFER) throw PWin32SystemException(error);
+  }
+  std::vector<BYTE> descriptor(needed);
+  ThrowLastErrorIfFalse(GetFileSecurityW(Wide(filePath), kKept, descriptor.data(), needed, &needed));
+  ThrowLastErrorIfFalse(SetFileSecurityW(Wide(Platform(newFile)), kKept, descriptor.data()));
+}
+
 // Writes the content into the existing empty file and makes sure it has reached the disk.
 void WriteDurably(const GPathName& path, const GBuffer& content) {
   PWin32FileImp file;
@@ -53,6 +70,8 @@ void ReplaceFileContent(const GPathName& file, const GBuffer& content) {
   CreateUniqueFile(newFile);
   try {
     WriteDurably(newFile, content);
+    // After the data, which the rights of a read-only file would keep out: the move refuses such a file.
+    KeepSecurity(file, newFile);
     ThrowLastErrorIfFalse(MoveFileExW(Wide(Platform(newFile)), Wide(Platform(file)),
                                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
   } catch (...) {

@@ -69,6 +69,22 @@ bool FormatSystemMessage(uint32_t error, DWORD language, GString& text) {
   return true;
 }
 
+// The operating system's text for the error: in US English when the string tables are English, otherwise in
+// the user's language, then in the system's default language.
+GMessageText SystemErrorText(uint32_t error) {
+  const bool english = GetCurrentLanguage() == GString("enUS");
+  GString text;
+  if (FormatSystemMessage(error, english ? kLanguageUSEnglish : kLanguageUserDefault, text) ||
+      (english && FormatSystemMessage(error, kLanguageUserDefault, text)) ||
+      FormatSystemMessage(error, kLanguageSystemDefault, text)) {
+    return GMessageText(text);
+  }
+  const DWORD failure = GetLastError();
+  text = GString("Get system error string for error code %1 failed with error code %2");
+  text.Format(GString(static_cast<int32_t>(error)), GString(static_cast<uint32_t>(failure)));
+  return GMessageText(text);
+}
+
 // A failed platform call: throws the thread's last error, unless the system reports none.
 void ThrowLastErrorIfSet() {
   const DWORD error = GetLastError();
@@ -153,20 +169,16 @@ GAbortException::GAbortException() : GException(kErrorCode) {}
 PWin32SystemException::PWin32SystemException(uint32_t systemError)
     : GException(kErrorCode), fSystemError(systemError) {}
 
-// The operating system's text for the error: in US English when the string tables are English, otherwise in
-// the user's language, then in the system's default language.
+PWin32SystemException::PWin32SystemException(int32_t code, uint32_t systemError)
+    : GException(code), fSystemError(systemError) {}
+
 GMessageText PWin32SystemException::GetDescription() const {
-  const bool english = GetCurrentLanguage() == GString("enUS");
-  GString text;
-  if (FormatSystemMessage(fSystemError, english ? kLanguageUSEnglish : kLanguageUserDefault, text) ||
-      (english && FormatSystemMessage(fSystemError, kLanguageUserDefault, text)) ||
-      FormatSystemMessage(fSystemError, kLanguageSystemDefault, text)) {
-    return GMessageText(text);
-  }
-  const DWORD failure = GetLastError();
-  text = GString("Get system error string for error code %1 failed with error code %2");
-  text.Format(GString(static_cast<int32_t>(fSystemError)), GString(static_cast<uint32_t>(failure)));
-  return GMessageText(text);
+  const GMessageText systemText = SystemErrorText(fSystemError);
+  if (GetErrorCode() == kErrorCode) return systemText;
+  GMessageText description = GException::GetDescription();
+  description.Append(GMessageText(GString(" ")));
+  description.Append(systemText);
+  return description;
 }
 
 GString GetExceptionText(const GException& exception) { return exception.GetDescription().Resolve(); }

@@ -72,6 +72,9 @@ class PWin32SystemException : public GException {
  public:
   static constexpr int32_t kErrorCode = 40073;
   explicit PWin32SystemException(uint32_t systemError);
+  // A framework operation (code) that failed for the system error: its message is the code's message
+  // followed by the system's text ("Internal error. Could not lock. Access is denied.").
+  PWin32SystemException(int32_t code, uint32_t systemError);
   GMessageText GetDescription() const override;
   uint32_t GetSystemErrorCode() const { return fSystemError; }
 

@@ -11,6 +11,7 @@
 
 #include "platform/WinAPI.h"
 #include "tests/platform/FileTestSupport.h"
+#include "tests/support/ScopedUmask.h"
 
 namespace {
 
@@ -116,6 +117,83 @@ TEST_F(FileSystemEntriesTest, FoldersAreCreatedOnceBelowExistingFolders) {
                   {u"missing\\new", ERROR_PATH_NOT_FOUND},
                   {u"file\\new", ERROR_PATH_NOT_FOUND}},
                  [](const std::u16string& path) { return CreateDirectoryW(path.c_str(), nullptr); });
+}
+
+// As in the user's profile on Windows, what the layer creates is the user's own, whatever the umask allows.
+TEST_F(FileSystemEntriesTest, NewFilesAndFoldersAreTheUsersOwn) {
+  const ScopedUmask usualMask;
+  ASSERT_TRUE(CreateDirectoryW(WinPath(u"new").c_str(), nullptr));
+  EXPECT_EQ(Permissions("new"), 0700u);
+  for (const DWORD disposition : {CREATE_NEW, CREATE_ALWAYS, OPEN_ALWAYS}) {
+    SCOPED_TRACE(disposition);
+    ASSERT_TRUE(CloseHandle(Open(u"new\\file", GENERIC_WRITE, 0, disposition)));
+    EXPECT_EQ(Permissions("new/file"), 0600u);
+    ASSERT_EQ(unlink(PosixPath("new/file").c_str()), 0);
+  }
+  ASSERT_TRUE(CloseHandle(Open(u"new\\read-only", GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_READONLY)));
+  EXPECT_EQ(Permissions("new/read-only"), 0400u);
+  // A file that exists keeps its permissions.
+  ASSERT_EQ(chmod(PosixPath("file").c_str(), 0644), 0);
+  ASSERT_TRUE(CloseHandle(Open(u"file", GENERIC_WRITE, 0, OPEN_ALWAYS)));
+  EXPECT_EQ(Permissions("file"), 0644u);
+}
+
+TEST_F(FileSystemEntriesTest, SecurityCarriesTheAccessListAndTheGroupFromFileToFile) {
+  constexpr SECURITY_INFORMATION kBoth = GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+  constexpr gid_t kOtherGroup = 65534;
+  ASSERT_EQ(chmod(PosixPath("file").c_str(), 0640), 0);
+  ASSERT_EQ(chmod(PosixPath("folder").c_str(), 0755), 0);
+  if (chown(PosixPath("file").c_str(), static_cast<uid_t>(-1), kOtherGroup) != 0) {
+    GTEST_SKIP() << "no right to give a file another group";
+  }
+  MakeFile("copy");
+  DWORD needed = 0;
+  EXPECT_FALSE(GetFileSecurityW(WinPath(u"file").c_str(), kBoth, nullptr, 0, &needed));
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_INSUFFICIENT_BUFFER});
+  ASSERT_GT(needed, 0u);
+  std::vector<BYTE> descriptor(needed + 1);
+  PSECURITY_DESCRIPTOR unaligned = descriptor.data() + 1;  // a caller's buffer need not be aligned
+  ASSERT_TRUE(GetFileSecurityW(WinPath(u"file").c_str(), kBoth, unaligned, needed, &needed));
+  ASSERT_TRUE(SetFileSecurityW(WinPath(u"copy").c_str(), kBoth, unaligned));
+  struct stat status;
+  ASSERT_EQ(stat(PosixPath("copy").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0640u);
+  EXPECT_EQ(status.st_gid, kOtherGroup);
+
+  // Each part alone, and only a part the descriptor holds.
+  ASSERT_TRUE(SetFileSecurityW(WinPath(u"folder").c_str(), GROUP_SECURITY_INFORMATION, unaligned));
+  ASSERT_EQ(stat(PosixPath("folder").c_str(), &status), 0);
+  EXPECT_EQ(status.st_gid, kOtherGroup);
+  EXPECT_EQ(status.st_mode & 0777, 0755u);
+  ASSERT_TRUE(GetFileSecurityW(WinPath(u"locked").c_str(), DACL_SECURITY_INFORMATION, unaligned, needed,
+                               &needed));
+  EXPECT_FALSE(SetFileSecurityW(WinPath(u"copy").c_str(), kBoth, unaligned));
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_PARAMETER});
+  ASSERT_TRUE(SetFileSecurityW(WinPath(u"copy").c_str(), DACL_SECURITY_INFORMATION, unaligned));
+  EXPECT_EQ(GetFileAttributesW(WinPath(u"copy").c_str()), DWORD{FILE_ATTRIBUTE_READONLY});
+  // A shortcut's link has no permissions to change.
+  EXPECT_TRUE(SetFileSecurityW(WinPath(u"link.lnk").c_str(), DACL_SECURITY_INFORMATION, unaligned));
+  EXPECT_EQ(Permissions("folder"), 0755u);
+
+  const std::vector<ErrorCase> missing = {{u"missing", ERROR_FILE_NOT_FOUND},
+                                          {u"missing\\file", ERROR_PATH_NOT_FOUND}};
+  ExpectFailures(missing, [&](const std::u16string& path) {
+    return GetFileSecurityW(path.c_str(), kBoth, unaligned, needed, &needed);
+  });
+  ExpectFailures(missing, [&](const std::u16string& path) {
+    return SetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, unaligned);
+  });
+  // Only the group and the access list (not the owner, 1), a count of what is needed, a descriptor to set.
+  for (const SECURITY_INFORMATION parts : {SECURITY_INFORMATION{0}, SECURITY_INFORMATION{1} | kBoth}) {
+    EXPECT_FALSE(GetFileSecurityW(WinPath(u"file").c_str(), parts, unaligned, needed, &needed));
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_PARAMETER});
+    EXPECT_FALSE(SetFileSecurityW(WinPath(u"file").c_str(), parts, unaligned));
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_PARAMETER});
+  }
+  EXPECT_FALSE(GetFileSecurityW(WinPath(u"file").c_str(), kBoth, unaligned, needed, nullptr));
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_PARAMETER});
+  EXPECT_FALSE(SetFileSecurityW(WinPath(u"file").c_str(), kBoth, nullptr));
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_PARAMETER});
 }
 
 TEST_F(FileSystemEntriesTest, OnlyEmptyWritableFoldersAreRemoved) {

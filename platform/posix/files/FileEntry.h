@@ -29,6 +29,12 @@ bool IsShortcutName(std::string_view name);
 // Whether POSIX permissions make a file read-only in Windows terms: no write permission bit at all.
 inline bool IsReadOnlyMode(mode_t mode) { return (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
 
+// The permissions of the files and folders the layer creates: the user's own, as on Windows, where what a
+// process creates in the user's profile (the application-data and temporary folders) inherits the profile's
+// access list, which admits nobody else. The umask may take more away.
+constexpr mode_t kNewFileMode = S_IRUSR | S_IWUSR;  // 0600
+constexpr mode_t kNewFolderMode = S_IRWXU;          // 0700
+
 // Reads the entry at path (relative to the open folder folderFd, or AT_FDCWD). name decides whether the
 // entry is hidden. False with errno set when the entry does not exist or cannot be read.
 bool ReadFileEntry(int folderFd, const std::string& path, std::string_view name, FileEntry& entry);

@@ -19,7 +19,6 @@ namespace {
 constexpr DWORD kFlagBits = 0xFFFF0000u;
 constexpr DWORD kSupportedFlags = FILE_FLAG_WRITE_THROUGH | FILE_FLAG_RANDOM_ACCESS |
                                   FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_BACKUP_SEMANTICS;
-constexpr mode_t kNewFileMode = 0666;
 constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
 
 // The file rights that generic rights stand for. CreateFileW always adds the right to read attributes.
