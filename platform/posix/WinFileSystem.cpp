@@ -36,6 +36,14 @@ bool ReadEntry(const std::string& path, FileEntry& entry) {
   return zzplatform::ReadFileEntry(AT_FDCWD, path, zzplatform::NameOf(path), entry);
 }
 
+// A symbolic link (no shortcut) to a folder: Windows' directory link, which RemoveDirectoryW removes and
+// DeleteFileW refuses as a folder.
+bool IsFolderLink(const std::string& path) {
+  constexpr DWORD kFolderLink = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY;
+  FileEntry entry;
+  return ReadEntry(path, entry) && (entry.attributes & kFolderLink) == kFolderLink;
+}
+
 // Runs action (which answers a Windows error) while no other handle of the file at path can be opened, once
 // no open handle denies deleting it; denied gives error. Files that cannot be opened here (links, files
 // without read permission) cannot be held open by a handle that shares nothing either, so action runs at
@@ -185,6 +193,10 @@ BOOL RemoveDirectoryW(LPCWSTR pathName) {
   if (!zzplatform::ToPosixPath(pathName, PathKind::kFile, path)) return FALSE;
   struct stat status;
   if (lstat(path.c_str(), &status) != 0) return Fail(ErrorFromErrno(errno, path));
+  // A folder link goes itself; its target is never touched.
+  if (S_ISLNK(status.st_mode) && IsFolderLink(path)) {
+    return unlink(path.c_str()) == 0 ? TRUE : Fail(ErrorFromErrno(errno, path));
+  }
   if (!S_ISDIR(status.st_mode)) return Fail(ERROR_DIRECTORY);
   if (zzplatform::IsReadOnlyMode(status.st_mode)) return Fail(ERROR_ACCESS_DENIED);
   if (rmdir(path.c_str()) == 0) return TRUE;
@@ -196,9 +208,11 @@ BOOL DeleteFileW(LPCWSTR fileName) {
   if (!zzplatform::ToPosixPath(fileName, PathKind::kFile, path)) return FALSE;
   struct stat status;
   if (lstat(path.c_str(), &status) != 0) return Fail(ErrorFromErrno(errno, path));
-  if (S_ISDIR(status.st_mode) || (!S_ISLNK(status.st_mode) && zzplatform::IsReadOnlyMode(status.st_mode))) {
+  const bool link = S_ISLNK(status.st_mode);
+  if (S_ISDIR(status.st_mode) || (link ? IsFolderLink(path) : zzplatform::IsReadOnlyMode(status.st_mode))) {
     return Fail(ERROR_ACCESS_DENIED);
   }
+  // Any other link goes itself, never its target.
   return Succeed(WithDeleteAccess(path, ERROR_SHARING_VIOLATION, [&path] {
     return unlink(path.c_str()) == 0 ? ERROR_SUCCESS : ErrorFromErrno(errno, path);
   }));
