@@ -41,10 +41,13 @@ void RequireAbsolute(const GPathName& path) {
 
 bool IsNotFound(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 
+// A symbolic link or junction (no shortcut): the platform reports it as a reparse point of its target's kind.
+bool IsLink(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
+
 [[noreturn]] void ThrowSystemError(DWORD error) { throw PWin32SystemException(error); }
 
-// The attributes of the path itself (a shortcut's own); false when the path does not exist, throws for
-// other failures.
+// The attributes of the path itself (a shortcut's or a link's own); false when the path does not exist,
+// throws for other failures.
 bool ReadAttributes(const GPathName& path, DWORD& attributes) {
   attributes = GetFileAttributesW(Wide(Platform(path)));
   if (attributes != INVALID_FILE_ATTRIBUTES) return true;
@@ -446,8 +449,9 @@ bool DeleteFolderTree(const GPathName& path, uint32_t kinds, uint32_t options) {
   if (path.IsRelative()) return false;
   try {
     GExceptionContextGuard context(path);
-    // A shortcut to a folder is removed itself; what it points to is left alone.
-    if (IsAlias(path)) return DeleteFolder(path);
+    // A shortcut or a link to a folder is removed itself; what it points to is left alone.
+    DWORD attributes;
+    if (IsAlias(path) || (ReadAttributes(path, attributes) && IsLink(attributes))) return DeleteFolder(path);
     std::vector<GPathName> entries;
     for (GFileSystemIterator entry(path, kEntryAll, 0); entry != GFileSystemIterator::End(); ++entry) {
       entries.push_back(*entry);
@@ -464,6 +468,12 @@ bool DeleteFolderTree(const GPathName& path, uint32_t kinds, uint32_t options) {
           removed = DeleteFile(entry);
         } else if (hidden && (options & kDeleteTreeHidden) == 0) {
           removed = false;
+        } else if (IsLink(attributes)) {
+          // The link goes as what it stands for, a folder or a file; its target, inside the tree or out of
+          // it, is never walked.
+          removed = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+                        ? (kinds & kEntryFolders) != 0 && DeleteFolder(entry)
+                        : (kinds & kEntryFiles) != 0 && DeleteFile(entry);
         } else if (alias) {
           removed =
               (kinds & kEntryAliases) != 0 && (IsFolder(entry) ? DeleteFolder(entry) : DeleteFile(entry));

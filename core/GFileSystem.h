@@ -23,7 +23,8 @@ enum GFileSystemEntryKind : int32_t {
   kEntryAll = -1,
 };
 
-// Options of DeleteFolderTree. Entries are never reached through shortcuts: a shortcut is deleted itself.
+// Options of DeleteFolderTree. Entries are never reached through shortcuts or symbolic links: a shortcut or a
+// link is deleted itself.
 enum GDeleteTreeOption : uint32_t {
   kDeleteTreeHidden = 8,  // hidden entries are deleted too (otherwise they, and so their folder, stay)
 };
@@ -67,7 +68,7 @@ void CopyFile(const GPathName& source, const GPathName& destination, bool overwr
 // nothing to delete or the path is a shortcut to a folder.
 bool DeleteFile(const GPathName& path);
 bool DeleteFileNoThrow(const GPathName& path);
-// Removes an empty folder, or the shortcut file that stands for one.
+// Removes an empty folder, or the shortcut file or symbolic link that stands for one.
 bool DeleteFolder(const GPathName& path);
 // Deletes the folder with the selected kinds of entries below it (the system uses kEntryAll and options 10);
 // ".DS_Store" files always go. Never throws; true when everything, the folder included, was removed.

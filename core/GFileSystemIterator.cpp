@@ -38,8 +38,11 @@ class PWin32FileSystemIteratorImp {
       GPathName entry;
       if (!MakeEntry(data, entry)) continue;
       const DWORD attributes = data.dwFileAttributes;
-      const bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-      if (folder && (fOptions & kIterateSubFolders) != 0) {
+      // A link to a folder (a reparse point) is reported but never walked: it may lead out of the folder or
+      // back up into it.
+      const bool walks =
+          (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+      if (walks && (fOptions & kIterateSubFolders) != 0) {
         fNested = std::make_unique<PWin32FileSystemIteratorImp>(entry, fKinds, fOptions);
       }
       if (Selects(entry, attributes)) {
