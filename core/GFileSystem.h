@@ -1,5 +1,7 @@
-// File-system services on GPathName values. Every service needs an absolute path (40068 "Invalid path"
-// otherwise) and pushes the path as an exception context while it works, so that an error names the file.
+// File-system services on GPathName values. Every service needs an absolute path that the platform can be
+// given as it stands (GToPlatformPathText); any other path is refused with 40068 "Invalid path" before the
+// service touches the file system. A service pushes the path as an exception context while it works, so that
+// an error names the file.
 // Platform failures other than the "not found" answers listed per service throw PWin32SystemException.
 // Shortcuts (".lnk" files) are resolved only where a service says so, and a path is only ever used as the
 // name of the file it stands for: nothing here runs or opens a file beyond the operation asked for.

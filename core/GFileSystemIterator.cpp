@@ -4,6 +4,7 @@
 
 #include "core/GException.h"
 #include "core/GFileSystem.h"
+#include "core/GPlatformPathText.h"
 #include "core/GWideText.h"
 #include "platform/WinAPI.h"
 
@@ -64,7 +65,7 @@ class PWin32FileSystemIteratorImp {
       case State::kNotStarted: {
         GPathName pattern(fFolder);
         pattern.Append(GPathName("*.*"));
-        const std::u16string text = GToWide(pattern.GetLongPlatformText());
+        const std::u16string text = GToPlatformPathText(pattern);
         fSearch = FindFirstFileW(reinterpret_cast<LPCWSTR>(text.c_str()), &data);
         fState = fSearch == INVALID_HANDLE_VALUE ? State::kDone : State::kSearching;
         return fState == State::kSearching;

@@ -6,7 +6,7 @@
 #include "core/GExceptionContext.h"
 #include "core/GFileSystem.h"
 #include "core/GFileTypes.h"
-#include "core/GWideText.h"
+#include "core/GPlatformPathText.h"
 
 namespace {
 
@@ -38,9 +38,9 @@ bool PWinLockFileImp::Lock(uint32_t mode) {
   if (fState != kLockNone) return IsLocked(mode);
   if (mode != kLockShared && mode != kLockExclusive) return false;
   GExceptionContextGuard context(fPath);
+  const std::u16string platform = GToPlatformPathText(fPath);  // refused before the lock file is made
   if (!EnsureLockFile(fPath)) return false;
 
-  const std::u16string platform = GToWide(fPath.GetLongPlatformText());
   const bool shared = mode == kLockShared;
   const HANDLE handle =
       CreateFileW(reinterpret_cast<LPCWSTR>(platform.c_str()), shared ? GENERIC_READ : GENERIC_WRITE,

@@ -8,6 +8,7 @@
 #include "core/GFileStreams.h"
 #include "core/GFileSystem.h"
 #include "core/GFileSystemIterator.h"
+#include "core/GPlatformPathText.h"
 #include "core/GWideText.h"
 #include "platform/WinAPI.h"
 
@@ -32,7 +33,6 @@ bool IsNewFileName(const GString& name, const GString& fileName) {
   return text.compare(prefix.size(), rest.size(), rest) == 0;
 }
 
-std::u16string Platform(const GPathName& path) { return GToWide(path.GetLongPlatformText()); }
 LPCWSTR Wide(const std::u16string& text) { return reinterpret_cast<LPCWSTR>(text.c_str()); }
 
 // Writes the content into the existing empty file and makes sure it has reached the disk.
@@ -53,7 +53,7 @@ void ReplaceFileContent(const GPathName& file, const GBuffer& content) {
   CreateUniqueFile(newFile);
   try {
     WriteDurably(newFile, content);
-    ThrowLastErrorIfFalse(MoveFileExW(Wide(Platform(newFile)), Wide(Platform(file)),
+    ThrowLastErrorIfFalse(MoveFileExW(Wide(GToPlatformPathText(newFile)), Wide(GToPlatformPathText(file)),
                                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
   } catch (...) {
     DeleteFileNoThrow(newFile);
