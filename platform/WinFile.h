@@ -83,6 +83,7 @@ void GetSystemTime(LPSYSTEMTIME systemTime);
 #define FILE_ATTRIBUTE_ARCHIVE 0x00000020
 #define FILE_ATTRIBUTE_NORMAL 0x00000080
 #define FILE_ATTRIBUTE_TEMPORARY 0x00000100
+#define FILE_ATTRIBUTE_REPARSE_POINT 0x00000400
 #define INVALID_FILE_ATTRIBUTES 0xFFFFFFFFu
 
 // Flags of CreateFileW (in its flagsAndAttributes argument, beside the attributes).

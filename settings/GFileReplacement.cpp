@@ -9,6 +9,7 @@
 #include "core/files/GFileSystem.h"
 #include "core/files/GFileSystemIterator.h"
 #include "core/text/GWideText.h"
+#include "core/files/GPlatformPathText.h"
 #include "platform/WinAPI.h"
 
 namespace {
@@ -32,7 +33,6 @@ bool IsNewFileName(const GString& name, const GString& fileName) {
   return text.compare(prefix.size(), rest.size(), rest) == 0;
 }
 
-std::u16string Platform(const GPathName& path) { return GToWide(path.GetLongPlatformText()); }
 LPCWSTR Wide(const std::u16string& text) { return reinterpret_cast<LPCWSTR>(text.c_str()); }
 
 // Gives the new file the access list and group of the file it replaces (the file may be private to its user
@@ -40,7 +40,7 @@ LPCWSTR Wide(const std::u16string& text) { return reinterpret_cast<LPCWSTR>(text
 // file yet.
 void KeepSecurity(const GPathName& file, const GPathName& newFile) {
   constexpr SECURITY_INFORMATION kKept = GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
-  const std::u16string filePath = Platform(file);
+  const std::u16string filePath = GToPlatformPathText(file);
   DWORD needed = 0;
   if (!GetFileSecurityW(Wide(filePath), kKept, nullptr, 0, &needed)) {
     const DWORD error = GetLastError();
@@ -49,7 +49,12 @@ void KeepSecurity(const GPathName& file, const GPathName& newFile) {
   }
   std::vector<BYTE> descriptor(needed);
   ThrowLastErrorIfFalse(GetFileSecurityW(Wide(filePath), kKept, descriptor.data(), needed, &needed));
-  ThrowLastErrorIfFalse(SetFileSecurityW(Wide(Platform(newFile)), kKept, descriptor.data()));
+  const std::u16string newPath = GToPlatformPathText(newFile);
+  if (SetFileSecurityW(Wide(newPath), kKept, descriptor.data())) return;
+  // A group the user may not give: the new file keeps the user's own group and only the access list, which
+  // then admits no group, so the save goes on and the file is never more open than before.
+  if (GetLastError() != ERROR_ACCESS_DENIED) throw PWin32SystemException(GetLastError());
+  ThrowLastErrorIfFalse(SetFileSecurityW(Wide(newPath), DACL_SECURITY_INFORMATION, descriptor.data()));
 }
 
 // Writes the content into the existing empty file and makes sure it has reached the disk.
@@ -72,7 +77,7 @@ void ReplaceFileContent(const GPathName& file, const GBuffer& content) {
     WriteDurably(newFile, content);
     // After the data, which the rights of a read-only file would keep out: the move refuses such a file.
     KeepSecurity(file, newFile);
-    ThrowLastErrorIfFalse(MoveFileExW(Wide(Platform(newFile)), Wide(Platform(file)),
+    ThrowLastErrorIfFalse(MoveFileExW(Wide(GToPlatformPathText(newFile)), Wide(GToPlatformPathText(file)),
                                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
   } catch (...) {
     DeleteFileNoThrow(newFile);

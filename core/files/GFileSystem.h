@@ -1,5 +1,7 @@
-// File-system services on GPathName values. Every service needs an absolute path (40068 "Invalid path"
-// otherwise) and pushes the path as an exception context while it works, so that an error names the file.
+// File-system services on GPathName values. Every service needs an absolute path that the platform can be
+// given as it stands (GToPlatformPathText); any other path is refused with 40068 "Invalid path" before the
+// service touches the file system. A service pushes the path as an exception context while it works, so that
+// an error names the file.
 // Platform failures other than the "not found" answers listed per service throw PWin32SystemException.
 // Shortcuts (".lnk" files) are resolved only where a service says so, and a path is only ever used as the
 // name of the file it stands for: nothing here runs or opens a file beyond the operation asked for.
@@ -23,7 +25,8 @@ enum GFileSystemEntryKind : int32_t {
   kEntryAll = -1,
 };
 
-// Options of DeleteFolderTree. Entries are never reached through shortcuts: a shortcut is deleted itself.
+// Options of DeleteFolderTree. Entries are never reached through shortcuts or symbolic links: a shortcut or a
+// link is deleted itself.
 enum GDeleteTreeOption : uint32_t {
   kDeleteTreeHidden = 8,  // hidden entries are deleted too (otherwise they, and so their folder, stay)
 };
@@ -67,7 +70,7 @@ void CopyFile(const GPathName& source, const GPathName& destination, bool overwr
 // nothing to delete or the path is a shortcut to a folder.
 bool DeleteFile(const GPathName& path);
 bool DeleteFileNoThrow(const GPathName& path);
-// Removes an empty folder, or the shortcut file that stands for one.
+// Removes an empty folder, or the shortcut file or symbolic link that stands for one.
 bool DeleteFolder(const GPathName& path);
 // Deletes the folder with the selected kinds of entries below it (the system uses kEntryAll and options 10);
 // ".DS_Store" files always go. Never throws; true when everything, the folder included, was removed.

@@ -7,6 +7,7 @@
 #include "core/files/GFileSystem.h"
 #include "core/files/GFileTypes.h"
 #include "core/text/GWideText.h"
+#include "core/files/GPlatformPathText.h"
 
 namespace {
 
@@ -37,9 +38,9 @@ bool PWinLockFileImp::Lock(uint32_t mode) {
   if (fState != kLockNone) return IsLocked(mode);
   if (mode != kLockShared && mode != kLockExclusive) return false;
   GExceptionContextGuard context(fPath);
+  const std::u16string platform = GToPlatformPathText(fPath);  // refused before the lock file is made
   EnsureLockFile(fPath);
 
-  const std::u16string platform = GToWide(fPath.GetLongPlatformText());
   const bool shared = mode == kLockShared;
   const HANDLE handle =
       CreateFileW(reinterpret_cast<LPCWSTR>(platform.c_str()), shared ? GENERIC_READ : GENERIC_WRITE,

@@ -38,8 +38,8 @@ class PWin32FileImp : private GNonCopyable {
   ~PWin32FileImp();
 
   // Opens the file, which must not be open yet, with the GFileOpenMode bits. An existing file keeps its
-  // attributes, a new one gets normal attributes. A path whose platform text holds a zero unit throws 40068
-  // "Invalid path".
+  // attributes, a new one gets normal attributes. A path that no platform call can take (GToPlatformPathText)
+  // throws 40068 "Invalid path".
   void Open(const GPathName& path, uint32_t mode);
   void Close();
   bool IsOpen() const { return fHandle != INVALID_HANDLE_VALUE; }

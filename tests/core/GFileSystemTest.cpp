@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -17,6 +18,7 @@
 #include "core/files/GFileTypes.h"
 #include "core/files/GSpecialFolders.h"
 #include "tests/support/DigitPattern.h"
+#include "tests/support/Watchdog.h"
 
 namespace {
 
@@ -339,11 +341,61 @@ TEST_F(GFileSystemTest, DeleteFolderTreeNeverLeavesTheTreeThroughOddNames) {
   EXPECT_TRUE(Exists("tree/..."));
 }
 
+TEST_F(GFileSystemTest, DeleteFolderTreeRemovesLinksButNeverWhatTheyPointTo) {
+  WriteFile("outside/keep", "outside");
+  WriteFile("outside/sub/deep", "deep");
+  WriteFile("outside/locked", "locked");
+  fs::permissions(Posix("outside/locked"), fs::perms::owner_read);
+  WriteFile("tree/own");
+  WriteFile("tree/sub/file");
+  fs::create_directory_symlink(Posix("outside"), Posix("tree/out"));
+  fs::create_directory_symlink(Posix("outside/sub"), Posix("tree/sub/.hidden-out"));
+  fs::create_symlink(Posix("outside/keep"), Posix("tree/sub/keep"));
+  fs::create_symlink(Posix("outside/locked"), Posix("tree/locked"));
+  fs::create_symlink(Posix("missing"), Posix("tree/dangling"));
+  fs::create_directory_symlink(Posix("outside"), Posix("linked-tree"));
+
+  EXPECT_TRUE(DeleteFolderTree(Path("tree"), static_cast<uint32_t>(kEntryAll), 10));
+  EXPECT_FALSE(Exists("tree"));
+  // A tree that is itself a link loses the link only.
+  EXPECT_TRUE(DeleteFolderTree(Path("linked-tree"), static_cast<uint32_t>(kEntryAll), 10));
+  EXPECT_FALSE(Exists("linked-tree"));
+
+  EXPECT_EQ(ReadFile("outside/keep"), "outside");
+  EXPECT_EQ(ReadFile("outside/sub/deep"), "deep");
+  EXPECT_EQ(ReadFile("outside/locked"), "locked");
+  EXPECT_EQ(fs::status(Posix("outside/locked")).permissions(), fs::perms::owner_read);
+}
+
+TEST_F(GFileSystemTest, WalksThroughLinksBackUpTheTreeEnd) {
+  WriteFile("loop/sub/file");
+  for (const char* link : {"up1", "up2", "up3"}) {
+    fs::create_directory_symlink("..", Posix(std::string("loop/sub/") + link));
+  }
+  std::set<std::string> found;
+  {
+    const Watchdog watchdog("the walk of a folder with links to \"..\"", std::chrono::seconds(60));
+    for (GFileSystemIterator it(Path("loop"), kEntryAll, kIterateSubFolders);
+         it != GFileSystemIterator::End(); ++it) {
+      found.insert(Text(it->MakeRelativeTo(Path("loop")).GetPathString()));
+    }
+  }
+  // The links are reported as the folders they stand for, but nothing is reached through them.
+  EXPECT_EQ(found, (std::set<std::string>{"sub", "sub/file", "sub/up1", "sub/up2", "sub/up3"}));
+  {
+    const Watchdog watchdog("the tree delete of a folder with links to \"..\"", std::chrono::seconds(60));
+    EXPECT_TRUE(DeleteFolderTree(Path("loop"), static_cast<uint32_t>(kEntryAll), 10));
+  }
+  EXPECT_FALSE(Exists("loop"));
+}
+
 TEST_F(GFileSystemTest, IteratorReportsTheSelectedKindsOfOneFolder) {
   WriteFile("folder/file.txt");
   WriteFile("folder/.hidden");
   WriteFile("folder/sub/nested");
   CreateAlias(Path("folder/file.txt"), Path("folder/link.lnk"));
+  WriteFile("outside/secret");
+  fs::create_directory_symlink(Posix("outside"), Posix("folder/out"));
 
   const auto names = [this](int32_t kinds, int32_t options) {
     std::set<std::string> found;
@@ -353,13 +405,14 @@ TEST_F(GFileSystemTest, IteratorReportsTheSelectedKindsOfOneFolder) {
     return found;
   };
   using Names = std::set<std::string>;
-  EXPECT_EQ(names(kEntryAll, 0), (Names{"file.txt", ".hidden", "sub", "link.lnk"}));
+  EXPECT_EQ(names(kEntryAll, 0), (Names{"file.txt", ".hidden", "sub", "link.lnk", "out"}));
   EXPECT_EQ(names(kEntryFiles, 0), (Names{"file.txt"}));
   EXPECT_EQ(names(kEntryFiles | kEntryHidden, 0), (Names{"file.txt", ".hidden"}));
-  EXPECT_EQ(names(kEntryFolders | kEntryAliases, 0), (Names{"sub", "link.lnk"}));
+  EXPECT_EQ(names(kEntryFolders | kEntryAliases, 0), (Names{"sub", "link.lnk", "out"}));
+  // The descent never goes through a shortcut or a link ("out" leads out of the folder).
   EXPECT_EQ(names(kEntryFiles, kIterateSubFolders), (Names{"file.txt", "sub/nested"}));
   EXPECT_EQ(names(kEntryAll, kIterateSubFolders),
-            (Names{"file.txt", ".hidden", "sub", "sub/nested", "link.lnk"}));
+            (Names{"file.txt", ".hidden", "sub", "sub/nested", "link.lnk", "out"}));
 
   CreateAlias(Path("folder"), Path("folder.lnk"));
   std::set<std::string> throughShortcut;

@@ -35,6 +35,11 @@ class FileSystemEntriesTest : public FileTest {
     MakeLink("file", "upper.LNK");
     MakeLink("missing", "dangling.lnk");
     MakeLink("folder", "plainlink");
+    MakeLink("file", "filelink");
+    MakeLink("locked", "lockedlink");
+    MakeLink("missing", "danglinglink");
+    MakeLink("folder", ".hiddenlink");
+    MakeLink("loop", "loop");
   }
 
   void MakeLink(const std::string& target, const std::string& link) const {
@@ -65,11 +70,17 @@ TEST_F(FileSystemEntriesTest, AttributesFollowPermissionsNamesAndKinds) {
       {u".hidden", FILE_ATTRIBUTE_HIDDEN},
       {u".hiddenfolder", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN},
       {u"locked", FILE_ATTRIBUTE_READONLY},
-      // Shortcuts are files whatever they point to; other links are followed.
+      // Shortcuts are files whatever they point to; other links are reparse points of their target's kind,
+      // never read-only, and a file when the target cannot be reached.
       {u"link.lnk", FILE_ATTRIBUTE_NORMAL},
       {u"upper.LNK", FILE_ATTRIBUTE_NORMAL},
       {u"dangling.lnk", FILE_ATTRIBUTE_NORMAL},
-      {u"plainlink", FILE_ATTRIBUTE_DIRECTORY},
+      {u"plainlink", FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY},
+      {u"filelink", FILE_ATTRIBUTE_REPARSE_POINT},
+      {u"lockedlink", FILE_ATTRIBUTE_REPARSE_POINT},
+      {u"danglinglink", FILE_ATTRIBUTE_REPARSE_POINT},
+      {u".hiddenlink", FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN},
+      {u"loop", FILE_ATTRIBUTE_REPARSE_POINT},
   };
   for (const auto& [name, attributes] : cases) {
     SCOPED_TRACE(Narrow(name));
@@ -82,6 +93,8 @@ TEST_F(FileSystemEntriesTest, AttributesFollowPermissionsNamesAndKinds) {
   ASSERT_TRUE(GetFileAttributesExW(WinPath(u"file").c_str(), GetFileExInfoStandard, &data));
   EXPECT_EQ(data.nFileSizeLow, 5u);
   EXPECT_EQ(data.nFileSizeHigh, 0u);
+  ASSERT_TRUE(GetFileAttributesExW(WinPath(u"filelink").c_str(), GetFileExInfoStandard, &data));
+  EXPECT_EQ(data.nFileSizeLow, 5u);  // the target's
   ASSERT_TRUE(GetFileAttributesExW(WinPath(u"folder").c_str(), GetFileExInfoStandard, &data));
   EXPECT_EQ(data.nFileSizeLow, 0u);
   EXPECT_FALSE(GetFileAttributesExW(WinPath(u"file").c_str(), GetFileExMaxInfoLevel, &data));
@@ -225,6 +238,42 @@ TEST_F(FileSystemEntriesTest, DeletingRemovesFilesAndShortcutsButNoFolders) {
   }
   // The shortcut went, its target stays.
   EXPECT_TRUE(Exists("folder"));
+}
+
+TEST_F(FileSystemEntriesTest, LinksAreRemovedThemselvesAsTheirKindNeverTheirTargets) {
+  // A folder link is removed as a folder, any other link as a file.
+  ExpectFailures({{u"plainlink", ERROR_ACCESS_DENIED}},
+                 [](const std::u16string& path) { return DeleteFileW(path.c_str()); });
+  ExpectFailures({{u"filelink", ERROR_DIRECTORY}, {u"danglinglink", ERROR_DIRECTORY}},
+                 [](const std::u16string& path) { return RemoveDirectoryW(path.c_str()); });
+  MakeFile("folder/inside");
+  EXPECT_TRUE(RemoveDirectoryW(WinPath(u"plainlink").c_str()));
+  for (const char16_t* name : {u"filelink", u"lockedlink", u"danglinglink", u"loop"}) {
+    SCOPED_TRACE(Narrow(name));
+    EXPECT_TRUE(DeleteFileW(WinPath(name).c_str()));
+  }
+  for (const char* link : {"plainlink", "filelink", "lockedlink", "danglinglink", "loop"}) {
+    EXPECT_FALSE(Exists(link)) << link;
+  }
+  EXPECT_TRUE(Exists("folder/inside"));
+  EXPECT_EQ(Contents("file"), "12345");
+  EXPECT_EQ(GetFileAttributesW(WinPath(u"locked").c_str()), DWORD{FILE_ATTRIBUTE_READONLY});
+}
+
+TEST_F(FileSystemEntriesTest, OpeningALinkReachesItsTarget) {
+  // The target's read-only attribute holds through the link, and its folder opens only as a folder.
+  EXPECT_EQ(Open(u"lockedlink", GENERIC_WRITE, 0, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_ACCESS_DENIED});
+  EXPECT_EQ(Open(u"plainlink", GENERIC_READ, 0, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_ACCESS_DENIED});
+  const HANDLE folder = Open(u"plainlink", 0, 0, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+  ASSERT_NE(folder, INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(CloseHandle(folder));
+  ASSERT_TRUE(CopyFileW(WinPath(u"filelink").c_str(), WinPath(u"copy").c_str(), TRUE));
+  EXPECT_EQ(Contents("copy"), "12345");
+  EXPECT_FALSE(CopyFileW(WinPath(u"file").c_str(), WinPath(u"lockedlink").c_str(), FALSE));
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_ACCESS_DENIED});
+  EXPECT_EQ(Contents("locked"), "keep");
 }
 
 TEST_F(FileSystemEntriesTest, CopyingKeepsDataPermissionsAndLastWriteTime) {

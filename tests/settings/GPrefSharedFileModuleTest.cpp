@@ -18,7 +18,6 @@
 #include "tests/support/ChildProcess.h"
 #include "core/files/GLockFile.h"
 #include "tests/settings/PrefsTestSupport.h"
-#include "tests/support/ChildProcess.h"
 #include "tests/support/OtherUser.h"
 #include "tests/support/ScopedUmask.h"
 
@@ -179,6 +178,28 @@ TEST_F(GPrefSharedFileModuleTest, ALockFileOfAnotherUserFailsInsteadOfWaiting) {
     EXPECT_EQ(answers, (std::vector<std::string>{c.load, "error 40092"}));
     EXPECT_EQ(ReadFile(fFile), kOneSection);
   }
+}
+
+// A saving user who may not give the file's group (one the user is no member of) still saves: the new file
+// keeps the user's own group and the mode without the group's access, so it is never more open than before.
+TEST_F(GPrefSharedFileModuleTest, AFileOfAGroupTheSaverMayNotGiveIsSavedClosedToGroups) {
+  WriteFile(fFile, kOneSection);
+  OpenToOthers();
+  if (chown(Posix("Printer Processor").c_str(), kOtherUser, kOtherUser) != 0 ||
+      chown(Posix(fFile).c_str(), kOtherUser, 0) != 0) {
+    GTEST_SKIP() << "no right to give files away";
+  }
+  ASSERT_EQ(chmod(Posix(fFile).c_str(), 0640), 0);
+  ChildProcess save(ZZ_PREFS_HELPER, AsUser(kOtherUser, {"save", Internal(fFile)}));
+  const std::string answer = save.ReadLine(ChildProcess::kWatchdogLimit);
+  if (answer == kCannotSwitchUser) GTEST_SKIP() << "no right to act as another user";
+  EXPECT_EQ(answer, "saved");
+  struct stat status {};
+  ASSERT_EQ(stat(Posix(fFile).c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
+  EXPECT_NE(status.st_gid, 0u);
+  ChildProcess load(ZZ_PREFS_HELPER, {"load", Internal(fFile)});
+  EXPECT_EQ(load.ReadLine(ChildProcess::kWatchdogLimit), "loaded 2");
 }
 
 TEST_F(GPrefSharedFileModuleTest, TheFilesAndFoldersItCreatesAreTheUsersOwn) {

@@ -145,7 +145,8 @@ std::shared_ptr<FileObject> OpenFileObject(const std::string& posixPath, const O
   // A file created by someone else between the look and the creation is looked at again.
   for (int attempt = 0;; ++attempt) {
     FileEntry entry;
-    existed = ReadFileEntry(AT_FDCWD, posixPath, name, entry);
+    // Opening a link reaches its target, whose kind and read-only attribute count.
+    existed = ReadFileEntry(AT_FDCWD, posixPath, name, entry, LinkView::kTarget);
     if (!existed && errno != ENOENT) return Fail(ErrorFromErrno(errno, posixPath));
     if (!existed && (disposition == OPEN_EXISTING || disposition == TRUNCATE_EXISTING)) {
       return Fail(ErrorFromErrno(ENOENT, posixPath));

@@ -37,6 +37,14 @@ bool ReadEntry(const std::string& path, FileEntry& entry) {
   return zzplatform::ReadFileEntry(AT_FDCWD, path, zzplatform::NameOf(path), entry);
 }
 
+// A symbolic link (no shortcut) to a folder: Windows' directory link, which RemoveDirectoryW removes and
+// DeleteFileW refuses as a folder.
+bool IsFolderLink(const std::string& path) {
+  constexpr DWORD kFolderLink = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY;
+  FileEntry entry;
+  return ReadEntry(path, entry) && (entry.attributes & kFolderLink) == kFolderLink;
+}
+
 // Runs action (which answers a Windows error) while no other handle of the file at path can be opened, once
 // no open handle denies deleting it; denied gives error. Files that cannot be opened here (links, files
 // without read permission) cannot be held open by a handle that shares nothing either, so action runs at
@@ -227,10 +235,17 @@ BOOL SetFileSecurityW(LPCWSTR fileName, SECURITY_INFORMATION securityInformation
   if (entry.isShortcut) return TRUE;
   const bool setsGroup = (securityInformation & GROUP_SECURITY_INFORMATION) != 0;
   const bool setsPermissions = (securityInformation & DACL_SECURITY_INFORMATION) != 0;
-  if ((setsGroup && chown(path.c_str(), static_cast<uid_t>(-1), security.group) != 0) ||
-      (setsPermissions && chmod(path.c_str(), security.permissions) != 0)) {
+  if (setsGroup && chown(path.c_str(), static_cast<uid_t>(-1), security.group) != 0) {
     return Fail(ErrorFromErrno(errno, path));
   }
+  if (!setsPermissions) return TRUE;
+  // The access list's group entry names the descriptor's group: a file of another group gets no group
+  // access from it, so giving only the access list never opens a file to a group it did not admit.
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0) return Fail(ErrorFromErrno(errno, path));
+  const mode_t permissions = status.st_gid == security.group ? security.permissions
+                                                              : security.permissions & ~static_cast<mode_t>(S_IRWXG);
+  if (chmod(path.c_str(), permissions) != 0) return Fail(ErrorFromErrno(errno, path));
   return TRUE;
 }
 
@@ -246,6 +261,10 @@ BOOL RemoveDirectoryW(LPCWSTR pathName) {
   if (!zzplatform::ToPosixPath(pathName, PathKind::kFile, path)) return FALSE;
   struct stat status;
   if (lstat(path.c_str(), &status) != 0) return Fail(ErrorFromErrno(errno, path));
+  // A folder link goes itself; its target is never touched.
+  if (S_ISLNK(status.st_mode) && IsFolderLink(path)) {
+    return unlink(path.c_str()) == 0 ? TRUE : Fail(ErrorFromErrno(errno, path));
+  }
   if (!S_ISDIR(status.st_mode)) return Fail(ERROR_DIRECTORY);
   if (zzplatform::IsReadOnlyMode(status.st_mode)) return Fail(ERROR_ACCESS_DENIED);
   if (rmdir(path.c_str()) == 0) return TRUE;
@@ -257,9 +276,11 @@ BOOL DeleteFileW(LPCWSTR fileName) {
   if (!zzplatform::ToPosixPath(fileName, PathKind::kFile, path)) return FALSE;
   struct stat status;
   if (lstat(path.c_str(), &status) != 0) return Fail(ErrorFromErrno(errno, path));
-  if (S_ISDIR(status.st_mode) || (!S_ISLNK(status.st_mode) && zzplatform::IsReadOnlyMode(status.st_mode))) {
+  const bool link = S_ISLNK(status.st_mode);
+  if (S_ISDIR(status.st_mode) || (link ? IsFolderLink(path) : zzplatform::IsReadOnlyMode(status.st_mode))) {
     return Fail(ERROR_ACCESS_DENIED);
   }
+  // Any other link goes itself, never its target.
   return Succeed(WithDeleteAccess(path, ERROR_SHARING_VIOLATION, [&path] {
     return unlink(path.c_str()) == 0 ? ERROR_SUCCESS : ErrorFromErrno(errno, path);
   }));
