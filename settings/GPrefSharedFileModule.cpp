@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/errors/GException.h"
+#include "core/errors/GFrameworkErrors.h"
 #include "core/files/GFileSystem.h"
 #include "core/files/GLockFile.h"
 #include "platform/WinAPI.h"
@@ -59,7 +60,7 @@ GPrefSharedFileModule::GPrefSharedFileModule(const GPathName& file, GEncoding* e
   try {
     GPrefSharedFileModule::DoReload();
   } catch (const GException& e) {
-    if (e.GetErrorCode() == GLockFileImp::kErrorCouldNotLock) throw;
+    if (e.GetErrorCode() == kErrorCouldNotLock) throw;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "core/errors/GExceptionContext.h"
+#include "core/errors/GFrameworkErrors.h"
 #include "core/memory/GFastAllocator.h"
 #include "core/encodings/GSharedEncodings.h"
 #include "platform/WinAPI.h"
@@ -129,7 +130,7 @@ int32_t GException::GetErrorCode() const { return fCode; }
 // Records the text of the innermost exception context of the calling thread. Out of memory, the exception
 // goes without its context rather than failing to be built.
 void GException::CollectContext() {
-  if (fCode == GMemoryException::kErrorCode) return;
+  if (fCode == kErrorOutOfMemory) return;
   LowMemoryProtocolSuspension suspension;
   try {
     if (const GExceptionContext* innermost = GetInnermostExceptionContext()) fContext = innermost->GetText();
@@ -160,21 +161,21 @@ GMessageText GCustomException::GetDescription() const {
   return GException::GetDescription();
 }
 
-GMemoryException::GMemoryException() : GException(kErrorCode, NoContext()) {}
+GMemoryException::GMemoryException() : GException(kErrorOutOfMemory, NoContext()) {}
 
 const char* GMemoryException::what() const noexcept { return "bad allocation"; }
 
-GAbortException::GAbortException() : GException(kErrorCode) {}
+GAbortException::GAbortException() : GException(kErrorCanceled) {}
 
 PWin32SystemException::PWin32SystemException(uint32_t systemError)
-    : GException(kErrorCode), fSystemError(systemError) {}
+    : GException(kErrorSystem), fSystemError(systemError) {}
 
 PWin32SystemException::PWin32SystemException(int32_t code, uint32_t systemError)
     : GException(code), fSystemError(systemError) {}
 
 GMessageText PWin32SystemException::GetDescription() const {
   const GMessageText systemText = SystemErrorText(fSystemError);
-  if (GetErrorCode() == kErrorCode) return systemText;
+  if (GetErrorCode() == kErrorSystem) return systemText;
   GMessageText description = GException::GetDescription();
   description.Append(GMessageText(GString(" ")));
   description.Append(systemText);

@@ -7,19 +7,13 @@
 
 #include "core/errors/GException.h"
 #include "core/errors/GExceptionContext.h"
+#include "core/errors/GFrameworkErrors.h"
 #include "core/files/GFileSystemIterator.h"
 #include "core/files/GFileTypes.h"
 #include "core/text/GWideText.h"
 #include "core/files/GPlatformPathText.h"
 
 namespace {
-
-constexpr int32_t kErrorExists = 40015;
-constexpr int32_t kErrorUniqueName = 40063;
-constexpr int32_t kErrorInvalidPath = 40068;
-constexpr int32_t kErrorHResult = 40071;
-constexpr int32_t kErrorShell = 40072;
-constexpr uint32_t kContextCopying = 40076;
 
 constexpr DWORD kPathBufferUnits = 32766;
 // Resolve a shortcut without asking the user: SLR_NO_UI | SLR_ANY_MATCH.
@@ -35,7 +29,7 @@ constexpr size_t kMaxPlaceholderDigits = 9;
 LPCWSTR Wide(const std::u16string& text) { return reinterpret_cast<LPCWSTR>(text.c_str()); }
 
 // Every service starts here, before it touches the file system: a relative path, or one that no platform call
-// can be given as it stands (GToPlatformPathText), is refused with 40068.
+// can be given as it stands (GToPlatformPathText), is refused with kErrorInvalidPath.
 void RequireValidPath(const GPathName& path) {
   if (!path.IsAbsolute()) throw GSimpleException(kErrorInvalidPath);
   static_cast<void>(GToPlatformPathText(path));
@@ -214,7 +208,7 @@ void CreateUnique(GPathName& path, bool isFile, UniqueNameCounter& counter, Crea
   CreateParentFolder(path);
   if (!IsFolder(path.GetParent())) {  // no name can be created there
     path.Clear();
-    throw GSimpleException(kErrorUniqueName);
+    throw GSimpleException(kErrorUniqueItemNotCreated);
   }
   const std::u16string name = GToWide(path.GetName());
   const std::u16string stem = isFile ? GToWide(path.GetNameWithoutExtension()) : name;
@@ -242,7 +236,7 @@ void CreateUnique(GPathName& path, bool isFile, UniqueNameCounter& counter, Crea
   }
   counter.Keep(value);
   path.Clear();
-  throw GSimpleException(kErrorUniqueName);
+  throw GSimpleException(kErrorUniqueItemNotCreated);
 }
 
 }  // namespace
@@ -398,7 +392,7 @@ void CopyFile(const GPathName& source, const GPathName& destination, bool overwr
   if (IsAlias(from)) {
     if (!HasExtension(to, "lnk")) to.SetName(to.GetName() + GString(".lnk"));
     if (Exists(to)) {
-      if (!overwrite) throw GSimpleException(kErrorExists);
+      if (!overwrite) throw GSimpleException(kErrorAlreadyExists);
       DeleteFile(to);
     }
     CreateAlias(from, to);

@@ -1,5 +1,5 @@
 // File-system services on GPathName values. Every service needs an absolute path that the platform can be
-// given as it stands (GToPlatformPathText); any other path is refused with 40068 "Invalid path" before the
+// given as it stands (GToPlatformPathText); any other path is refused with kErrorInvalidPath before the
 // service touches the file system. A service pushes the path as an exception context while it works, so that
 // an error names the file.
 // Platform failures other than the "not found" answers listed per service throw PWin32SystemException.
@@ -57,14 +57,14 @@ bool CreateFile(const GPathName& path);
 bool CreateFileOfType(GPathName& path, int32_t fileType, bool setExtension);
 // Create a new file or folder whose name is the template's with its placeholder replaced by digits: the run
 // of "X" after the first "_X", else the run starting at the first "X", else five digits appended (before
-// the extension of a file). On return path names the created item; throws 40063 with path cleared when no
-// free name was found.
+// the extension of a file). On return path names the created item; throws kErrorUniqueItemNotCreated with
+// path cleared when no free name was found.
 void CreateUniqueFile(GPathName& path);
 void CreateUniqueFolder(GPathName& path);
 
 // Copies source to destination (creating its folder). With resolveAliases, shortcuts are followed at both
 // ends. A source that is (still) a shortcut gives a shortcut at the destination, named with ".lnk". Throws
-// 40015 for an existing shortcut destination without overwrite.
+// kErrorAlreadyExists for an existing shortcut destination without overwrite.
 void CopyFile(const GPathName& source, const GPathName& destination, bool overwrite, bool resolveAliases);
 // Deletes a file or shortcut (clearing read-only first) and waits until it is gone; false when there was
 // nothing to delete or the path is a shortcut to a folder.

@@ -4,6 +4,7 @@
 
 #include "core/errors/GException.h"
 #include "core/errors/GExceptionContext.h"
+#include "core/errors/GFrameworkErrors.h"
 #include "core/files/GFileSystem.h"
 #include "core/files/GFileTypes.h"
 #include "core/text/GWideText.h"
@@ -22,7 +23,7 @@ void EnsureLockFile(const GPathName& path) {
     GPathName file(path);
     CreateFileOfType(file, kFileTypeLock, false);
   } catch (const PWin32SystemException& e) {
-    throw PWin32SystemException(GLockFileImp::kErrorCouldNotLock, e.GetSystemErrorCode());
+    throw PWin32SystemException(kErrorCouldNotLock, e.GetSystemErrorCode());
   }
 }
 

@@ -20,17 +20,14 @@ enum GLockMode : uint32_t {
 // The lock of one lock file as the framework sees it.
 class GLockFileImp : public GNonCopyable {
  public:
-  // The error of a lock file that cannot be locked: "Internal error. Could not lock."
-  static constexpr int32_t kErrorCouldNotLock = 40092;
-
   // The platform's lock file for path.
   static std::unique_ptr<GLockFileImp> Create(const GPathName& path);
 
   virtual ~GLockFileImp() = default;
   // Takes the lock in mode (kLockShared or kLockExclusive); false when another holder prevents it, or for a
   // lock already held in another mode. Errors of the lock file itself, which waiting would not end (it cannot
-  // be created or opened: no access, a folder or a dangling link in its place), throw 40092 with the
-  // system's reason.
+  // be created or opened: no access, a folder or a dangling link in its place), throw kErrorCouldNotLock
+  // ("Internal error. Could not lock.") with the system's reason.
   virtual bool Lock(uint32_t mode) = 0;
   // Gives the lock up; false when no lock was held.
   virtual bool Unlock() = 0;

@@ -1,13 +1,8 @@
 #include "core/files/GPlatformPathText.h"
 
 #include "core/errors/GException.h"
+#include "core/errors/GFrameworkErrors.h"
 #include "core/text/GWideText.h"
-
-namespace {
-
-constexpr int32_t kErrorInvalidPath = 40068;
-
-}  // namespace
 
 std::u16string GToPlatformPathText(const GPathName& path) {
   std::u16string text = GToWide(path.GetLongPlatformText());

@@ -39,7 +39,7 @@ class PWin32FileImp : private GNonCopyable {
 
   // Opens the file, which must not be open yet, with the GFileOpenMode bits. An existing file keeps its
   // attributes, a new one gets normal attributes. A path that no platform call can take (GToPlatformPathText)
-  // throws 40068 "Invalid path".
+  // throws kErrorInvalidPath.
   void Open(const GPathName& path, uint32_t mode);
   void Close();
   bool IsOpen() const { return fHandle != INVALID_HANDLE_VALUE; }

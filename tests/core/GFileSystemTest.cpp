@@ -109,8 +109,8 @@ TEST_F(GFileSystemTest, KindTestsFollowShortcutsOneStep) {
   EXPECT_EQ(ResolveAlias(Path("folder.lnk")), Path("folder"));
   EXPECT_NE(ErrorCodeOf([this] { ResolveAlias(Path("plain.lnk")); }), 0);
 
-  EXPECT_EQ(ErrorCodeOf([] { IsFile(GPathName("relative/file")); }), 40068);
-  EXPECT_EQ(ErrorCodeOf([] { IsFolder(GPathName("/rooted")); }), 40068);
+  EXPECT_EQ(ErrorCodeOf([] { IsFile(GPathName("relative/file")); }), kErrorInvalidPath);
+  EXPECT_EQ(ErrorCodeOf([] { IsFolder(GPathName("/rooted")); }), kErrorInvalidPath);
   EXPECT_FALSE(IsFileNoThrow(GPathName("relative/file")));
   EXPECT_FALSE(IsFolderNoThrow(GPathName()));
 }
@@ -130,8 +130,7 @@ TEST_F(GFileSystemTest, AttributesAreReadAndSet) {
   CreateAlias(Path(".hidden"), Path("link.lnk"));
   EXPECT_TRUE(HasAttribute(Path("link.lnk"), kAttributeHidden, true));
   EXPECT_FALSE(HasAttribute(Path("link.lnk"), kAttributeHidden, false));
-  EXPECT_EQ(ErrorCodeOf([this] { HasAttribute(Path("missing"), kAttributeHidden, false); }),
-            PWin32SystemException::kErrorCode);
+  EXPECT_EQ(ErrorCodeOf([this] { HasAttribute(Path("missing"), kAttributeHidden, false); }), kErrorSystem);
 }
 
 TEST_F(GFileSystemTest, CreateFolderAndCreateFileAnswerWhetherTheyCreated) {
@@ -156,8 +155,8 @@ TEST_F(GFileSystemTest, CreateFolderAndCreateFileAnswerWhetherTheyCreated) {
 
   // A network server or share cannot be created; other drives do not exist.
   EXPECT_FALSE(CreateFolder(GPathName("//server/share")));
-  EXPECT_EQ(ErrorCodeOf([] { CreateFolder(GPathName("Q:/folder")); }), 40068);
-  EXPECT_EQ(ErrorCodeOf([] { CreateFolder(GPathName("relative")); }), 40068);
+  EXPECT_EQ(ErrorCodeOf([] { CreateFolder(GPathName("Q:/folder")); }), kErrorInvalidPath);
+  EXPECT_EQ(ErrorCodeOf([] { CreateFolder(GPathName("relative")); }), kErrorInvalidPath);
 }
 
 TEST_F(GFileSystemTest, UniqueNamesReplaceThePlaceholderWithDigits) {
@@ -192,7 +191,7 @@ TEST_F(GFileSystemTest, UniqueNamesReplaceThePlaceholderWithDigits) {
 TEST_F(GFileSystemTest, UniqueNamesGiveUpWhenEveryNameIsTaken) {
   for (int digit = 0; digit < 10; ++digit) WriteFile("full/f_" + std::to_string(digit));
   GPathName path = Path("full/f_X");
-  EXPECT_EQ(ErrorCodeOf([&] { CreateUniqueFile(path); }), 40063);
+  EXPECT_EQ(ErrorCodeOf([&] { CreateUniqueFile(path); }), kErrorUniqueItemNotCreated);
   EXPECT_TRUE(path.IsEmpty());
 
   // A folder of a taken name is no file: the attempt fails and the next name is tried.
@@ -205,7 +204,7 @@ TEST_F(GFileSystemTest, UniqueNamesGiveUpWhenEveryNameIsTaken) {
 
   // Below a file no name can be created at all.
   GPathName belowFile = Path("full/f_0/job.tmp");
-  EXPECT_EQ(ErrorCodeOf([&] { CreateUniqueFolder(belowFile); }), 40063);
+  EXPECT_EQ(ErrorCodeOf([&] { CreateUniqueFolder(belowFile); }), kErrorUniqueItemNotCreated);
   EXPECT_TRUE(belowFile.IsEmpty());
 }
 
@@ -226,7 +225,8 @@ TEST_F(GFileSystemTest, CopyFileCopiesContentAndReportsBothPaths) {
   }
   CopyFile(Path("source"), Path("new/folder/copy"), true, false);
   EXPECT_EQ(ReadFile("new/folder/copy"), "newer");
-  EXPECT_EQ(ErrorCodeOf([this] { CopyFile(GPathName("source"), Path("x"), true, false); }), 40068);
+  EXPECT_EQ(ErrorCodeOf([this] { CopyFile(GPathName("source"), Path("x"), true, false); }),
+            kErrorInvalidPath);
 }
 
 TEST_F(GFileSystemTest, CopyFileOfAShortcutMakesAShortcut) {
@@ -237,7 +237,7 @@ TEST_F(GFileSystemTest, CopyFileOfAShortcutMakesAShortcut) {
   EXPECT_FALSE(Exists("t/b"));
   EXPECT_TRUE(IsAlias(Path("t/b.lnk")));
   EXPECT_EQ(ResolveAlias(Path("t/b.lnk")), Path("a.lnk"));
-  EXPECT_EQ(ErrorCodeOf([this] { CopyFile(Path("a.lnk"), Path("t/b"), false, false); }), 40015);
+  EXPECT_EQ(ErrorCodeOf([this] { CopyFile(Path("a.lnk"), Path("t/b"), false, false); }), kErrorAlreadyExists);
   CopyFile(Path("a.lnk"), Path("t/b.LNK"), true, false);
   EXPECT_TRUE(IsAlias(Path("t/b.LNK")));
 
@@ -272,13 +272,13 @@ TEST_F(GFileSystemTest, DeleteFileRemovesFilesAndShortcutsButNoFolderBehindAShor
   EXPECT_TRUE(Exists("folder.lnk"));
   EXPECT_TRUE(Exists("folder/inside"));
 
-  EXPECT_EQ(ErrorCodeOf([this] { DeleteFile(Path("folder")); }), PWin32SystemException::kErrorCode);
+  EXPECT_EQ(ErrorCodeOf([this] { DeleteFile(Path("folder")); }), kErrorSystem);
   EXPECT_FALSE(DeleteFileNoThrow(Path("folder")));
 }
 
 TEST_F(GFileSystemTest, DeleteFolderRemovesEmptyFoldersAndShortcutsOnly) {
   WriteFile("full/file");
-  EXPECT_EQ(ErrorCodeOf([this] { DeleteFolder(Path("full")); }), PWin32SystemException::kErrorCode);
+  EXPECT_EQ(ErrorCodeOf([this] { DeleteFolder(Path("full")); }), kErrorSystem);
   CreateAlias(Path("full"), Path("full.lnk"));
   EXPECT_TRUE(DeleteFolder(Path("full.lnk")));
   EXPECT_FALSE(Exists("full.lnk"));
@@ -437,7 +437,7 @@ TEST_F(GFileSystemTest, FileTimesComeFromTheDirectoryEntry) {
   EXPECT_EQ(modified.wMinute, 13);
   EXPECT_EQ(modified.wSecond, 20);
   EXPECT_GE(GetCreationTime(Path("dated")).wYear, 1970);
-  EXPECT_EQ(ErrorCodeOf([this] { GetModificationTime(Path("missing")); }), PWin32SystemException::kErrorCode);
+  EXPECT_EQ(ErrorCodeOf([this] { GetModificationTime(Path("missing")); }), kErrorSystem);
 }
 
 TEST_F(GFileSystemTest, CurrentFolderIsTheProcesssWorkingFolder) {

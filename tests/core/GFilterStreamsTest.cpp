@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/errors/GFrameworkErrors.h"
 #include "tests/support/FrameworkFixture.h"
 #include "tests/support/StreamTestSupport.h"
 #include "core/streams/GDecryptConstants.h"
@@ -46,7 +47,7 @@ TEST_F(GHexDecodeTest, OtherCharactersAreInvalidData) {
     const GBuffer data = BytesBuffer(text);
     GMemoryInStream source(data);
     GHexDecode decode(source);
-    EXPECT_EQ(ErrorCodeOf([&] { ReadAll(decode); }), GHexDecode::kErrorInvalidData) << text;
+    EXPECT_EQ(ErrorCodeOf([&] { ReadAll(decode); }), kErrorInvalidDataToDecode) << text;
   }
 }
 

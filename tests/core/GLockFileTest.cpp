@@ -102,8 +102,8 @@ TEST_F(GLockFileTest, AnExclusiveHolderInAnotherProcessRefusesEveryone) {
   EXPECT_FALSE(own.Lock(kLockExclusive));
 }
 
-// A lock file that no waiting would make lockable throws 40092, naming the lock file once, with the system's
-// reason; a lock attempt never takes it for a lock held by another.
+// A lock file that no waiting would make lockable throws kErrorCouldNotLock, naming the lock file once, with
+// the system's reason; a lock attempt never takes it for a lock held by another.
 TEST_F(GLockFileTest, ALockFileThatCannotBeLockedIsAnErrorWithItsReason) {
   std::filesystem::create_directories(Posix("locks/folder.lock"));
   std::filesystem::create_symlink(Posix("locks/missing"), Posix("locks/dangling.lock"));
@@ -129,7 +129,7 @@ TEST_F(GLockFileTest, ALockFileThatCannotBeLockedIsAnErrorWithItsReason) {
       lock.Lock(c.mode);
       ADD_FAILURE() << "locked or refused without an error";
     } catch (const GException& e) {
-      EXPECT_EQ(e.GetErrorCode(), GLockFileImp::kErrorCouldNotLock);
+      EXPECT_EQ(e.GetErrorCode(), kErrorCouldNotLock);
       EXPECT_EQ(Utf8Of(e.GetFullDescription().Resolve()),
                 path + ": Internal error. Could not lock. " + c.reason);
     }
@@ -139,27 +139,30 @@ TEST_F(GLockFileTest, ALockFileThatCannotBeLockedIsAnErrorWithItsReason) {
   PWinLockFileImp readOnly(Path("locks/read-only.lock"));
   EXPECT_TRUE(readOnly.Lock(kLockShared));
   // A lock file on a drive that does not exist cannot be made either.
-  EXPECT_EQ(ErrorCodeOf([] { PWinLockFileImp(GPathName("Q:/locks/x.lock")).Lock(kLockShared); }), 40068);
+  EXPECT_EQ(ErrorCodeOf([] { PWinLockFileImp(GPathName("Q:/locks/x.lock")).Lock(kLockShared); }),
+            kErrorInvalidPath);
 }
 
 // A lock file that another user owns and does not let this one write is no lock held by another: the lock
-// attempt of a process of another user fails with 40092 instead of being refused (and retried for ever).
+// attempt of a process of another user fails with kErrorCouldNotLock instead of being refused (and retried
+// for ever).
 TEST_F(GLockFileTest, ALockFileOfAnotherUserIsAnErrorNotContention) {
   // The other user must reach the lock file.
   std::filesystem::create_directories(Posix("locks"));
   OpenToOthers();
   OpenToOthers("locks");
   constexpr mode_t kNoFile = 0;
+  const std::string couldNotLock = ErrorAnswer(kErrorCouldNotLock);
   const struct {
     mode_t permissions;
     uint32_t mode;
-    const char* answer;
+    std::string answer;
   } cases[] = {
       {0644, kLockShared, "locked"},  // the other user can read the file: the test reaches it
-      {0644, kLockExclusive, "error 40092"},
-      {0600, kLockShared, "error 40092"},
-      {0600, kLockExclusive, "error 40092"},
-      {kNoFile, kLockShared, "error 40092"},  // nor can it create one in the folder
+      {0644, kLockExclusive, couldNotLock},
+      {0600, kLockShared, couldNotLock},
+      {0600, kLockExclusive, couldNotLock},
+      {kNoFile, kLockShared, couldNotLock},  // nor can it create one in the folder
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::oct << c.permissions << " in mode " << c.mode);

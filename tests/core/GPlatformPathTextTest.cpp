@@ -19,73 +19,75 @@ namespace fs = std::filesystem;
 const std::vector<Service>& Services() {
   using P = const GPathName&;
   static const std::vector<Service> services = {
-      {"IsFile", kInvalidPath, [](P bad, P) { return IsFile(bad); }},
-      {"IsFolder", kInvalidPath, [](P bad, P) { return IsFolder(bad); }},
+      {"IsFile", kErrorInvalidPath, [](P bad, P) { return IsFile(bad); }},
+      {"IsFolder", kErrorInvalidPath, [](P bad, P) { return IsFolder(bad); }},
       {"IsFileNoThrow", 0, [](P bad, P) { return IsFileNoThrow(bad); }},
       {"IsFolderNoThrow", 0, [](P bad, P) { return IsFolderNoThrow(bad); }},
-      {"IsAlias", kInvalidPath, [](P bad, P) { return IsAlias(bad); }},
-      {"HasAttribute", kInvalidPath, [](P bad, P) { return HasAttribute(bad, kAttributeReadOnly, true); }},
-      {"ResolveAlias", kInvalidPath, [](P bad, P) { return !ResolveAlias(bad).IsEmpty(); }},
-      {"CreateAlias at it", kInvalidPath,
+      {"IsAlias", kErrorInvalidPath, [](P bad, P) { return IsAlias(bad); }},
+      {"HasAttribute", kErrorInvalidPath,
+       [](P bad, P) { return HasAttribute(bad, kAttributeReadOnly, true); }},
+      {"ResolveAlias", kErrorInvalidPath, [](P bad, P) { return !ResolveAlias(bad).IsEmpty(); }},
+      {"CreateAlias at it", kErrorInvalidPath,
        [](P bad, P folder) {
          CreateAlias(GPathName(folder, GPathName("source")), bad);
          return true;
        }},
-      {"CreateAlias to it", kInvalidPath,
+      {"CreateAlias to it", kErrorInvalidPath,
        [](P bad, P folder) {
          CreateAlias(bad, GPathName(folder, GPathName("new.lnk")));
          return true;
        }},
-      {"CreateFolder", kInvalidPath, [](P bad, P) { return CreateFolder(bad); }},
-      {"CreateFile", kInvalidPath, [](P bad, P) { return CreateFile(bad); }},
-      {"CreateUniqueFile", kInvalidPath,
+      {"CreateFolder", kErrorInvalidPath, [](P bad, P) { return CreateFolder(bad); }},
+      {"CreateFile", kErrorInvalidPath, [](P bad, P) { return CreateFile(bad); }},
+      {"CreateUniqueFile", kErrorInvalidPath,
        [](P bad, P) {
          GPathName path(bad);
          CreateUniqueFile(path);
          return true;
        }},
-      {"CreateUniqueFolder", kInvalidPath,
+      {"CreateUniqueFolder", kErrorInvalidPath,
        [](P bad, P) {
          GPathName path(bad);
          CreateUniqueFolder(path);
          return true;
        }},
-      {"CopyFile from it", kInvalidPath,
+      {"CopyFile from it", kErrorInvalidPath,
        [](P bad, P folder) {
          CopyFile(bad, GPathName(folder, GPathName("copy")), true, false);
          return true;
        }},
-      {"CopyFile onto it", kInvalidPath,
+      {"CopyFile onto it", kErrorInvalidPath,
        [](P bad, P folder) {
          CopyFile(GPathName(folder, GPathName("source")), bad, true, false);
          return true;
        }},
-      {"DeleteFile", kInvalidPath, [](P bad, P) { return DeleteFile(bad); }},
+      {"DeleteFile", kErrorInvalidPath, [](P bad, P) { return DeleteFile(bad); }},
       {"DeleteFileNoThrow", 0, [](P bad, P) { return DeleteFileNoThrow(bad); }},
-      {"DeleteFolder", kInvalidPath, [](P bad, P) { return DeleteFolder(bad); }},
+      {"DeleteFolder", kErrorInvalidPath, [](P bad, P) { return DeleteFolder(bad); }},
       {"DeleteFolderTree", 0,
        [](P bad, P) { return DeleteFolderTree(bad, static_cast<uint32_t>(kEntryAll), 10); }},
-      {"SetAttribute", kInvalidPath,
+      {"SetAttribute", kErrorInvalidPath,
        [](P bad, P) {
          SetAttribute(bad, kAttributeReadOnly, true, false);
          return true;
        }},
-      {"GetModificationTime", kInvalidPath,
+      {"GetModificationTime", kErrorInvalidPath,
        [](P bad, P) {
          GetModificationTime(bad);
          return true;
        }},
-      {"GFileInStream", kInvalidPath,
+      {"GFileInStream", kErrorInvalidPath,
        [](P bad, P) {
          GFileInStream in(bad);
          return true;
        }},
-      {"GFileOutStream", kInvalidPath,
+      {"GFileOutStream", kErrorInvalidPath,
        [](P bad, P) {
          GFileOutStream out(bad, true);
          return true;
        }},
-      {"lock file", kInvalidPath, [](P bad, P) { return GLockFileImp::Create(bad)->Lock(kLockExclusive); }},
+      {"lock file", kErrorInvalidPath,
+       [](P bad, P) { return GLockFileImp::Create(bad)->Lock(kLockExclusive); }},
       {"GFileSystemIterator", 0,
        [](P bad, P) {
          return GFileSystemIterator(bad, kEntryAll, kIterateSubFolders) != GFileSystemIterator::End();

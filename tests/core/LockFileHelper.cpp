@@ -1,7 +1,7 @@
 // The second process of the lock-file tests: takes a lock on a lock file and reports the answer on its
 // standard output ("locked" or "refused"). With "hold" it keeps the lock until its standard input closes
 // (or it is killed); with "try" it ends at once, giving the lock up. A GException is reported as
-// "error <code>"; with "--user" (tests/support/OtherUser.h) it acts as another user.
+// ErrorAnswer(code) ("error <code>"); with "--user" (tests/support/OtherUser.h) it acts as another user.
 //
 //   lock_file_helper [--user <uid>] <lock file in internal notation> <mode 1|2> hold|try
 #include <cstdio>
@@ -13,6 +13,7 @@
 #include "core/errors/GException.h"
 #include "core/framework/GFramework.h"
 #include "core/files/GLockFile.h"
+#include "tests/support/ExceptionTestSupport.h"
 #include "tests/support/OtherUser.h"
 
 int main(int argc, char** argv) {
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
       }
     }
   } catch (const GException& e) {
-    std::cout << "error " << e.GetErrorCode() << std::endl;
+    std::cout << ErrorAnswer(e.GetErrorCode()) << std::endl;
     status = 1;
   }
   GTerminateFramework();

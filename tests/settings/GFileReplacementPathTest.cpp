@@ -15,7 +15,7 @@ using GFileReplacementPathTest = BadPathTest;
 TEST_F(GFileReplacementPathTest, ReplacingRefusesAPathThatWouldNameItsNeighbour) {
   using P = const GPathName&;
   const std::vector<Service> services = {
-      {"ReplaceFileContent", kInvalidPath,
+      {"ReplaceFileContent", kErrorInvalidPath,
        [](P bad, P) {
          ReplaceFileContent(bad, GBuffer("new"));
          return true;

@@ -16,6 +16,7 @@
 #include "settings/GPrefsText.h"
 #include "tests/support/TempFolderFixture.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ExceptionTestSupport.h"
 #include "core/files/GLockFile.h"
 #include "tests/settings/PrefsTestSupport.h"
 #include "tests/support/OtherUser.h"
@@ -125,18 +126,20 @@ TEST_F(GPrefSharedFileModuleTest, AnOddByteAfterUnicodeTextLosesNothing) {
 }
 
 // Loading and saving in helper processes, which the watchdog kills if they wait for a lock that is never
-// granted: a lock file that cannot be locked fails both with 40092 (loading too, instead of an empty module).
+// granted: a lock file that cannot be locked fails both with kErrorCouldNotLock (loading too, instead of an
+// empty module).
 TEST_F(GPrefSharedFileModuleTest, ALockFileThatCannotBeLockedFailsLoadAndSaveInsteadOfWaiting) {
   WriteFile(fFile, kOneSection);
+  const std::string couldNotLock = ErrorAnswer(kErrorCouldNotLock);
   const struct {
     const char* lockFile;
     std::function<void(const std::string& path)> make;
-    const char* load;
+    std::string load;
   } cases[] = {
-      {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); }, "error 40092"},
+      {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); }, couldNotLock},
       {"a dangling link",
        [this](const std::string& path) { std::filesystem::create_symlink(Posix("missing/lock"), path); },
-       "error 40092"},
+       couldNotLock},
       // Read-only is fine for reading, not for writing.
       {"read-only",
        [](const std::string& path) {
@@ -149,13 +152,13 @@ TEST_F(GPrefSharedFileModuleTest, ALockFileThatCannotBeLockedFailsLoadAndSaveIns
     SCOPED_TRACE(c.lockFile);
     std::filesystem::remove(Posix(fLockFile));
     c.make(Posix(fLockFile));
-    EXPECT_EQ(LoadAndSave(), (std::vector<std::string>{c.load, "error 40092"}));
+    EXPECT_EQ(LoadAndSave(), (std::vector<std::string>{c.load, couldNotLock}));
     EXPECT_EQ(ReadFile(fFile), kOneSection);
   }
   // A save that fails keeps the change for a later one.
   GPrefSharedFileModule module(Path(fFile), GetUnicodeEncoding());
   module.SetValue("S", "k", GString("changed"));
-  EXPECT_EQ(ErrorCodeOf([&module] { module.Save(); }), GLockFileImp::kErrorCouldNotLock);
+  EXPECT_EQ(ErrorCodeOf([&module] { module.Save(); }), kErrorCouldNotLock);
   EXPECT_TRUE(module.IsModified());
 }
 
@@ -165,17 +168,18 @@ TEST_F(GPrefSharedFileModuleTest, ALockFileOfAnotherUserFailsInsteadOfWaiting) {
   ASSERT_EQ(chmod(Posix(fFile).c_str(), 0644), 0);
   OpenToOthers();
   OpenToOthers("Printer Processor");
+  const std::string couldNotLock = ErrorAnswer(kErrorCouldNotLock);
   const struct {
     mode_t permissions;
-    const char* load;
-  } cases[] = {{0644, "loaded 1"}, {0600, "error 40092"}};
+    std::string load;
+  } cases[] = {{0644, "loaded 1"}, {0600, couldNotLock}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::oct << c.permissions);
     WriteFile(fLockFile, "");
     ASSERT_EQ(chmod(Posix(fLockFile).c_str(), c.permissions), 0);
     const std::vector<std::string> answers = LoadAndSave(kOtherUser);
     if (answers.front() == kCannotSwitchUser) GTEST_SKIP() << "no right to act as another user";
-    EXPECT_EQ(answers, (std::vector<std::string>{c.load, "error 40092"}));
+    EXPECT_EQ(answers, (std::vector<std::string>{c.load, couldNotLock}));
     EXPECT_EQ(ReadFile(fFile), kOneSection);
   }
 }

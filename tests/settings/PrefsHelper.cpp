@@ -17,8 +17,8 @@
 //       loads the file, sets "Helper"/"saved" = "yes", saves and prints "saved".
 //
 // Files are named in the internal notation. With "--user" in front (tests/support/OtherUser.h) the helper
-// acts as another user. The exit status is 0, or 1 after a GException (which prints "error <code>"), or 2
-// for a wrong command line, or 3 when it cannot switch users.
+// acts as another user. The exit status is 0, or 1 after a GException (which prints "error <code>", see
+// ErrorAnswer), or 2 for a wrong command line, or 3 when it cannot switch users.
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -31,6 +31,7 @@
 #include "settings/GPrefSharedFileModule.h"
 #include "settings/GPrefsText.h"
 #include "settings/GSettingsServices.h"
+#include "tests/support/ExceptionTestSupport.h"
 #include "tests/support/OtherUser.h"
 
 namespace {
@@ -126,7 +127,7 @@ int main(int argc, char** argv) {
   try {
     status = Run(argc, argv);
   } catch (const GException& e) {
-    std::cout << "error " << e.GetErrorCode() << std::endl;
+    std::cout << ErrorAnswer(e.GetErrorCode()) << std::endl;
     status = 1;
   }
   GTerminateFramework();

@@ -17,8 +17,6 @@
 #include "tests/support/ExceptionTestSupport.h"
 #include "tests/support/TempFolderFixture.h"
 
-inline constexpr int32_t kInvalidPath = 40068;
-
 // A path whose text the platform would take for the name of a neighbour: cut at an invalid UTF-8 byte or at
 // a zero character, or with a byte that its encoding has no character for.
 struct BadPath {
@@ -53,8 +51,8 @@ inline const std::vector<BadPath>& BadPaths() {
   return paths;
 }
 
-// A file-system service applied to a bad path: it must throw 40068, or, for the services that never throw,
-// answer false.
+// A file-system service applied to a bad path: it must throw kErrorInvalidPath, or, for the services that
+// never throw, answer false.
 struct Service {
   const char* name;
   int32_t error;  // 0: answers false without throwing
