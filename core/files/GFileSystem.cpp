@@ -12,6 +12,10 @@
 #include "core/files/GFileTypes.h"
 #include "core/text/GWideText.h"
 #include "core/files/GPlatformPathText.h"
+#include "platform/WinAPI.h"
+
+static_assert(kAttributeReadOnly == FILE_ATTRIBUTE_READONLY && kAttributeHidden == FILE_ATTRIBUTE_HIDDEN,
+              "the attribute bits are the platform's");
 
 namespace {
 
@@ -509,22 +513,23 @@ WIN32_FILE_ATTRIBUTE_DATA ReadEntry(const GPathName& path) {
   return data;
 }
 
-SYSTEMTIME ToSystemTime(const FILETIME& fileTime) {
+GDateTime ToDateTime(const FILETIME& fileTime) {
   SYSTEMTIME time{};
   ThrowLastErrorIfFalse(FileTimeToSystemTime(&fileTime, &time));
-  return time;
+  return {time.wYear, time.wMonth, time.wDayOfWeek, time.wDay, time.wHour, time.wMinute, time.wSecond,
+          time.wMilliseconds};
 }
 
 }  // namespace
 
-SYSTEMTIME GetModificationTime(const GPathName& path) {
+GDateTime GetModificationTime(const GPathName& path) {
   GExceptionContextGuard context(path);
-  return ToSystemTime(ReadEntry(path).ftLastWriteTime);
+  return ToDateTime(ReadEntry(path).ftLastWriteTime);
 }
 
-SYSTEMTIME GetCreationTime(const GPathName& path) {
+GDateTime GetCreationTime(const GPathName& path) {
   GExceptionContextGuard context(path);
-  return ToSystemTime(ReadEntry(path).ftCreationTime);
+  return ToDateTime(ReadEntry(path).ftCreationTime);
 }
 
 GPathName GetCurrentFolder() {

@@ -9,12 +9,12 @@
 
 #include <cstdint>
 
+#include "core/files/GDateTime.h"
 #include "core/files/GPathName.h"
-#include "platform/WinAPI.h"
 
 // Platform attribute bits as used with HasAttribute and SetAttribute.
-constexpr uint32_t kAttributeReadOnly = FILE_ATTRIBUTE_READONLY;
-constexpr uint32_t kAttributeHidden = FILE_ATTRIBUTE_HIDDEN;
+constexpr uint32_t kAttributeReadOnly = 0x1;  // FILE_ATTRIBUTE_READONLY
+constexpr uint32_t kAttributeHidden = 0x2;    // FILE_ATTRIBUTE_HIDDEN
 
 // Kinds of entries, for GFileSystemIterator and DeleteFolderTree; -1 selects every kind.
 enum GFileSystemEntryKind : int32_t {
@@ -79,7 +79,7 @@ bool DeleteFolderTree(const GPathName& path, uint32_t kinds, uint32_t options);
 void SetAttribute(const GPathName& path, uint32_t mask, bool on, bool resolveAlias);
 
 // The file's times from its directory entry, in UTC.
-SYSTEMTIME GetModificationTime(const GPathName& path);
-SYSTEMTIME GetCreationTime(const GPathName& path);
+GDateTime GetModificationTime(const GPathName& path);
+GDateTime GetCreationTime(const GPathName& path);
 
 GPathName GetCurrentFolder();

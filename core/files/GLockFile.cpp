@@ -9,6 +9,7 @@
 #include "core/files/GFileTypes.h"
 #include "core/text/GWideText.h"
 #include "core/files/GPlatformPathText.h"
+#include "platform/WinAPI.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ bool PWinLockFileImp::Lock(uint32_t mode) {
 bool PWinLockFileImp::Unlock() {
   if (fState == kLockNone) return false;
   const bool closed = CloseHandle(fHandle) != FALSE;
-  if (closed) fHandle = INVALID_HANDLE_VALUE;
+  if (closed) fHandle = nullptr;
   fState = kLockNone;
   return closed;
 }

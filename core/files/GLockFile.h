@@ -9,7 +9,6 @@
 
 #include "core/memory/GNonCopyable.h"
 #include "core/files/GPathName.h"
-#include "platform/WinAPI.h"
 
 enum GLockMode : uint32_t {
   kLockNone = 0,
@@ -51,5 +50,5 @@ class PWinLockFileImp : public GLockFileImp {
   bool Unlock() override;
 
  private:
-  HANDLE fHandle = INVALID_HANDLE_VALUE;
+  void* fHandle = nullptr;  // the platform handle (HANDLE) of the open lock file; null while unlocked
 };

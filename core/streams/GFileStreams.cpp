@@ -9,6 +9,7 @@
 #include "core/text/GUTF16.h"
 #include "core/text/GWideText.h"
 #include "core/files/GPlatformPathText.h"
+#include "platform/WinAPI.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ void PWin32FileImp::Open(const GPathName& path, uint32_t mode) {
 void PWin32FileImp::Close() {
   if (!IsOpen()) return;
   const HANDLE handle = fHandle;
-  fHandle = INVALID_HANDLE_VALUE;
+  fHandle = nullptr;
   ThrowIfFailed(::CloseHandle(handle));
 }
 

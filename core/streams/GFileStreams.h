@@ -16,7 +16,6 @@
 #include "core/memory/GNonCopyable.h"
 #include "core/streams/GOutStream.h"
 #include "core/files/GPathName.h"
-#include "platform/WinAPI.h"
 
 // Open modes of a file object, as bits.
 enum GFileOpenMode : uint32_t {
@@ -42,7 +41,7 @@ class PWin32FileImp : private GNonCopyable {
   // throws kErrorInvalidPath.
   void Open(const GPathName& path, uint32_t mode);
   void Close();
-  bool IsOpen() const { return fHandle != INVALID_HANDLE_VALUE; }
+  bool IsOpen() const { return fHandle != nullptr; }
   void SetPosition(uint64_t position);
   // Reads up to count bytes into data; answers the number read, 0 at the end of the file.
   uint32_t Read(void* data, uint32_t count);
@@ -55,7 +54,7 @@ class PWin32FileImp : private GNonCopyable {
   static uint64_t GetEntrySize(const GPathName& path);
 
  private:
-  HANDLE fHandle = INVALID_HANDLE_VALUE;
+  void* fHandle = nullptr;  // the platform handle (HANDLE) of the open file; null while closed
 };
 
 // A file object: the path, the open mode, the logical position (where the next transfer starts) and the

@@ -429,14 +429,14 @@ TEST_F(GFileSystemTest, FileTimesComeFromTheDirectoryEntry) {
   WriteFile("dated");
   const timeval times[2] = {{1700000000, 0}, {1700000000, 0}};  // 2023-11-14 22:13:20 UTC
   ASSERT_EQ(utimes(Posix("dated").c_str(), times), 0);
-  const SYSTEMTIME modified = GetModificationTime(Path("dated"));
-  EXPECT_EQ(modified.wYear, 2023);
-  EXPECT_EQ(modified.wMonth, 11);
-  EXPECT_EQ(modified.wDay, 14);
-  EXPECT_EQ(modified.wHour, 22);
-  EXPECT_EQ(modified.wMinute, 13);
-  EXPECT_EQ(modified.wSecond, 20);
-  EXPECT_GE(GetCreationTime(Path("dated")).wYear, 1970);
+  const GDateTime modified = GetModificationTime(Path("dated"));
+  EXPECT_EQ(modified.year, 2023);
+  EXPECT_EQ(modified.month, 11);
+  EXPECT_EQ(modified.day, 14);
+  EXPECT_EQ(modified.hour, 22);
+  EXPECT_EQ(modified.minute, 13);
+  EXPECT_EQ(modified.second, 20);
+  EXPECT_GE(GetCreationTime(Path("dated")).year, 1970);
   EXPECT_EQ(ErrorCodeOf([this] { GetModificationTime(Path("missing")); }), kErrorSystem);
 }
 

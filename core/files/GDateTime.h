@@ -1,0 +1,16 @@
+// GDateTime: a calendar date and time of day, as the framework hands out the times of files. The fields are
+// those of the platform's system time, so that converting between the two is a field-by-field copy.
+#pragma once
+
+#include <cstdint>
+
+struct GDateTime {
+  uint16_t year = 0;
+  uint16_t month = 0;      // 1 (January) to 12
+  uint16_t dayOfWeek = 0;  // 0 (Sunday) to 6
+  uint16_t day = 0;        // of the month, from 1
+  uint16_t hour = 0;
+  uint16_t minute = 0;
+  uint16_t second = 0;
+  uint16_t milliseconds = 0;
+};
