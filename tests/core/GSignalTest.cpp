@@ -1,10 +1,9 @@
 #include "core/signals/GSignal.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/FrameworkFixture.h"
+#include "tests/support/Watchdog.h"
 
 namespace {
 
@@ -293,26 +293,14 @@ class Resubscriber : public GReceiver<int> {
   GReceiver<int>& fOther;
 };
 
-// The watchdog of a process whose threads could deadlock: when they have not finished in time it says so
-// and ends the process, so that a test fails instead of hanging the suite.
-void StartWatchdog(unsigned seconds) {
-  signal(SIGALRM, [](int) {
-    static const char kMessage[] = "deadlock: the threads did not finish\n";
-    const ssize_t ignored = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
-    (void)ignored;
-    _exit(2);
-  });
-  alarm(seconds);
-}
-
 // One thread emits while a handler subscribes and unsubscribes a receiver, which takes that receiver's lock
 // under the signal's; another thread subscribes and unsubscribes the same receiver on the emitted signal.
-// The threads run in a child process under the watchdog.
+// The threads run in a child process under a watchdog, which ends it if they deadlock.
 TEST_F(GSignalTest, AHandlerSubscribingWhileAnotherThreadSubscribesDoesNotDeadlock) {
   constexpr int kRounds = 50000;
   EXPECT_EXIT(
       {
-        StartWatchdog(30);
+        const Watchdog watchdog("the threads subscribing and emitting", std::chrono::seconds(30));
         Counter other;
         Resubscriber resubscriber(other);
         resubscriber.Subscribe(kTestSignal);
