@@ -4,11 +4,11 @@
 
 #include "platform/WinTypes.h"
 #ifndef _WIN32
-#include "platform/WinError.h"
 #include "platform/WinBase.h"
-#include "platform/WinNls.h"
-#include "platform/WinFile.h"
 #include "platform/WinCOM.h"
+#include "platform/WinError.h"
+#include "platform/WinFile.h"
+#include "platform/WinNls.h"
 #include "platform/WinShell.h"
 #else
 #include <objbase.h>

@@ -5,11 +5,11 @@
 
 #include "core/errors/GException.h"
 #include "core/errors/GExceptionContext.h"
-#include "core/streams/GFileStreams.h"
 #include "core/files/GFileSystem.h"
 #include "core/files/GFileSystemIterator.h"
-#include "core/text/GWideText.h"
 #include "core/files/GPlatformPathText.h"
+#include "core/streams/GFileStreams.h"
+#include "core/text/GWideText.h"
 #include "platform/WinAPI.h"
 
 namespace {

@@ -4,8 +4,8 @@
 // new file takes the access rights and group of the old one, so a replaced file keeps them.
 #pragma once
 
-#include "core/text/GBuffer.h"
 #include "core/files/GPathName.h"
+#include "core/text/GBuffer.h"
 
 // Creates or replaces the file (and its missing folders) with the content. A failure throws, leaves the old
 // file as it was and removes the new one. A process that dies in the middle leaves the old file, or the new

@@ -2,12 +2,12 @@
 
 #include <new>
 
+#include "core/encodings/GSharedEncodings.h"
 #include "core/errors/GExceptionContext.h"
 #include "core/errors/GFrameworkErrors.h"
 #include "core/memory/GFastAllocator.h"
-#include "core/encodings/GSharedEncodings.h"
-#include "platform/WinAPI.h"
 #include "core/messages/GStringTables.h"
+#include "platform/WinAPI.h"
 
 namespace {
 

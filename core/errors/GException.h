@@ -9,8 +9,8 @@
 #include <memory>
 #include <new>
 
-#include "core/text/GString.h"
 #include "core/messages/GMessageText.h"
+#include "core/text/GString.h"
 
 class GException {
  public:

@@ -10,8 +10,8 @@
 #include "core/errors/GFrameworkErrors.h"
 #include "core/files/GFileSystemIterator.h"
 #include "core/files/GFileTypes.h"
-#include "core/text/GWideText.h"
 #include "core/files/GPlatformPathText.h"
+#include "core/text/GWideText.h"
 #include "platform/WinAPI.h"
 
 static_assert(kAttributeReadOnly == FILE_ATTRIBUTE_READONLY && kAttributeHidden == FILE_ATTRIBUTE_HIDDEN,

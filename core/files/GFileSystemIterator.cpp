@@ -4,8 +4,8 @@
 
 #include "core/errors/GException.h"
 #include "core/files/GFileSystem.h"
-#include "core/text/GWideText.h"
 #include "core/files/GPlatformPathText.h"
+#include "core/text/GWideText.h"
 #include "platform/WinAPI.h"
 
 // The platform's enumeration state of one folder: the search handle, the current entry and, while the

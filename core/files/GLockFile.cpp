@@ -7,8 +7,8 @@
 #include "core/errors/GFrameworkErrors.h"
 #include "core/files/GFileSystem.h"
 #include "core/files/GFileTypes.h"
-#include "core/text/GWideText.h"
 #include "core/files/GPlatformPathText.h"
+#include "core/text/GWideText.h"
 #include "platform/WinAPI.h"
 
 namespace {

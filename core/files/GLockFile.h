@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/memory/GNonCopyable.h"
 #include "core/files/GPathName.h"
+#include "core/memory/GNonCopyable.h"
 
 enum GLockMode : uint32_t {
   kLockNone = 0,

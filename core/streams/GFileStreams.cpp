@@ -6,9 +6,9 @@
 #include "core/errors/GException.h"
 #include "core/errors/GExceptionContext.h"
 #include "core/files/GFileSystem.h"
+#include "core/files/GPlatformPathText.h"
 #include "core/text/GUTF16.h"
 #include "core/text/GWideText.h"
-#include "core/files/GPlatformPathText.h"
 #include "platform/WinAPI.h"
 
 namespace {

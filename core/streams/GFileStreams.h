@@ -10,12 +10,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/files/GPathName.h"
 #include "core/memory/GCriticalSection.h"
 #include "core/memory/GFastAllocator.h"
-#include "core/streams/GInStream.h"
 #include "core/memory/GNonCopyable.h"
+#include "core/streams/GInStream.h"
 #include "core/streams/GOutStream.h"
-#include "core/files/GPathName.h"
 
 // Open modes of a file object, as bits.
 enum GFileOpenMode : uint32_t {

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "core/encodings/GEncoding.h"
 #include "core/encodings/GSharedEncodings.h"
 #include "core/text/GString.h"
-#include "core/encodings/GEncoding.h"
 
 // The UTF-16 units of the text. A text that does not decode exactly (an invalid UTF-8 sequence, where the
 // decoding stops, a byte that its encoding has no character for, a stray byte of UTF-16) gives the units

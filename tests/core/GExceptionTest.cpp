@@ -4,15 +4,15 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/ExceptionTestSupport.h"
-#include "tests/support/FrameworkFixture.h"
 #include "core/errors/GException.h"
 #include "core/errors/GExceptionContext.h"
-#include "core/memory/GFastAllocator.h"
 #include "core/files/GPathName.h"
+#include "core/memory/GFastAllocator.h"
+#include "core/messages/GStringTables.h"
 #include "core/text/GWideText.h"
 #include "platform/WinAPI.h"
-#include "core/messages/GStringTables.h"
+#include "tests/support/ExceptionTestSupport.h"
+#include "tests/support/FrameworkFixture.h"
 
 namespace {
 

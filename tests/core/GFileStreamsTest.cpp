@@ -6,15 +6,15 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/StreamTestSupport.h"
-#include "tests/support/TempFolderFixture.h"
-#include "core/streams/GBin2TextStream.h"
-#include "core/streams/GBufferedInStreamDecorator.h"
+#include "core/encodings/GSharedEncodings.h"
 #include "core/errors/GException.h"
 #include "core/errors/GFrameworkErrors.h"
+#include "core/streams/GBin2TextStream.h"
+#include "core/streams/GBufferedInStreamDecorator.h"
 #include "core/streams/GFileStreams.h"
-#include "core/encodings/GSharedEncodings.h"
 #include "core/streams/GText2BinStream.h"
+#include "tests/support/StreamTestSupport.h"
+#include "tests/support/TempFolderFixture.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "tests/support/ExceptionTestSupport.h"
 #include "core/files/GFileSystem.h"
+#include "tests/support/ExceptionTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,12 +12,12 @@
 #include <set>
 #include <string>
 
-#include "tests/support/TempFolderFixture.h"
 #include "core/errors/GException.h"
 #include "core/files/GFileSystemIterator.h"
 #include "core/files/GFileTypes.h"
 #include "core/files/GSpecialFolders.h"
 #include "tests/support/DigitPattern.h"
+#include "tests/support/TempFolderFixture.h"
 #include "tests/support/Watchdog.h"
 
 namespace {

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "core/errors/GFrameworkErrors.h"
-#include "tests/support/FrameworkFixture.h"
-#include "tests/support/StreamTestSupport.h"
 #include "core/streams/GDecryptConstants.h"
 #include "core/streams/GDecryptInStream.h"
 #include "core/streams/GHexDecode.h"
 #include "core/streams/GMemoryInStream.h"
+#include "tests/support/FrameworkFixture.h"
+#include "tests/support/StreamTestSupport.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/FrameworkFixture.h"
 #include "core/errors/GFrameworkErrorTexts.h"
 #include "core/errors/GFrameworkErrors.h"
 #include "core/messages/GMessageText.h"
+#include "tests/support/FrameworkFixture.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "core/encodings/GSharedEncodings.h"
 #include "core/errors/GFrameworkErrors.h"
+#include "core/messages/GStringTables.h"
 #include "core/signals/GIdleTimeManager.h"
 #include "core/signals/GProgressCenter.h"
-#include "core/encodings/GSharedEncodings.h"
 #include "platform/WinAPI.h"
-#include "core/messages/GStringTables.h"
 
 namespace {
 

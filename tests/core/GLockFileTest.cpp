@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/TempFolderFixture.h"
 #include "core/errors/GException.h"
-#include "tests/support/ExceptionTestSupport.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ExceptionTestSupport.h"
 #include "tests/support/OtherUser.h"
+#include "tests/support/TempFolderFixture.h"
 
 namespace {
 

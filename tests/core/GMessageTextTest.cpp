@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/encodings/GSharedEncodings.h"
 #include "core/errors/GFrameworkErrors.h"
 #include "core/files/GPathName.h"
-#include "core/encodings/GSharedEncodings.h"
 #include "core/messages/GStringTables.h"
 #include "tests/support/StringTablesFixture.h"
 

@@ -1,12 +1,12 @@
-#include "tests/support/ExceptionTestSupport.h"
 #include "core/files/GPathName.h"
+#include "tests/support/ExceptionTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "tests/support/FrameworkFixture.h"
 #include "core/errors/GException.h"
+#include "tests/support/FrameworkFixture.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/FrameworkFixture.h"
 #include "core/errors/GException.h"
 #include "core/errors/GFrameworkErrors.h"
+#include "tests/support/FrameworkFixture.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "core/errors/GFrameworkErrors.h"
 #include "core/encodings/GEncoding.h"
-#include "core/framework/GFramework.h"
 #include "core/encodings/GSharedEncodings.h"
 #include "core/encodings/PWinPlatformEncoding.h"
+#include "core/errors/GFrameworkErrors.h"
+#include "core/framework/GFramework.h"
 #include "tests/support/StringTablesFixture.h"
 
 namespace {

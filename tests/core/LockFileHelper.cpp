@@ -11,8 +11,8 @@
 #include <string>
 
 #include "core/errors/GException.h"
-#include "core/framework/GFramework.h"
 #include "core/files/GLockFile.h"
+#include "core/framework/GFramework.h"
 #include "tests/support/ExceptionTestSupport.h"
 #include "tests/support/OtherUser.h"
 

@@ -10,9 +10,9 @@
 #include "core/text/GWideText.h"
 #include "platform/WinAPI.h"
 #include "settings/GPrefFileModule.h"
-#include "tests/support/TempFolderFixture.h"
 #include "tests/settings/PrefsTestSupport.h"
 #include "tests/support/ScopedUmask.h"
+#include "tests/support/TempFolderFixture.h"
 
 namespace {
 

@@ -12,15 +12,15 @@
 #include <vector>
 
 #include "core/errors/GException.h"
+#include "core/files/GLockFile.h"
 #include "settings/GPrefSharedFileModule.h"
 #include "settings/GPrefsText.h"
-#include "tests/support/TempFolderFixture.h"
+#include "tests/settings/PrefsTestSupport.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ExceptionTestSupport.h"
-#include "core/files/GLockFile.h"
-#include "tests/settings/PrefsTestSupport.h"
 #include "tests/support/OtherUser.h"
 #include "tests/support/ScopedUmask.h"
+#include "tests/support/TempFolderFixture.h"
 
 namespace {
 

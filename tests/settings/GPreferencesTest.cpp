@@ -7,8 +7,8 @@
 #include "core/errors/GFrameworkErrors.h"
 #include "settings/GPrefMemoryModule.h"
 #include "settings/GPreferences.h"
-#include "tests/support/FrameworkFixture.h"
 #include "tests/settings/PrefsTestSupport.h"
+#include "tests/support/FrameworkFixture.h"
 
 namespace {
 

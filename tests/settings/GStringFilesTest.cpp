@@ -4,15 +4,15 @@
 
 #include <string>
 
-#include "core/errors/GException.h"
 #include "core/encodings/GSharedEncodings.h"
-#include "core/text/GWideText.h"
-#include "platform/WinAPI.h"
+#include "core/errors/GException.h"
 #include "core/messages/GMessageText.h"
 #include "core/messages/GStringTables.h"
+#include "core/text/GWideText.h"
+#include "platform/WinAPI.h"
+#include "tests/settings/PrefsTestSupport.h"
 #include "tests/support/ExceptionTestSupport.h"
 #include "tests/support/TempFolderFixture.h"
-#include "tests/settings/PrefsTestSupport.h"
 
 namespace {
 

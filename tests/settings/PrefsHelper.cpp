@@ -24,10 +24,10 @@
 #include <iostream>
 #include <string>
 
-#include "core/errors/GException.h"
-#include "core/framework/GFramework.h"
-#include "core/files/GLockFile.h"
 #include "core/encodings/GSharedEncodings.h"
+#include "core/errors/GException.h"
+#include "core/files/GLockFile.h"
+#include "core/framework/GFramework.h"
 #include "settings/GPrefSharedFileModule.h"
 #include "settings/GPrefsText.h"
 #include "settings/GSettingsServices.h"

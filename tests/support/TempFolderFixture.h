@@ -14,8 +14,8 @@
 #include <optional>
 #include <string>
 
-#include "core/framework/GFramework.h"
 #include "core/files/GPathName.h"
+#include "core/framework/GFramework.h"
 #include "platform/WinAPI.h"
 #include "tests/support/TempHome.h"
 
