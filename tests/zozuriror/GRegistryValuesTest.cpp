@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/CpuInfo.h"
 #include "tests/support/FrameworkFixture.h"
 #include "tests/support/StringTablesFixture.h"
 #include "zozuriror/GMachineInfo.h"
@@ -72,14 +72,9 @@ TEST_F(RegistryTextTest, ValuesAreReadOnlyAsTheirOwnType) {
 }
 
 TEST_F(RegistryTextTest, TheProcessorIsNamedAndTheProcessIsNative) {
-  std::ifstream cpuinfo("/proc/cpuinfo");
-  std::string expected;
-  for (std::string line; std::getline(cpuinfo, line) && !line.empty();) {
-    if (line.rfind("model name", 0) == 0) expected = line.substr(line.find(':') + 2);
-  }
   GString name("previous");
   GetProcessorName(name);
-  EXPECT_EQ(Utf8(name), expected);
+  EXPECT_EQ(Utf8(name), FirstProcessorModelName());
   EXPECT_FALSE(IsWow64());
 }
 

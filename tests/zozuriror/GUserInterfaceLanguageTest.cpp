@@ -5,6 +5,7 @@
 
 #include "tests/platform/ScopedLocaleEnvironment.h"
 #include "tests/support/FrameworkFixture.h"
+#include "tests/support/ParameterNames.h"
 #include "tests/support/StringTablesFixture.h"
 
 namespace {
@@ -35,9 +36,6 @@ INSTANTIATE_TEST_SUITE_P(
                       LanguageCase{"pt_BR.UTF-8", "enUS"}, LanguageCase{"ru_RU.UTF-8", "enUS"},
                       LanguageCase{"ar_EG.UTF-8", "enUS"}, LanguageCase{"hi_IN.UTF-8", "enUS"},
                       LanguageCase{"C", "enUS"}),
-    [](const ::testing::TestParamInfo<LanguageCase>& info) {
-      std::string name = info.param.locale;
-      return name.substr(0, name.find('.'));
-    });
+    [](const ::testing::TestParamInfo<LanguageCase>& info) { return ParameterName(info.param.locale); });
 
 }  // namespace

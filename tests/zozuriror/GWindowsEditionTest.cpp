@@ -4,24 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <cstdlib>
 #include <string>
 
 #include "tests/platform/ScopedLocaleEnvironment.h"
 #include "tests/support/ChildProcess.h"
-#include "tests/support/FrameworkFixture.h"
+#include "tests/support/ParameterNames.h"
+#include "tests/support/ScopedEnvironmentVariable.h"
 
 namespace {
-
-// Sets ZZ_WINDOWS_VERSION for one test (and the processes it starts) and removes it afterwards.
-class ScopedWindowsVersion {
- public:
-  explicit ScopedWindowsVersion(const char* version) { setenv("ZZ_WINDOWS_VERSION", version, 1); }
-  ~ScopedWindowsVersion() { unsetenv("ZZ_WINDOWS_VERSION"); }
-  ScopedWindowsVersion(const ScopedWindowsVersion&) = delete;
-  ScopedWindowsVersion& operator=(const ScopedWindowsVersion&) = delete;
-};
 
 // "<code> <server> <supported>" as a new process finds them.
 std::string EditionOfNewProcess() {
@@ -38,7 +28,7 @@ class WindowsEditionTest : public ::testing::TestWithParam<EditionCase> {};
 
 TEST_P(WindowsEditionTest, NamesTheSystem) {
   const ScopedLocaleEnvironment english(LocaleSettings{{"LANG", "en_US.UTF-8"}});
-  const ScopedWindowsVersion system(GetParam().system);
+  const ScopedEnvironmentVariable system("ZZ_WINDOWS_VERSION", GetParam().system);
   EXPECT_EQ(EditionOfNewProcess(), GetParam().edition);
 }
 
@@ -67,36 +57,32 @@ INSTANTIATE_TEST_SUITE_P(
                       EditionCase{"11.0.30000 server", "3000 1 1"},
                       // A version that cannot be read.
                       EditionCase{"not a version", "0 1 1"}),
-    [](const ::testing::TestParamInfo<EditionCase>& info) {
-      std::string name = info.param.system;
-      for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-      return name;
-    });
+    [](const ::testing::TestParamInfo<EditionCase>& info) { return ParameterName(info.param.system); });
 
 TEST(WindowsEditionKeptTest, TheFirstCodeFoundIsKept) {
   {
-    const ScopedWindowsVersion unreadable("not a version");
+    const ScopedEnvironmentVariable unreadable("ZZ_WINDOWS_VERSION", "not a version");
     ChildProcess probe(ZZ_IDENTITY_PROBE, {"edition-then", "5.2.3790 server"});
     EXPECT_EQ(probe.ReadLine(), "0 3008");  // 0 is not kept
   }
-  const ScopedWindowsVersion windows11("10.0.22000");
+  const ScopedEnvironmentVariable windows11("ZZ_WINDOWS_VERSION", "10.0.22000");
   ChildProcess probe(ZZ_IDENTITY_PROBE, {"edition-then", "5.2.3790 server"});
   EXPECT_EQ(probe.ReadLine(), "3019 3019");
 }
 
 TEST(WindowsEditionSupportTest, OldSystemsAreSupportedWithTheJapaneseCodePage) {
   const ScopedLocaleEnvironment japanese(LocaleSettings{{"LANG", "ja_JP.UTF-8"}});
-  const ScopedWindowsVersion windowsXP("5.1.2600");
+  const ScopedEnvironmentVariable windowsXP("ZZ_WINDOWS_VERSION", "5.1.2600");
   EXPECT_EQ(EditionOfNewProcess(), "3005 0 1");
 }
 
 TEST(WindowsVersionTest, TestsTheExactVersion) {
-  const ScopedWindowsVersion windows7("6.1.7601 server");
+  const ScopedEnvironmentVariable windows7("ZZ_WINDOWS_VERSION", "6.1.7601 server");
   EXPECT_TRUE(IsWindowsVersion(6, 1));
   EXPECT_FALSE(IsWindowsVersion(6, 0));
   EXPECT_FALSE(IsWindowsVersion(10, 0));
   EXPECT_TRUE(IsServerEdition());
-  unsetenv("ZZ_WINDOWS_VERSION");
+  const ScopedEnvironmentVariable noChoice("ZZ_WINDOWS_VERSION", std::nullopt);
   EXPECT_TRUE(IsWindowsVersion(10, 0));
   EXPECT_FALSE(IsServerEdition());
 }

@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <cctype>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -15,6 +14,7 @@
 
 #include "core/files/GSpecialFolders.h"
 #include "core/messages/GStringTables.h"
+#include "tests/support/ParameterNames.h"
 #include "tests/support/StringTablesFixture.h"
 #include "tests/support/TempFolderFixture.h"
 
@@ -63,9 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Versions, FlavorVersionTextTest,
                                            VersionCase{{24, 310, 2, 1}, "24.3.1.0 Beta 1"},
                                            VersionCase{{24, 0, 0, 7}, "24"}),
                          [](const ::testing::TestParamInfo<VersionCase>& info) {
-                           std::string name = std::to_string(info.index) + "_" + info.param.text;
-                           for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           return name;
+                           return ParameterName(std::to_string(info.index) + "_" + info.param.text);
                          });
 
 using FlavorDataTest = StringTablesTest;
@@ -101,6 +99,12 @@ TEST_F(FlavorDataTest, PublishesItsTextsIntoNeutralAndTheStringFilePrefix) {
   GString shown;
   ASSERT_TRUE(GetLocalString(kFlavorProductNameID, shown));
   EXPECT_EQ(Utf8(shown), "Talvaro Farsend_RI2024_64");
+}
+
+TEST_F(FlavorDataTest, TheIdentifierIsPublishedAsUTF8) {
+  std::unique_ptr<GflFlavorData> flavor(
+      new GflFlavorData("P", "S", "I", "org.\xC3\xA9tude.S", "A", 1, 0, 4, 0, 1, 2, GString()));
+  EXPECT_EQ(NeutralText(kFlavorIdentifierID), "org.\xC3\xA9tude.S");
 }
 
 TEST_F(FlavorDataTest, PublishesOnlyWhereAnIDHasNoTextYet) {

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/StringTablesFixture.h"
 #include "zozuriror/GMachineInfo.h"
 
@@ -49,7 +49,7 @@ std::vector<ReportLine> Report() {
 using SystemInfoReportTest = StringTablesTest;
 
 TEST_F(SystemInfoReportTest, HasTheProcessorTheVersionAndTheMemoryInGroups) {
-  unsetenv("ZZ_WINDOWS_VERSION");
+  const ScopedEnvironmentVariable noChoice("ZZ_WINDOWS_VERSION", std::nullopt);
   const std::vector<ReportLine> lines = Report();
   const std::vector<std::string> expected = {
       "Processor Name:", "Num Processors:", "",
@@ -82,9 +82,8 @@ TEST_F(SystemInfoReportTest, HasTheProcessorTheVersionAndTheMemoryInGroups) {
 }
 
 TEST_F(SystemInfoReportTest, AServerEditionSaysSo) {
-  setenv("ZZ_WINDOWS_VERSION", "5.2.3790 server", 1);
+  const ScopedEnvironmentVariable server2003("ZZ_WINDOWS_VERSION", "5.2.3790 server");
   const std::vector<ReportLine> lines = Report();
-  unsetenv("ZZ_WINDOWS_VERSION");
   const std::vector<std::string> labels = Labels(lines);
   ASSERT_EQ(labels.size(), 17u);
   EXPECT_EQ(labels[8], "Windows Server version");
@@ -95,9 +94,8 @@ TEST_F(SystemInfoReportTest, AServerEditionSaysSo) {
 }
 
 TEST_F(SystemInfoReportTest, AVersionThatCannotBeReadLeavesItsGroupEmpty) {
-  setenv("ZZ_WINDOWS_VERSION", "not a version", 1);
+  const ScopedEnvironmentVariable unreadable("ZZ_WINDOWS_VERSION", "not a version");
   const std::vector<std::string> labels = Labels(Report());
-  unsetenv("ZZ_WINDOWS_VERSION");
   ASSERT_EQ(labels.size(), 11u);
   EXPECT_EQ(labels[2], "");
   EXPECT_EQ(labels[3], "");

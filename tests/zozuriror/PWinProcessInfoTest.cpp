@@ -15,7 +15,9 @@
 #include "tests/support/StandInProcess.h"
 #include "tests/support/StringTablesFixture.h"
 #include "tests/support/TempFolderFixture.h"
+#include "tests/support/TempHome.h"
 #include "zozuriror/GProcessInfo.h"
+#include "zozuriror/GSystemInfo.h"
 
 namespace {
 
@@ -52,16 +54,26 @@ class ProcessInfoTest : public TempFolderTest {
   static bool MayBecomeAnotherUser() { return geteuid() == 0; }
 };
 
-TEST_F(ProcessInfoTest, TheFrameworkStartInstallsTheServiceAndItsStopRemovesIt) {
-  ASSERT_NE(GetProcessInfo(), nullptr);
+TEST(ProcessInfoServiceTest, TheFrameworkStartInstallsTheServicesAndTheLastStopRemovesThem) {
+  const TempHome home;
+  ASSERT_EQ(GetProcessInfo(), nullptr);
+  ASSERT_TRUE(GInitializeFramework());
+  EXPECT_NE(GetProcessInfo(), nullptr);
+  EXPECT_NE(GetSystemInfoService(), nullptr);
+  // A nested start and stop leave them in place.
+  ASSERT_TRUE(GInitializeFramework());
+  GTerminateFramework();
+  EXPECT_NE(GetProcessInfo(), nullptr);
+  GTerminateFramework();
+  EXPECT_EQ(GetProcessInfo(), nullptr);
+  EXPECT_EQ(GetSystemInfoService(), nullptr);
+}
+
+TEST_F(ProcessInfoTest, KnowsTheCurrentProcessAndItsExecutable) {
   EXPECT_EQ(Info().GetCurrentProcessId(), static_cast<uint32_t>(getpid()));
   char own[PATH_MAX];
   ASSERT_NE(realpath("/proc/self/exe", own), nullptr);
   EXPECT_EQ(Utf8(Info().GetExecutablePath().GetPathString()), std::string("Z:") + own);
-  // The test's own start is the outer one: a nested start and stop leave the service in place.
-  ASSERT_TRUE(GInitializeFramework());
-  GTerminateFramework();
-  EXPECT_NE(GetProcessInfo(), nullptr);
 }
 
 TEST_F(ProcessInfoTest, EveryRunningInstanceIsFoundByItsExactName) {
