@@ -9,14 +9,14 @@
 #include "platform/WinError.h"
 #include "platform/WinFile.h"
 #include "platform/WinNls.h"
-#include "platform/WinShell.h"
 #include "platform/WinProcess.h"
-#include "platform/WinTlHelp.h"
-#include "platform/WinSecurity.h"
-#include "platform/WinWTS.h"
-#include "platform/WinVersion.h"
 #include "platform/WinReg.h"
+#include "platform/WinSecurity.h"
+#include "platform/WinShell.h"
 #include "platform/WinSysInfo.h"
+#include "platform/WinTlHelp.h"
+#include "platform/WinVersion.h"
+#include "platform/WinWTS.h"
 #else
 #include <objbase.h>
 #include <shlobj.h>

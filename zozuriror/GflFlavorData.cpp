@@ -17,13 +17,6 @@ GServiceInstance<GflFlavorData> gCurrentFlavor;
 
 GString ASCIIText(const GBuffer& bytes) { return GString(bytes, GetASCIIEncoding(), true); }
 
-// File times compare as the 64-bit counts they are.
-ULONGLONG Ticks(const SYSTEMTIME& time) {
-  FILETIME fileTime{};
-  if (!SystemTimeToFileTime(&time, &fileTime)) return 0;
-  return (ULONGLONG{fileTime.dwHighDateTime} << 32) | fileTime.dwLowDateTime;
-}
-
 }  // namespace
 
 GflFlavorData::GflFlavorData(const GBuffer& productName, const GBuffer& shortName, const GBuffer& internalName,
@@ -55,14 +48,14 @@ uint32_t GflFlavorData::GetPreReleaseNumber() const { return fPreReleaseNumber; 
 GString GflFlavorData::GetBuildDate() const { return GString(kBuildDate); }
 uint32_t GflFlavorData::GetKind() const { return fKind; }
 
-SYSTEMTIME GflFlavorData::GetModuleDate() const {
+GDateTime GflFlavorData::GetModuleDate() const {
   try {
     const GPathName module(kSpecialFolderModuleFile);
-    const SYSTEMTIME written = GetModificationTime(module);
-    const SYSTEMTIME created = GetCreationTime(module);
-    return Ticks(created) > Ticks(written) ? created : written;
+    const GDateTime written = GetModificationTime(module);
+    const GDateTime created = GetCreationTime(module);
+    return written < created ? created : written;
   } catch (const GException&) {
-    return SYSTEMTIME{};
+    return GDateTime{};
   }
 }
 

@@ -9,9 +9,9 @@
 
 #include <cstdint>
 
+#include "core/files/GDateTime.h"
 #include "core/text/GBuffer.h"
 #include "core/text/GString.h"
-#include "platform/WinAPI.h"
 
 // String IDs of the published texts.
 enum GFlavorStringID : uint32_t {
@@ -52,7 +52,7 @@ class GflFlavorData {
   virtual GString GetBuildDate() const;
   // The later of the last-write and the creation time of the plug-in module's file (UTC); all zero when
   // the file system cannot tell them.
-  virtual SYSTEMTIME GetModuleDate() const;
+  virtual GDateTime GetModuleDate() const;
   virtual uint32_t GetKind() const;
   // "24", "09", "24.1.0.5", "24 update 2", "24 Beta 3", ...
   virtual GString GetVersionText() const;

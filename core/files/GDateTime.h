@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <tuple>
 
 struct GDateTime {
   uint16_t year = 0;
@@ -14,3 +15,9 @@ struct GDateTime {
   uint16_t second = 0;
   uint16_t milliseconds = 0;
 };
+
+// Earlier and later by the calendar (the day of the week takes no part).
+inline bool operator<(const GDateTime& a, const GDateTime& b) {
+  return std::tie(a.year, a.month, a.day, a.hour, a.minute, a.second, a.milliseconds) <
+         std::tie(b.year, b.month, b.day, b.hour, b.minute, b.second, b.milliseconds);
+}

@@ -160,13 +160,13 @@ TEST_F(FlavorDataTest, TheModuleDateIsTheLaterOfTheModuleFilesTimes) {
   const time_t later = createdLater ? created.tv_sec : written.tv_sec;
   std::tm expected{};
   gmtime_r(&later, &expected);
-  const SYSTEMTIME date = flavor->GetModuleDate();
-  EXPECT_EQ(date.wYear, expected.tm_year + 1900);
-  EXPECT_EQ(date.wMonth, expected.tm_mon + 1);
-  EXPECT_EQ(date.wDay, expected.tm_mday);
-  EXPECT_EQ(date.wHour, expected.tm_hour);
-  EXPECT_EQ(date.wMinute, expected.tm_min);
-  EXPECT_EQ(date.wSecond, expected.tm_sec);
+  const GDateTime date = flavor->GetModuleDate();
+  EXPECT_EQ(date.year, expected.tm_year + 1900);
+  EXPECT_EQ(date.month, expected.tm_mon + 1);
+  EXPECT_EQ(date.day, expected.tm_mday);
+  EXPECT_EQ(date.hour, expected.tm_hour);
+  EXPECT_EQ(date.minute, expected.tm_min);
+  EXPECT_EQ(date.second, expected.tm_sec);
 }
 
 // Destroying the identity exports the string tables into the files named with its application code, where
