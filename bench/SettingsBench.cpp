@@ -23,8 +23,8 @@
 #include <string>
 
 #include "bench/BenchSupport.h"
-#include "core/streams/GFileStreams.h"
 #include "core/encodings/GSharedEncodings.h"
+#include "core/streams/GFileStreams.h"
 #include "settings/GDictText.h"
 #include "settings/GPrefsText.h"
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/errors/GException.h"
+#include "core/errors/GFrameworkErrors.h"
 #include "core/files/GFileSystem.h"
 #include "core/files/GSpecialFolders.h"
 #include "core/text/GWideText.h"
@@ -14,18 +15,21 @@
 
 namespace {
 
-constexpr int32_t kErrorAccessDenied = 40009;
 constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                           QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
 
+// Room for a user name of 255 characters and its terminator.
+constexpr DWORD kUserNameRoom = 256;
+
 GString GetUserLoginName() {
-  WCHAR name[UNLEN + 1];
-  DWORD size = UNLEN + 1;
+  WCHAR name[kUserNameRoom];
+  DWORD size = kUserNameRoom;
   if (!GetUserNameW(name, &size)) return GString();
   return GFromWideBuffer(name, size);  // stops before the terminator
 }
 
-// Takes every permission of group and others away; false when that is not allowed.
+// Takes every permission of group and others away (from a folder that existed before); false when that is
+// not allowed.
 bool MakePrivate(const GPathName& folder) { return QFile::setPermissions(ToQtPath(folder), kOwnerOnly); }
 
 [[noreturn]] void RefuseJobRoot(const GPathName& root) {
@@ -65,8 +69,7 @@ void MakeUniquePDFPath(const GPathName& folder, const GString& baseName, GPathNa
 
 GPathName CreateExtractionFolder() {
   GPathName folder(GetSpecialFolder(kSpecialFolderTemporary), "XXXXX");
-  CreateUniqueFolder(folder);
-  MakePrivate(folder);
+  CreateUniqueFolder(folder);  // new folders are the user's own
   return folder;
 }
 

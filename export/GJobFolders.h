@@ -1,8 +1,9 @@
 // Where an export puts its files: the job folders for the PDFs, below the user's temporary folder, and new
-// folders there into which the Zozuriror packages are extracted. Folders the plug-in creates in the
-// temporary folder are private to the user (on systems with permissions for group and others), and a job
-// root that is a link, or that belongs to another user, is refused: on a temporary folder shared between
-// users another user could otherwise receive the PDFs. The plug-in deletes neither job folders nor PDFs.
+// folders there into which the Zozuriror packages are extracted. Folders the plug-in creates there are
+// private to the user (new folders are the user's own, and a job root found open is closed to group and
+// others), and a job root that is a link, or that belongs to another user, is refused: on a temporary
+// folder shared between users another user could otherwise receive the PDFs. The plug-in deletes neither
+// job folders nor PDFs.
 #pragma once
 
 #include "core/files/GPathName.h"

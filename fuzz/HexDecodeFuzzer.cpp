@@ -1,6 +1,6 @@
 // Fuzz target for the hexadecimal decoder: any bytes are decoded by GHexDecode. The outcome (the bytes, or
-// the error 2452) must be the same whatever the size of the reads, must match a plain reference decoder, and
-// no read may deliver more than asked.
+// the error kErrorInvalidDataToDecode) must be the same whatever the size of the reads, must match a plain
+// reference decoder, and no read may deliver more than asked.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +8,7 @@
 
 #include "FuzzSupport.h"
 #include "core/errors/GException.h"
+#include "core/errors/GFrameworkErrors.h"
 #include "core/streams/GHexDecode.h"
 #include "core/streams/GMemoryInStream.h"
 #include "core/text/GTextEscaping.h"
@@ -50,7 +51,7 @@ Outcome ReferenceDecode(const uint8_t* data, size_t size) {
     if (IsBlankByte(data[i])) continue;
     const int digit = DigitOf(data[i]);
     if (digit < 0) {
-      outcome.error = GHexDecode::kErrorInvalidData;
+      outcome.error = kErrorInvalidDataToDecode;
       return outcome;
     }
     if (high < 0) {

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "core/encodings/GSharedEncodings.h"
 #include "core/errors/GException.h"
 #include "core/files/GPathName.h"
-#include "core/encodings/GSharedEncodings.h"
 #include "core/text/GWideText.h"
 
 namespace {

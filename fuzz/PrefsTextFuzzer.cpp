@@ -8,10 +8,10 @@
 
 #include "FuzzSupport.h"
 #include "SettingsTableChecks.h"
+#include "core/encodings/GSharedEncodings.h"
 #include "core/streams/GBufferOutStream.h"
 #include "core/streams/GBufferedInStreamDecorator.h"
 #include "core/streams/GMemoryInStream.h"
-#include "core/encodings/GSharedEncodings.h"
 #include "settings/GPrefsText.h"
 
 namespace {

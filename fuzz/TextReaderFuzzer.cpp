@@ -13,12 +13,12 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "core/streams/GBin2TextStream.h"
-#include "core/streams/GBufferedInStreamDecorator.h"
 #include "core/encodings/GEncoding.h"
-#include "core/streams/GMemoryInStream.h"
-#include "core/streams/GBufferOutStream.h"
 #include "core/encodings/GSharedEncodings.h"
+#include "core/streams/GBin2TextStream.h"
+#include "core/streams/GBufferOutStream.h"
+#include "core/streams/GBufferedInStreamDecorator.h"
+#include "core/streams/GMemoryInStream.h"
 #include "core/streams/GText2BinStream.h"
 #include "core/text/GUTF16.h"
 

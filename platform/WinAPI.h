@@ -4,13 +4,25 @@
 
 #include "platform/WinTypes.h"
 #ifndef _WIN32
-#include "platform/WinError.h"
 #include "platform/WinBase.h"
-#include "platform/WinNls.h"
-#include "platform/WinFile.h"
 #include "platform/WinCOM.h"
+#include "platform/WinError.h"
+#include "platform/WinFile.h"
+#include "platform/WinNls.h"
+#include "platform/WinProcess.h"
+#include "platform/WinReg.h"
+#include "platform/WinSecurity.h"
 #include "platform/WinShell.h"
+#include "platform/WinSysInfo.h"
+#include "platform/WinTlHelp.h"
+#include "platform/WinVersion.h"
+#include "platform/WinWTS.h"
 #else
 #include <objbase.h>
 #include <shlobj.h>
+#include <tlhelp32.h>
+#include <psapi.h>
+#include <wtsapi32.h>
+#define SECURITY_WIN32
+#include <security.h>
 #endif

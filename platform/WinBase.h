@@ -1,5 +1,5 @@
 // Kernel base services of the platform layer: the thread's last error, system message texts, critical
-// sections, thread identifiers, sleeping and the performance counter, and the name of the calling user.
+// sections, thread identifiers, sleeping and the performance counter.
 #pragma once
 
 #include <pthread.h>
@@ -29,13 +29,6 @@ void Sleep(DWORD milliseconds);
 DWORD GetTickCount();
 BOOL QueryPerformanceCounter(LARGE_INTEGER* count);
 BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);
-
-// The longest user name, in characters, without the terminator.
-#define UNLEN 256
-// The login name of the user the process runs as. size gives the buffer's room in characters and receives
-// the count stored with the terminator; a buffer too small fails with ERROR_INSUFFICIENT_BUFFER and size
-// receives the room needed.
-BOOL GetUserNameW(LPWSTR buffer, LPDWORD size);
 
 #define FORMAT_MESSAGE_ALLOCATE_BUFFER 0x00000100
 #define FORMAT_MESSAGE_IGNORE_INSERTS 0x00000200

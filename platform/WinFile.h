@@ -7,13 +7,19 @@
 
 typedef LARGE_INTEGER* PLARGE_INTEGER;
 
-// Accepted and ignored: files and folders get the permissions of the process's umask.
+// Accepted and ignored: new files and folders are the user's own, as in the user's profile on Windows.
 struct SECURITY_ATTRIBUTES {
   DWORD nLength;
   LPVOID lpSecurityDescriptor;
   BOOL bInheritHandle;
 };
 typedef SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
+
+// Security descriptors are opaque to callers: they fill one with GetFileSecurityW and pass it on.
+typedef LPVOID PSECURITY_DESCRIPTOR;
+typedef DWORD SECURITY_INFORMATION;
+#define GROUP_SECURITY_INFORMATION 0x00000002L
+#define DACL_SECURITY_INFORMATION 0x00000004L
 
 // Overlapped transfers are not supported; the type exists for the signatures of ReadFile and WriteFile.
 struct OVERLAPPED;
@@ -77,6 +83,7 @@ void GetSystemTime(LPSYSTEMTIME systemTime);
 #define FILE_ATTRIBUTE_ARCHIVE 0x00000020
 #define FILE_ATTRIBUTE_NORMAL 0x00000080
 #define FILE_ATTRIBUTE_TEMPORARY 0x00000100
+#define FILE_ATTRIBUTE_REPARSE_POINT 0x00000400
 #define INVALID_FILE_ATTRIBUTES 0xFFFFFFFFu
 
 // Flags of CreateFileW (in its flagsAndAttributes argument, beside the attributes).
@@ -124,6 +131,12 @@ typedef WIN32_FILE_ATTRIBUTE_DATA* LPWIN32_FILE_ATTRIBUTE_DATA;
 DWORD GetFileAttributesW(LPCWSTR fileName);
 BOOL GetFileAttributesExW(LPCWSTR fileName, GET_FILEEX_INFO_LEVELS infoLevelId, LPVOID fileInformation);
 BOOL SetFileAttributesW(LPCWSTR fileName, DWORD fileAttributes);
+
+// Only the group and the access list (GROUP_SECURITY_INFORMATION, DACL_SECURITY_INFORMATION).
+BOOL GetFileSecurityW(LPCWSTR fileName, SECURITY_INFORMATION requestedInformation,
+                      PSECURITY_DESCRIPTOR securityDescriptor, DWORD length, LPDWORD lengthNeeded);
+BOOL SetFileSecurityW(LPCWSTR fileName, SECURITY_INFORMATION securityInformation,
+                      PSECURITY_DESCRIPTOR securityDescriptor);
 
 BOOL CreateDirectoryW(LPCWSTR pathName, LPSECURITY_ATTRIBUTES securityAttributes);
 BOOL RemoveDirectoryW(LPCWSTR pathName);

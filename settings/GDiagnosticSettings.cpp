@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "core/errors/GException.h"
-#include "core/memory/GCountedModule.h"
 #include "core/files/GFileSystem.h"
 #include "core/files/GPathName.h"
 #include "core/files/GSpecialFolders.h"
+#include "core/memory/GCountedModule.h"
 #include "settings/GPrefsText.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "settings/GDictText.h"
 
+#include "core/encodings/GSharedEncodings.h"
 #include "core/streams/GBin2TextStream.h"
 #include "core/streams/GMemoryInStream.h"
-#include "core/encodings/GSharedEncodings.h"
 #include "core/streams/GText2BinStream.h"
 #include "core/text/GTextEscaping.h"
 #include "core/text/GUTF16.h"

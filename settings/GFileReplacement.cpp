@@ -5,9 +5,10 @@
 
 #include "core/errors/GException.h"
 #include "core/errors/GExceptionContext.h"
-#include "core/streams/GFileStreams.h"
 #include "core/files/GFileSystem.h"
 #include "core/files/GFileSystemIterator.h"
+#include "core/files/GPlatformPathText.h"
+#include "core/streams/GFileStreams.h"
 #include "core/text/GWideText.h"
 #include "platform/WinAPI.h"
 
@@ -32,8 +33,29 @@ bool IsNewFileName(const GString& name, const GString& fileName) {
   return text.compare(prefix.size(), rest.size(), rest) == 0;
 }
 
-std::u16string Platform(const GPathName& path) { return GToWide(path.GetLongPlatformText()); }
 LPCWSTR Wide(const std::u16string& text) { return reinterpret_cast<LPCWSTR>(text.c_str()); }
+
+// Gives the new file the access list and group of the file it replaces (the file may be private to its user
+// or shared with a group), as replacing a file in place would keep them. Nothing to keep when there is no
+// file yet.
+void KeepSecurity(const GPathName& file, const GPathName& newFile) {
+  constexpr SECURITY_INFORMATION kKept = GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+  const std::u16string filePath = GToPlatformPathText(file);
+  DWORD needed = 0;
+  if (!GetFileSecurityW(Wide(filePath), kKept, nullptr, 0, &needed)) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) return;
+    if (error != ERROR_INSUFFICIENT_BUFFER) throw PWin32SystemException(error);
+  }
+  std::vector<BYTE> descriptor(needed);
+  ThrowLastErrorIfFalse(GetFileSecurityW(Wide(filePath), kKept, descriptor.data(), needed, &needed));
+  const std::u16string newPath = GToPlatformPathText(newFile);
+  if (SetFileSecurityW(Wide(newPath), kKept, descriptor.data())) return;
+  // A group the user may not give: the new file keeps the user's own group and only the access list, which
+  // then admits no group, so the save goes on and the file is never more open than before.
+  if (GetLastError() != ERROR_ACCESS_DENIED) throw PWin32SystemException(GetLastError());
+  ThrowLastErrorIfFalse(SetFileSecurityW(Wide(newPath), DACL_SECURITY_INFORMATION, descriptor.data()));
+}
 
 // Writes the content into the existing empty file and makes sure it has reached the disk.
 void WriteDurably(const GPathName& path, const GBuffer& content) {
@@ -53,7 +75,9 @@ void ReplaceFileContent(const GPathName& file, const GBuffer& content) {
   CreateUniqueFile(newFile);
   try {
     WriteDurably(newFile, content);
-    ThrowLastErrorIfFalse(MoveFileExW(Wide(Platform(newFile)), Wide(Platform(file)),
+    // After the data, which the rights of a read-only file would keep out: the move refuses such a file.
+    KeepSecurity(file, newFile);
+    ThrowLastErrorIfFalse(MoveFileExW(Wide(GToPlatformPathText(newFile)), Wide(GToPlatformPathText(file)),
                                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
   } catch (...) {
     DeleteFileNoThrow(newFile);

@@ -1,10 +1,11 @@
 // Replacing a file's content in one step, so that the file is never torn, not even by a crash or a kill in
 // the middle: the new content goes to a new file in the same folder ("~_<six digits>_<name>.tmp"), which is
-// flushed to the disk and then moved over the old file in one step. Readers see the old or the new file.
+// flushed to the disk and then moved over the old file in one step. Readers see the old or the new file. The
+// new file takes the access rights and group of the old one, so a replaced file keeps them.
 #pragma once
 
-#include "core/text/GBuffer.h"
 #include "core/files/GPathName.h"
+#include "core/text/GBuffer.h"
 
 // Creates or replaces the file (and its missing folders) with the content. A failure throws, leaves the old
 // file as it was and removes the new one. A process that dies in the middle leaves the old file, or the new

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/errors/GException.h"
+#include "core/errors/GFrameworkErrors.h"
 #include "core/files/GFileSystem.h"
 #include "core/files/GLockFile.h"
 #include "platform/WinAPI.h"
@@ -11,21 +12,12 @@
 
 namespace {
 
-constexpr int32_t kErrorCouldNotLock = 40092;
-
 // Holds the lock of a lock file for its lifetime, waiting as long as another process holds a conflicting
-// one. A lock that can never be granted throws instead of waiting for ever: a lock file that could not be
-// created (it is missing after the attempt), and a read-only lock file asked for the exclusive lock.
+// one. Lock answers false for nothing else: a lock file that can never be locked throws.
 class LockHolder {
  public:
   LockHolder(const GPathName& lockFile, uint32_t mode) : fLock(GLockFileImp::Create(lockFile)) {
-    while (!fLock->Lock(mode)) {
-      if (!IsFileNoThrow(lockFile) ||
-          (mode == kLockExclusive && HasAttribute(lockFile, kAttributeReadOnly, false))) {
-        throw GCustomException(kErrorCouldNotLock, lockFile.GetPlatformText());
-      }
-      Sleep(GPrefSharedFileModule::kLockRetryMilliseconds);
-    }
+    while (!fLock->Lock(mode)) Sleep(GPrefSharedFileModule::kLockRetryMilliseconds);
   }
   ~LockHolder() { fLock->Unlock(); }
   LockHolder(const LockHolder&) = delete;
@@ -67,7 +59,8 @@ GPrefSharedFileModule::GPrefSharedFileModule(const GPathName& file, GEncoding* e
     : GPrefModule(encoding), fFile(file) {
   try {
     GPrefSharedFileModule::DoReload();
-  } catch (const GException&) {
+  } catch (const GException& e) {
+    if (e.GetErrorCode() == kErrorCouldNotLock) throw;
   }
 }
 

@@ -19,9 +19,9 @@
 
 #include <cstdint>
 
+#include "core/files/GPathName.h"
 #include "core/memory/GArray.h"
 #include "core/text/GBuffer.h"
-#include "core/files/GPathName.h"
 #include "core/text/GString.h"
 
 class GPrefModule;

@@ -18,8 +18,8 @@
 // K, the type of section names and keys, is GBuffer (GPrefSections) or GString.
 #pragma once
 
-#include "core/memory/GHashTable.h"
 #include "core/files/GPathName.h"
+#include "core/memory/GHashTable.h"
 #include "core/text/GString.h"
 #include "settings/GSettingsTables.h"
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "core/text/GBuffer.h"
 #include "core/memory/GHashTable.h"
+#include "core/text/GBuffer.h"
 #include "core/text/GString.h"
 
 template <>

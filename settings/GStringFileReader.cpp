@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "core/encodings/GSharedEncodings.h"
 #include "core/streams/GBin2TextStream.h"
 #include "core/streams/GBufferedInStreamDecorator.h"
 #include "core/streams/GFileStreams.h"
-#include "core/encodings/GSharedEncodings.h"
 #include "core/text/GUTF16.h"
 
 namespace {

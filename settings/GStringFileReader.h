@@ -19,10 +19,10 @@
 
 #include <cstdint>
 
-#include "core/memory/GArray.h"
 #include "core/files/GPathName.h"
-#include "core/text/GString.h"
+#include "core/memory/GArray.h"
 #include "core/messages/GStringTables.h"
+#include "core/text/GString.h"
 
 class GBin2TextStream;
 class GBufferedInStream;

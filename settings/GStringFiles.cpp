@@ -1,11 +1,11 @@
 #include "settings/GStringFiles.h"
 
 #include "core/encodings/GEncoding.h"
+#include "core/encodings/GSharedEncodings.h"
 #include "core/files/GFileSystem.h"
 #include "core/files/GFileSystemIterator.h"
-#include "core/encodings/GSharedEncodings.h"
-#include "settings/GStringFileReader.h"
 #include "core/messages/GStringTables.h"
+#include "settings/GStringFileReader.h"
 
 namespace {
 

@@ -6,16 +6,16 @@
 #include <vector>
 
 #include "core/encodings/GEncoding.h"
+#include "core/encodings/GSharedEncodings.h"
 #include "core/errors/GException.h"
-#include "core/streams/GFileStreams.h"
 #include "core/files/GFileSystem.h"
 #include "core/files/GPathName.h"
-#include "core/encodings/GSharedEncodings.h"
 #include "core/files/GSpecialFolders.h"
+#include "core/messages/GStringTables.h"
+#include "core/streams/GFileStreams.h"
 #include "core/streams/GText2BinStream.h"
 #include "platform/WinAPI.h"
 #include "settings/GPrefFileModule.h"
-#include "core/messages/GStringTables.h"
 
 namespace {
 

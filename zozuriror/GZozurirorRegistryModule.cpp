@@ -2,6 +2,7 @@
 
 #include "core/encodings/GSharedEncodings.h"
 #include "core/errors/GException.h"
+#include "core/errors/GFrameworkErrors.h"
 #include "core/files/GFileSystem.h"
 #include "core/files/GLockFile.h"
 #include "platform/WinAPI.h"
@@ -11,18 +12,16 @@
 
 namespace {
 
-constexpr int32_t kErrorCouldNotLock = 40092;
-
 // Holds the lock of a lock file for its lifetime. A lock held by another process is asked for again every
-// 150 ms until the wait is over; then, or when the lock file could not be created at all, it throws 40092
-// with the lock file's name.
+// 150 ms until the wait is over, and then throws 40092 with the lock file's name (a lock file that can never
+// be locked throws at once, from Lock).
 class BoundedLock {
  public:
   BoundedLock(const GPathName& lockFile, uint32_t mode, uint32_t waitMilliseconds)
       : fLock(GLockFileImp::Create(lockFile)) {
     const DWORD start = GetTickCount();
     while (!fLock->Lock(mode)) {
-      if (!IsFileNoThrow(lockFile) || GetTickCount() - start >= waitMilliseconds) {
+      if (GetTickCount() - start >= waitMilliseconds) {
         throw GCustomException(kErrorCouldNotLock, lockFile.GetPlatformText());
       }
       Sleep(GPrefSharedFileModule::kLockRetryMilliseconds);

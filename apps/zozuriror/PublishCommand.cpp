@@ -10,6 +10,7 @@
 #include "apps/zozuriror/ZipPackageWriter.h"
 #include "core/encodings/GSharedEncodings.h"
 #include "core/errors/GException.h"
+#include "core/errors/GFrameworkErrors.h"
 #include "core/files/GFileSystem.h"
 #include "core/streams/GBufferOutStream.h"
 #include "export/GPackagePassword.h"
@@ -22,7 +23,6 @@
 namespace {
 
 constexpr char kCommand[] = "publish";
-constexpr int32_t kErrorCannotWritePackage = 40022;
 constexpr char kDefaultPreset[] =
     "<<\n  /Description << /ENU (Zozuriror stand-in preset) >>\n  /CompatibilityLevel 1.6\n>> setdistillerparams\n";
 
@@ -74,7 +74,7 @@ void WritePackage(const GPathName& package, const std::string& name, const std::
   ZipPackageWriter writer(package);
   const bool written = writer.AddEntry("PrinterFiles/" + name + ".joboptions", preset, password) &&
                        writer.AddEntry("Project/Project.prefs", ProjectPrefsText(settings), password);
-  if (!writer.Close() || !written) throw GCustomException(kErrorCannotWritePackage, package.GetDisplayText());
+  if (!writer.Close() || !written) throw GCustomException(kErrorWrite, package.GetDisplayText());
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "core/encodings/GCustomEncoding.h"
 
-#include "core/text/GUTF16.h"
 #include "core/encodings/GUnicodeEncoding.h"
+#include "core/text/GUTF16.h"
 
 uint32_t GCustomEncoding::ConvertFrom(const GBuffer& source, GEncoding* sourceEncoding, GBuffer& out) {
   if (sourceEncoding == nullptr) {

@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <string>
 
+#include "core/memory/GThreadSafeRefCount.h"
 #include "core/text/GBuffer.h"
 #include "core/text/GCharCode.h"
 #include "core/text/GString.h"
-#include "core/memory/GThreadSafeRefCount.h"
 
 constexpr uint32_t kConversionExact = 1;
 constexpr uint32_t kConversionReplaced = 2;

@@ -7,8 +7,8 @@
 #include "core/encodings/GByteMapping.h"
 #include "core/encodings/GCustomEncoding.h"
 #include "core/encodings/GSharedEncodings.h"
-#include "core/text/GUTF16.h"
 #include "core/encodings/PWinPlatformEncoding.h"
+#include "core/text/GUTF16.h"
 
 namespace {
 

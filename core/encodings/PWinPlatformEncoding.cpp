@@ -94,7 +94,7 @@ void PWinPlatformEncoding::Fold(GBuffer& text, bool compatibility) {
 }
 
 GPlatformEncoding* PWinPlatformEncodingFactory::GetSystemEncoding() {
-  std::lock_guard<std::mutex> lock(fLock);
+  GCriticalSectionLock lock(fLock);
   if (fSystemEncoding == nullptr) {
     if (fSystemCodePage == kUnknownCodePage) fSystemCodePage = ReadSystemCodePage();
     fSystemEncoding = GetEncodingLocked(fSystemCodePage);
@@ -103,7 +103,7 @@ GPlatformEncoding* PWinPlatformEncodingFactory::GetSystemEncoding() {
 }
 
 GPlatformEncoding* PWinPlatformEncodingFactory::GetJapaneseEncoding() {
-  std::lock_guard<std::mutex> lock(fLock);
+  GCriticalSectionLock lock(fLock);
   if (fJapaneseEncoding == nullptr) fJapaneseEncoding = GetEncodingLocked(kJapaneseCodePage);
   return fJapaneseEncoding;
 }
@@ -113,7 +113,7 @@ GPlatformEncoding* PWinPlatformEncodingFactory::GetChineseEncoding() {
 }
 
 GPlatformEncoding* PWinPlatformEncodingFactory::GetEncodingForCodePage(uint32_t codePage) {
-  std::lock_guard<std::mutex> lock(fLock);
+  GCriticalSectionLock lock(fLock);
   return GetEncodingLocked(codePage);
 }
 

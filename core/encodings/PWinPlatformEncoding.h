@@ -4,9 +4,9 @@
 #pragma once
 
 #include <map>
-#include <mutex>
 
 #include "core/encodings/GPlatformEncoding.h"
+#include "core/memory/GCriticalSection.h"
 #include "core/memory/GRefPtr.h"
 
 class PWinPlatformEncoding : public GPlatformEncoding {
@@ -51,7 +51,7 @@ class PWinPlatformEncodingFactory : public GPlatformEncodingFactory {
   GPlatformEncoding* GetEncodingLocked(uint32_t codePage);
 
   // Encodings may be asked for from any thread; the lock guards the fields below.
-  std::mutex fLock;
+  GCriticalSection fLock;
   std::map<uint32_t, GRefPtr<PWinPlatformEncoding>> fEncodings;
   uint32_t fSystemCodePage = kUnknownCodePage;
   GPlatformEncoding* fSystemEncoding = nullptr;

@@ -2,11 +2,12 @@
 
 #include <new>
 
-#include "core/errors/GExceptionContext.h"
-#include "core/memory/GFastAllocator.h"
 #include "core/encodings/GSharedEncodings.h"
-#include "platform/WinAPI.h"
+#include "core/errors/GExceptionContext.h"
+#include "core/errors/GFrameworkErrors.h"
+#include "core/memory/GFastAllocator.h"
 #include "core/messages/GStringTables.h"
+#include "platform/WinAPI.h"
 
 namespace {
 
@@ -69,6 +70,22 @@ bool FormatSystemMessage(uint32_t error, DWORD language, GString& text) {
   return true;
 }
 
+// The operating system's text for the error: in US English when the string tables are English, otherwise in
+// the user's language, then in the system's default language.
+GMessageText SystemErrorText(uint32_t error) {
+  const bool english = GetCurrentLanguage() == GString("enUS");
+  GString text;
+  if (FormatSystemMessage(error, english ? kLanguageUSEnglish : kLanguageUserDefault, text) ||
+      (english && FormatSystemMessage(error, kLanguageUserDefault, text)) ||
+      FormatSystemMessage(error, kLanguageSystemDefault, text)) {
+    return GMessageText(text);
+  }
+  const DWORD failure = GetLastError();
+  text = GString("Get system error string for error code %1 failed with error code %2");
+  text.Format(GString(static_cast<int32_t>(error)), GString(static_cast<uint32_t>(failure)));
+  return GMessageText(text);
+}
+
 // A failed platform call: throws the thread's last error, unless the system reports none.
 void ThrowLastErrorIfSet() {
   const DWORD error = GetLastError();
@@ -113,7 +130,7 @@ int32_t GException::GetErrorCode() const { return fCode; }
 // Records the text of the innermost exception context of the calling thread. Out of memory, the exception
 // goes without its context rather than failing to be built.
 void GException::CollectContext() {
-  if (fCode == GMemoryException::kErrorCode) return;
+  if (fCode == kErrorOutOfMemory) return;
   LowMemoryProtocolSuspension suspension;
   try {
     if (const GExceptionContext* innermost = GetInnermostExceptionContext()) fContext = innermost->GetText();
@@ -144,29 +161,25 @@ GMessageText GCustomException::GetDescription() const {
   return GException::GetDescription();
 }
 
-GMemoryException::GMemoryException() : GException(kErrorCode, NoContext()) {}
+GMemoryException::GMemoryException() : GException(kErrorOutOfMemory, NoContext()) {}
 
 const char* GMemoryException::what() const noexcept { return "bad allocation"; }
 
-GAbortException::GAbortException() : GException(kErrorCode) {}
+GAbortException::GAbortException() : GException(kErrorCanceled) {}
 
 PWin32SystemException::PWin32SystemException(uint32_t systemError)
-    : GException(kErrorCode), fSystemError(systemError) {}
+    : GException(kErrorSystem), fSystemError(systemError) {}
 
-// The operating system's text for the error: in US English when the string tables are English, otherwise in
-// the user's language, then in the system's default language.
+PWin32SystemException::PWin32SystemException(int32_t code, uint32_t systemError)
+    : GException(code), fSystemError(systemError) {}
+
 GMessageText PWin32SystemException::GetDescription() const {
-  const bool english = GetCurrentLanguage() == GString("enUS");
-  GString text;
-  if (FormatSystemMessage(fSystemError, english ? kLanguageUSEnglish : kLanguageUserDefault, text) ||
-      (english && FormatSystemMessage(fSystemError, kLanguageUserDefault, text)) ||
-      FormatSystemMessage(fSystemError, kLanguageSystemDefault, text)) {
-    return GMessageText(text);
-  }
-  const DWORD failure = GetLastError();
-  text = GString("Get system error string for error code %1 failed with error code %2");
-  text.Format(GString(static_cast<int32_t>(fSystemError)), GString(static_cast<uint32_t>(failure)));
-  return GMessageText(text);
+  const GMessageText systemText = SystemErrorText(fSystemError);
+  if (GetErrorCode() == kErrorSystem) return systemText;
+  GMessageText description = GException::GetDescription();
+  description.Append(GMessageText(GString(" ")));
+  description.Append(systemText);
+  return description;
 }
 
 GString GetExceptionText(const GException& exception) { return exception.GetDescription().Resolve(); }

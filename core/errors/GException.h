@@ -1,15 +1,16 @@
 // The framework's exceptions. Every failure is thrown as a GException value carrying an error code, which is
 // also the string ID of its message, so the text is looked up in the user's language when it is shown, not
 // when it is thrown. An exception built while an exception context is pushed on the throwing thread records
-// the innermost context's text; its full description is that text, ": " and the message.
+// the innermost context's text; its full description is that text, ": " and the message. The framework's
+// codes are named in GFrameworkErrors.h.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <new>
 
-#include "core/text/GString.h"
 #include "core/messages/GMessageText.h"
+#include "core/text/GString.h"
 
 class GException {
  public:
@@ -52,26 +53,26 @@ class GCustomException : public GException {
   std::unique_ptr<GString> fText;  // null: the message of the code (also for an empty text)
 };
 
-// Code 2451 ("Out of memory"), thrown by the pooled allocator; also a std::bad_alloc ("bad allocation").
+// kErrorOutOfMemory, thrown by the pooled allocator; also a std::bad_alloc ("bad allocation").
 class GMemoryException : public GException, public std::bad_alloc {
  public:
-  static constexpr int32_t kErrorCode = 2451;
   GMemoryException();
   const char* what() const noexcept override;
 };
 
-// Code 2459 ("Action has been canceled"), thrown when the user cancels.
+// kErrorCanceled, thrown when the user cancels.
 class GAbortException : public GException {
  public:
-  static constexpr int32_t kErrorCode = 2459;
   GAbortException();
 };
 
-// An operating-system failure (code 40073); its message is the system's own text for the error number.
+// An operating-system failure (kErrorSystem); its message is the system's own text for the error number.
 class PWin32SystemException : public GException {
  public:
-  static constexpr int32_t kErrorCode = 40073;
   explicit PWin32SystemException(uint32_t systemError);
+  // A framework operation (code) that failed for the system error: its message is the code's message
+  // followed by the system's text ("Internal error. Could not lock. Access is denied.").
+  PWin32SystemException(int32_t code, uint32_t systemError);
   GMessageText GetDescription() const override;
   uint32_t GetSystemErrorCode() const { return fSystemError; }
 

@@ -2,10 +2,10 @@
 
 #include <memory>
 
+#include "core/files/GPathName.h"
 #include "core/memory/GArray.h"
 #include "core/memory/GCriticalSection.h"
 #include "core/memory/GHashTable.h"
-#include "core/files/GPathName.h"
 #include "platform/WinAPI.h"
 
 namespace {

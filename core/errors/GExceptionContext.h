@@ -28,7 +28,7 @@ class GExceptionContextPathName : public GExceptionContext {
 };
 
 // The message of a string ID with the two paths' full texts as arguments 1 and 2
-// (e.g. 40076 "Copying %1 to %2").
+// (e.g. kContextCopying, "Copying %1 to %2").
 class GExceptionContextStringID2PathNames : public GExceptionContext {
  public:
   GExceptionContextStringID2PathNames(uint32_t stringID, const GPathName& first, const GPathName& second)

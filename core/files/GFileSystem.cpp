@@ -7,18 +7,17 @@
 
 #include "core/errors/GException.h"
 #include "core/errors/GExceptionContext.h"
+#include "core/errors/GFrameworkErrors.h"
 #include "core/files/GFileSystemIterator.h"
 #include "core/files/GFileTypes.h"
+#include "core/files/GPlatformPathText.h"
 #include "core/text/GWideText.h"
+#include "platform/WinAPI.h"
+
+static_assert(kAttributeReadOnly == FILE_ATTRIBUTE_READONLY && kAttributeHidden == FILE_ATTRIBUTE_HIDDEN,
+              "the attribute bits are the platform's");
 
 namespace {
-
-constexpr int32_t kErrorExists = 40015;
-constexpr int32_t kErrorUniqueName = 40063;
-constexpr int32_t kErrorInvalidPath = 40068;
-constexpr int32_t kErrorHResult = 40071;
-constexpr int32_t kErrorShell = 40072;
-constexpr uint32_t kContextCopying = 40076;
 
 constexpr DWORD kPathBufferUnits = 32766;
 // Resolve a shortcut without asking the user: SLR_NO_UI | SLR_ANY_MATCH.
@@ -31,22 +30,26 @@ constexpr DWORD kVanishPauseMs = 50;
 constexpr uint64_t kMaxUniqueAttempts = 10000;
 constexpr size_t kMaxPlaceholderDigits = 9;
 
-// Wide platform text of a path, zero-terminated, for the platform calls.
-std::u16string Platform(const GPathName& path) { return GToWide(path.GetLongPlatformText()); }
 LPCWSTR Wide(const std::u16string& text) { return reinterpret_cast<LPCWSTR>(text.c_str()); }
 
-void RequireAbsolute(const GPathName& path) {
+// Every service starts here, before it touches the file system: a relative path, or one that no platform call
+// can be given as it stands (GToPlatformPathText), is refused with kErrorInvalidPath.
+void RequireValidPath(const GPathName& path) {
   if (!path.IsAbsolute()) throw GSimpleException(kErrorInvalidPath);
+  static_cast<void>(GToPlatformPathText(path));
 }
 
 bool IsNotFound(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 
+// A symbolic link or junction (no shortcut): the platform reports it as a reparse point of its target's kind.
+bool IsLink(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
+
 [[noreturn]] void ThrowSystemError(DWORD error) { throw PWin32SystemException(error); }
 
-// The attributes of the path itself (a shortcut's own); false when the path does not exist, throws for
-// other failures.
+// The attributes of the path itself (a shortcut's or a link's own); false when the path does not exist,
+// throws for other failures.
 bool ReadAttributes(const GPathName& path, DWORD& attributes) {
-  attributes = GetFileAttributesW(Wide(Platform(path)));
+  attributes = GetFileAttributesW(Wide(GToPlatformPathText(path)));
   if (attributes != INVALID_FILE_ATTRIBUTES) return true;
   const DWORD error = GetLastError();
   if (IsNotFound(error)) return false;
@@ -204,12 +207,12 @@ std::u16string Digits(uint64_t value, size_t count) {
 
 template <typename Create>
 void CreateUnique(GPathName& path, bool isFile, UniqueNameCounter& counter, Create create) {
-  RequireAbsolute(path);
+  RequireValidPath(path);
   GExceptionContextGuard context(path);
   CreateParentFolder(path);
   if (!IsFolder(path.GetParent())) {  // no name can be created there
     path.Clear();
-    throw GSimpleException(kErrorUniqueName);
+    throw GSimpleException(kErrorUniqueItemNotCreated);
   }
   const std::u16string name = GToWide(path.GetName());
   const std::u16string stem = isFile ? GToWide(path.GetNameWithoutExtension()) : name;
@@ -237,20 +240,20 @@ void CreateUnique(GPathName& path, bool isFile, UniqueNameCounter& counter, Crea
   }
   counter.Keep(value);
   path.Clear();
-  throw GSimpleException(kErrorUniqueName);
+  throw GSimpleException(kErrorUniqueItemNotCreated);
 }
 
 }  // namespace
 
 bool IsFile(const GPathName& path) {
-  RequireAbsolute(path);
+  RequireValidPath(path);
   GExceptionContextGuard context(path);
   DWORD attributes;
   return ReadTargetAttributes(path, attributes) && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 bool IsFolder(const GPathName& path) {
-  RequireAbsolute(path);
+  RequireValidPath(path);
   GExceptionContextGuard context(path);
   DWORD attributes;
   return ReadTargetAttributes(path, attributes) && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -275,9 +278,9 @@ bool IsFolderNoThrow(const GPathName& path) {
 }
 
 bool IsAlias(const GPathName& path) {
-  RequireAbsolute(path);
+  RequireValidPath(path);
   GExceptionContextGuard context(path);
-  const std::u16string platform = Platform(path);
+  const std::u16string platform = GToPlatformPathText(path);
   const DWORD attributes = GetFileAttributesW(Wide(platform));
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
@@ -294,7 +297,7 @@ bool IsAlias(const GPathName& path) {
 }
 
 bool HasAttribute(const GPathName& path, uint32_t mask, bool resolveAlias) {
-  RequireAbsolute(path);
+  RequireValidPath(path);
   GExceptionContextGuard context(path);
   const GPathName target = resolveAlias && IsAlias(path) ? ResolveAlias(path) : path;
   DWORD attributes;
@@ -305,9 +308,9 @@ bool HasAttribute(const GPathName& path, uint32_t mask, bool resolveAlias) {
 bool IsHidden(const GPathName& path) { return HasAttribute(path, kAttributeHidden, false); }
 
 GPathName ResolveAlias(const GPathName& alias) {
-  RequireAbsolute(alias);
+  RequireValidPath(alias);
   GExceptionContextGuard context(alias);
-  const std::u16string platform = Platform(alias);
+  const std::u16string platform = GToPlatformPathText(alias);
   ShellLink shellLink;
   CheckResult(shellLink.File()->Load(Wide(platform), STGM_READ));
   // No owner window: the resolution never shows user interface.
@@ -320,17 +323,17 @@ GPathName ResolveAlias(const GPathName& alias) {
 }
 
 void CreateAlias(const GPathName& target, const GPathName& aliasFile) {
-  RequireAbsolute(aliasFile);
+  RequireValidPath(aliasFile);
   GExceptionContextGuard context(aliasFile);
-  const std::u16string targetText = GToWide(target.GetPlatformText());
-  const std::u16string aliasText = GToWide(aliasFile.GetPlatformText());
+  const std::u16string targetText = GToPlatformPathText(target);
+  const std::u16string aliasText = GToPlatformPathText(aliasFile);
   ShellLink shellLink;
   CheckResult(shellLink.Link()->SetPath(Wide(targetText)));
   CheckResult(shellLink.File()->Save(Wide(aliasText), TRUE));
 }
 
 bool CreateFolder(const GPathName& path) {
-  RequireAbsolute(path);
+  RequireValidPath(path);
   GExceptionContextGuard context(path);
   // The parent of an absolute path is never empty: a root is its own parent.
   const GPathName parent = path.GetParent();
@@ -340,17 +343,17 @@ bool CreateFolder(const GPathName& path) {
     CreateFolder(parent);
   }
   if (path == parent) return false;
-  if (CreateDirectoryW(Wide(Platform(path)), nullptr)) return true;
+  if (CreateDirectoryW(Wide(GToPlatformPathText(path)), nullptr)) return true;
   const DWORD error = GetLastError();
   if (error == ERROR_ALREADY_EXISTS) return false;
   ThrowSystemError(error);
 }
 
 bool CreateFile(const GPathName& path) {
-  RequireAbsolute(path);
+  RequireValidPath(path);
   GExceptionContextGuard context(path);
   CreateParentFolder(path);
-  const HANDLE file = CreateFileW(Wide(Platform(path)), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+  const HANDLE file = CreateFileW(Wide(GToPlatformPathText(path)), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
@@ -381,8 +384,8 @@ void CopyFile(const GPathName& source, const GPathName& destination, bool overwr
   GPathName from(source);
   GPathName to(destination);
   GExceptionContextGuard context(kContextCopying, from, to);
-  RequireAbsolute(from);
-  RequireAbsolute(to);
+  RequireValidPath(from);
+  RequireValidPath(to);
   if (resolveAliases) {
     if (IsAlias(from)) from = ResolveAlias(from);
     if (Exists(to) && IsAlias(to)) to = ResolveAlias(to);
@@ -393,23 +396,23 @@ void CopyFile(const GPathName& source, const GPathName& destination, bool overwr
   if (IsAlias(from)) {
     if (!HasExtension(to, "lnk")) to.SetName(to.GetName() + GString(".lnk"));
     if (Exists(to)) {
-      if (!overwrite) throw GSimpleException(kErrorExists);
+      if (!overwrite) throw GSimpleException(kErrorAlreadyExists);
       DeleteFile(to);
     }
     CreateAlias(from, to);
     return;
   }
-  if (!CopyFileW(Wide(Platform(from)), Wide(Platform(to)), overwrite ? FALSE : TRUE)) {
+  if (!CopyFileW(Wide(GToPlatformPathText(from)), Wide(GToPlatformPathText(to)), overwrite ? FALSE : TRUE)) {
     const DWORD error = GetLastError();
     if (error != 0) ThrowSystemError(error);
   }
 }
 
 bool DeleteFile(const GPathName& path) {
-  RequireAbsolute(path);
+  RequireValidPath(path);
   GExceptionContextGuard context(path);
   if (!IsFile(path) && IsAlias(path) && IsFolder(path)) return false;  // keeps the folder a shortcut names
-  const std::u16string platform = Platform(path);
+  const std::u16string platform = GToPlatformPathText(path);
   ReadOnlyCleared readOnly(platform);
   if (DeleteFileW(Wide(platform))) {
     WaitUntilGone(platform);
@@ -430,9 +433,9 @@ bool DeleteFileNoThrow(const GPathName& path) {
 }
 
 bool DeleteFolder(const GPathName& path) {
-  RequireAbsolute(path);
+  RequireValidPath(path);
   GExceptionContextGuard context(path);
-  const std::u16string platform = Platform(path);
+  const std::u16string platform = GToPlatformPathText(path);
   const bool alias = IsAlias(path);
   ReadOnlyCleared readOnly(platform);
   // A shortcut stands for its folder: the shortcut file itself is removed, never the target.
@@ -446,8 +449,9 @@ bool DeleteFolderTree(const GPathName& path, uint32_t kinds, uint32_t options) {
   if (path.IsRelative()) return false;
   try {
     GExceptionContextGuard context(path);
-    // A shortcut to a folder is removed itself; what it points to is left alone.
-    if (IsAlias(path)) return DeleteFolder(path);
+    // A shortcut or a link to a folder is removed itself; what it points to is left alone.
+    DWORD attributes;
+    if (IsAlias(path) || (ReadAttributes(path, attributes) && IsLink(attributes))) return DeleteFolder(path);
     std::vector<GPathName> entries;
     for (GFileSystemIterator entry(path, kEntryAll, 0); entry != GFileSystemIterator::End(); ++entry) {
       entries.push_back(*entry);
@@ -464,6 +468,12 @@ bool DeleteFolderTree(const GPathName& path, uint32_t kinds, uint32_t options) {
           removed = DeleteFile(entry);
         } else if (hidden && (options & kDeleteTreeHidden) == 0) {
           removed = false;
+        } else if (IsLink(attributes)) {
+          // The link goes as what it stands for, a folder or a file; its target, inside the tree or out of
+          // it, is never walked.
+          removed = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+                        ? (kinds & kEntryFolders) != 0 && DeleteFolder(entry)
+                        : (kinds & kEntryFiles) != 0 && DeleteFile(entry);
         } else if (alias) {
           removed =
               (kinds & kEntryAliases) != 0 && (IsFolder(entry) ? DeleteFolder(entry) : DeleteFile(entry));
@@ -484,10 +494,10 @@ bool DeleteFolderTree(const GPathName& path, uint32_t kinds, uint32_t options) {
 }
 
 void SetAttribute(const GPathName& path, uint32_t mask, bool on, bool resolveAlias) {
-  RequireAbsolute(path);
+  RequireValidPath(path);
   GExceptionContextGuard context(path);
   const GPathName target = resolveAlias && IsAlias(path) ? ResolveAlias(path) : path;
-  const std::u16string platform = Platform(target);
+  const std::u16string platform = GToPlatformPathText(target);
   const DWORD attributes = GetFileAttributesW(Wide(platform));
   if (attributes == INVALID_FILE_ATTRIBUTES) ThrowSystemError(GetLastError());
   ThrowLastErrorIfFalse(SetFileAttributesW(Wide(platform), on ? attributes | mask : attributes & ~mask));
@@ -496,29 +506,30 @@ void SetAttribute(const GPathName& path, uint32_t mask, bool on, bool resolveAli
 namespace {
 
 WIN32_FILE_ATTRIBUTE_DATA ReadEntry(const GPathName& path) {
-  RequireAbsolute(path);
+  RequireValidPath(path);
   WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!GetFileAttributesExW(Wide(Platform(path)), GetFileExInfoStandard, &data))
+  if (!GetFileAttributesExW(Wide(GToPlatformPathText(path)), GetFileExInfoStandard, &data))
     ThrowSystemError(GetLastError());
   return data;
 }
 
-SYSTEMTIME ToSystemTime(const FILETIME& fileTime) {
+GDateTime ToDateTime(const FILETIME& fileTime) {
   SYSTEMTIME time{};
   ThrowLastErrorIfFalse(FileTimeToSystemTime(&fileTime, &time));
-  return time;
+  return {time.wYear, time.wMonth, time.wDayOfWeek, time.wDay, time.wHour, time.wMinute, time.wSecond,
+          time.wMilliseconds};
 }
 
 }  // namespace
 
-SYSTEMTIME GetModificationTime(const GPathName& path) {
+GDateTime GetModificationTime(const GPathName& path) {
   GExceptionContextGuard context(path);
-  return ToSystemTime(ReadEntry(path).ftLastWriteTime);
+  return ToDateTime(ReadEntry(path).ftLastWriteTime);
 }
 
-SYSTEMTIME GetCreationTime(const GPathName& path) {
+GDateTime GetCreationTime(const GPathName& path) {
   GExceptionContextGuard context(path);
-  return ToSystemTime(ReadEntry(path).ftCreationTime);
+  return ToDateTime(ReadEntry(path).ftCreationTime);
 }
 
 GPathName GetCurrentFolder() {

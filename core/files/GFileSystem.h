@@ -1,5 +1,7 @@
-// File-system services on GPathName values. Every service needs an absolute path (40068 "Invalid path"
-// otherwise) and pushes the path as an exception context while it works, so that an error names the file.
+// File-system services on GPathName values. Every service needs an absolute path that the platform can be
+// given as it stands (GToPlatformPathText); any other path is refused with kErrorInvalidPath before the
+// service touches the file system. A service pushes the path as an exception context while it works, so that
+// an error names the file.
 // Platform failures other than the "not found" answers listed per service throw PWin32SystemException.
 // Shortcuts (".lnk" files) are resolved only where a service says so, and a path is only ever used as the
 // name of the file it stands for: nothing here runs or opens a file beyond the operation asked for.
@@ -7,12 +9,12 @@
 
 #include <cstdint>
 
+#include "core/files/GDateTime.h"
 #include "core/files/GPathName.h"
-#include "platform/WinAPI.h"
 
 // Platform attribute bits as used with HasAttribute and SetAttribute.
-constexpr uint32_t kAttributeReadOnly = FILE_ATTRIBUTE_READONLY;
-constexpr uint32_t kAttributeHidden = FILE_ATTRIBUTE_HIDDEN;
+constexpr uint32_t kAttributeReadOnly = 0x1;  // FILE_ATTRIBUTE_READONLY
+constexpr uint32_t kAttributeHidden = 0x2;    // FILE_ATTRIBUTE_HIDDEN
 
 // Kinds of entries, for GFileSystemIterator and DeleteFolderTree; -1 selects every kind.
 enum GFileSystemEntryKind : int32_t {
@@ -23,7 +25,8 @@ enum GFileSystemEntryKind : int32_t {
   kEntryAll = -1,
 };
 
-// Options of DeleteFolderTree. Entries are never reached through shortcuts: a shortcut is deleted itself.
+// Options of DeleteFolderTree. Entries are never reached through shortcuts or symbolic links: a shortcut or a
+// link is deleted itself.
 enum GDeleteTreeOption : uint32_t {
   kDeleteTreeHidden = 8,  // hidden entries are deleted too (otherwise they, and so their folder, stay)
 };
@@ -54,20 +57,20 @@ bool CreateFile(const GPathName& path);
 bool CreateFileOfType(GPathName& path, int32_t fileType, bool setExtension);
 // Create a new file or folder whose name is the template's with its placeholder replaced by digits: the run
 // of "X" after the first "_X", else the run starting at the first "X", else five digits appended (before
-// the extension of a file). On return path names the created item; throws 40063 with path cleared when no
-// free name was found.
+// the extension of a file). On return path names the created item; throws kErrorUniqueItemNotCreated with
+// path cleared when no free name was found.
 void CreateUniqueFile(GPathName& path);
 void CreateUniqueFolder(GPathName& path);
 
 // Copies source to destination (creating its folder). With resolveAliases, shortcuts are followed at both
 // ends. A source that is (still) a shortcut gives a shortcut at the destination, named with ".lnk". Throws
-// 40015 for an existing shortcut destination without overwrite.
+// kErrorAlreadyExists for an existing shortcut destination without overwrite.
 void CopyFile(const GPathName& source, const GPathName& destination, bool overwrite, bool resolveAliases);
 // Deletes a file or shortcut (clearing read-only first) and waits until it is gone; false when there was
 // nothing to delete or the path is a shortcut to a folder.
 bool DeleteFile(const GPathName& path);
 bool DeleteFileNoThrow(const GPathName& path);
-// Removes an empty folder, or the shortcut file that stands for one.
+// Removes an empty folder, or the shortcut file or symbolic link that stands for one.
 bool DeleteFolder(const GPathName& path);
 // Deletes the folder with the selected kinds of entries below it (the system uses kEntryAll and options 10);
 // ".DS_Store" files always go. Never throws; true when everything, the folder included, was removed.
@@ -76,7 +79,7 @@ bool DeleteFolderTree(const GPathName& path, uint32_t kinds, uint32_t options);
 void SetAttribute(const GPathName& path, uint32_t mask, bool on, bool resolveAlias);
 
 // The file's times from its directory entry, in UTC.
-SYSTEMTIME GetModificationTime(const GPathName& path);
-SYSTEMTIME GetCreationTime(const GPathName& path);
+GDateTime GetModificationTime(const GPathName& path);
+GDateTime GetCreationTime(const GPathName& path);
 
 GPathName GetCurrentFolder();

@@ -4,6 +4,7 @@
 
 #include "core/errors/GException.h"
 #include "core/files/GFileSystem.h"
+#include "core/files/GPlatformPathText.h"
 #include "core/text/GWideText.h"
 #include "platform/WinAPI.h"
 
@@ -38,8 +39,11 @@ class PWin32FileSystemIteratorImp {
       GPathName entry;
       if (!MakeEntry(data, entry)) continue;
       const DWORD attributes = data.dwFileAttributes;
-      const bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-      if (folder && (fOptions & kIterateSubFolders) != 0) {
+      // A link to a folder (a reparse point) is reported but never walked: it may lead out of the folder or
+      // back up into it.
+      const bool walks =
+          (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+      if (walks && (fOptions & kIterateSubFolders) != 0) {
         fNested = std::make_unique<PWin32FileSystemIteratorImp>(entry, fKinds, fOptions);
       }
       if (Selects(entry, attributes)) {
@@ -61,7 +65,7 @@ class PWin32FileSystemIteratorImp {
       case State::kNotStarted: {
         GPathName pattern(fFolder);
         pattern.Append(GPathName("*.*"));
-        const std::u16string text = GToWide(pattern.GetLongPlatformText());
+        const std::u16string text = GToPlatformPathText(pattern);
         fSearch = FindFirstFileW(reinterpret_cast<LPCWSTR>(text.c_str()), &data);
         fState = fSearch == INVALID_HANDLE_VALUE ? State::kDone : State::kSearching;
         return fState == State::kSearching;

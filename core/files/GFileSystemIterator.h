@@ -2,8 +2,9 @@
 // resolved first). Each entry is the folder joined with the entry's name; "." and ".." are never reported,
 // and the order is the platform's. The kinds mask (GFileSystem.h: files, folders, shortcuts, hidden entries;
 // -1 for all) selects what is reported; with kIterateSubFolders the iterator also descends into sub-folders
-// (never through shortcuts), reporting a folder's entries right after the folder. A search that cannot start
-// (missing folder, no access) ends at once. An iterator that reached the end equals End().
+// (never through shortcuts or symbolic links), reporting a folder's entries right after the folder. A search
+// that cannot start (missing folder, no access, a path the platform cannot be given) ends at once. An iterator
+// that reached the end equals End().
 #pragma once
 
 #include <cstdint>

@@ -4,26 +4,28 @@
 
 #include "core/errors/GException.h"
 #include "core/errors/GExceptionContext.h"
+#include "core/errors/GFrameworkErrors.h"
 #include "core/files/GFileSystem.h"
 #include "core/files/GFileTypes.h"
+#include "core/files/GPlatformPathText.h"
 #include "core/text/GWideText.h"
+#include "platform/WinAPI.h"
 
 namespace {
 
-constexpr int32_t kErrorCouldNotLock = 40092;
 // ERROR_BAD_UNIT, which some file systems answer for a file that is in use.
 constexpr DWORD kErrorBadUnit = 20;
 
-// Creates a missing lock file; false when that failed (the lock attempt then ends).
-bool EnsureLockFile(const GPathName& path) {
-  if (IsFileNoThrow(path)) return true;
+// Creates a missing lock file (and its folders). A lock file that cannot be made is an error of the lock
+// file, not a lock that another holds.
+void EnsureLockFile(const GPathName& path) {
+  if (IsFileNoThrow(path)) return;
   try {
     GPathName file(path);
     CreateFileOfType(file, kFileTypeLock, false);
-  } catch (const GException&) {
-    return false;
+  } catch (const PWin32SystemException& e) {
+    throw PWin32SystemException(kErrorCouldNotLock, e.GetSystemErrorCode());
   }
-  return true;
 }
 
 }  // namespace
@@ -38,9 +40,9 @@ bool PWinLockFileImp::Lock(uint32_t mode) {
   if (fState != kLockNone) return IsLocked(mode);
   if (mode != kLockShared && mode != kLockExclusive) return false;
   GExceptionContextGuard context(fPath);
-  if (!EnsureLockFile(fPath)) return false;
+  const std::u16string platform = GToPlatformPathText(fPath);  // refused before the lock file is made
+  EnsureLockFile(fPath);
 
-  const std::u16string platform = GToWide(fPath.GetLongPlatformText());
   const bool shared = mode == kLockShared;
   const HANDLE handle =
       CreateFileW(reinterpret_cast<LPCWSTR>(platform.c_str()), shared ? GENERIC_READ : GENERIC_WRITE,
@@ -50,25 +52,18 @@ bool PWinLockFileImp::Lock(uint32_t mode) {
     fState = mode;
     return true;
   }
-  switch (GetLastError()) {
-    case 0:
-    case ERROR_ACCESS_DENIED:
-    case kErrorBadUnit:
-    case ERROR_SHARING_VIOLATION:
-      return false;  // another holder: the caller retries or gives up
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_BAD_NETPATH:
-    case ERROR_BAD_PATHNAME:
-      throw GSimpleException(kErrorCouldNotLock);
-    default:
-      throw GCustomException(kErrorCouldNotLock, fPath.GetPlatformText());
-  }
+  const DWORD error = GetLastError();
+  // Another handle holds the lock (or the system names no reason): the caller may wait for it.
+  if (error == ERROR_SHARING_VIOLATION || error == kErrorBadUnit || error == ERROR_SUCCESS) return false;
+  // Anything else is wrong with the lock file itself (no access, a folder or a dangling link in its place, a
+  // missing folder), which waiting would not mend.
+  throw PWin32SystemException(kErrorCouldNotLock, error);
 }
 
 bool PWinLockFileImp::Unlock() {
   if (fState == kLockNone) return false;
   const bool closed = CloseHandle(fHandle) != FALSE;
-  if (closed) fHandle = INVALID_HANDLE_VALUE;
+  if (closed) fHandle = nullptr;
   fState = kLockNone;
   return closed;
 }

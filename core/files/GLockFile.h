@@ -7,9 +7,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/memory/GNonCopyable.h"
 #include "core/files/GPathName.h"
-#include "platform/WinAPI.h"
+#include "core/memory/GNonCopyable.h"
 
 enum GLockMode : uint32_t {
   kLockNone = 0,
@@ -25,7 +24,9 @@ class GLockFileImp : public GNonCopyable {
 
   virtual ~GLockFileImp() = default;
   // Takes the lock in mode (kLockShared or kLockExclusive); false when another holder prevents it, or for a
-  // lock already held in another mode. Errors of the lock file itself throw 40092.
+  // lock already held in another mode. Errors of the lock file itself, which waiting would not end (it cannot
+  // be created or opened: no access, a folder or a dangling link in its place), throw kErrorCouldNotLock
+  // ("Internal error. Could not lock.") with the system's reason.
   virtual bool Lock(uint32_t mode) = 0;
   // Gives the lock up; false when no lock was held.
   virtual bool Unlock() = 0;
@@ -49,5 +50,5 @@ class PWinLockFileImp : public GLockFileImp {
   bool Unlock() override;
 
  private:
-  HANDLE fHandle = INVALID_HANDLE_VALUE;
+  void* fHandle = nullptr;  // the platform handle (HANDLE) of the open lock file; null while unlocked
 };

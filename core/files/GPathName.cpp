@@ -5,13 +5,10 @@
 #include <vector>
 
 #include "core/errors/GException.h"
+#include "core/errors/GFrameworkErrors.h"
 #include "core/text/GWideText.h"
 
 namespace {
-
-constexpr int32_t kErrorPathNotRelative = 40066;
-constexpr int32_t kErrorPathNotAbsolute = 40067;
-constexpr int32_t kErrorDifferentVolumes = 40033;
 
 // Platform texts of this length or longer need the long-path prefix.
 constexpr size_t kLongPathLength = 247;

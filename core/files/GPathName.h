@@ -32,9 +32,10 @@ class GPathName : public PWin32PathNameImp {
   GPathName() = default;
   GPathName(const GString& path);  // NOLINT(google-explicit-constructor): texts convert implicitly
   GPathName(const char* path);     // NOLINT(google-explicit-constructor)
-  // The special folder of the id (see GSpecialFolders.h); throws 40010 when it cannot be determined.
+  // The special folder of the id (see GSpecialFolders.h); throws kErrorPathNotFound when it cannot be
+  // determined.
   explicit GPathName(int32_t specialFolder);
-  // folder joined with relative; throws 40066 when relative is absolute.
+  // folder joined with relative; throws kErrorPathNotRelative when relative is absolute.
   GPathName(const GPathName& folder, const GPathName& relative);
   GPathName(const GPathName& other) = default;
   GPathName& operator=(const GPathName& other) = default;
@@ -58,7 +59,7 @@ class GPathName : public PWin32PathNameImp {
   // Stores the text as it stands, without normalising it.
   virtual void AssignPathString(const GString& path);
 
-  // Joins relative onto this path; throws 40066 when relative is absolute.
+  // Joins relative onto this path; throws kErrorPathNotRelative when relative is absolute.
   GPathName& Append(const GPathName& relative);
   GPathName& operator+=(const GPathName& relative) { return Append(relative); }
   // Equal internal texts, ignoring letter case.
@@ -80,7 +81,8 @@ class GPathName : public PWin32PathNameImp {
   int32_t GetDepth() const;
   // True when this path equals folder or lies below it (letter case ignored).
   bool IsInside(const GPathName& folder) const;
-  // This path relative to base; both must be absolute (40067) and on the same root (40033).
+  // This path relative to base; both must be absolute (kErrorPathNotAbsolute) and on the same root
+  // (kErrorDifferentVolumes).
   GPathName MakeRelativeTo(const GPathName& base) const;
 
   GString GetPlatformText() const;

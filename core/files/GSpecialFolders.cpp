@@ -3,15 +3,13 @@
 #include <vector>
 
 #include "core/errors/GException.h"
+#include "core/errors/GFrameworkErrors.h"
 #include "core/memory/GCountedModule.h"
 #include "core/memory/GHashTable.h"
 #include "core/text/GWideText.h"
 #include "platform/WinAPI.h"
 
 namespace {
-
-constexpr int32_t kErrorFolderNotFound = 40010;
-constexpr int32_t kErrorShell = 40072;
 
 // Buffer size of the platform's path queries: the longest path the platform handles.
 constexpr DWORD kPathBufferUnits = 32766;
@@ -46,7 +44,7 @@ template <typename Query>
 GPathName QueriedPath(Query query) {
   std::vector<WCHAR> buffer(kPathBufferUnits, 0);
   const DWORD length = query(kPathBufferUnits, buffer.data());
-  if (length == 0 || length >= kPathBufferUnits) throw GSimpleException(kErrorFolderNotFound);
+  if (length == 0 || length >= kPathBufferUnits) throw GSimpleException(kErrorPathNotFound);
   return FromPlatform(buffer);
 }
 
@@ -55,7 +53,7 @@ HMODULE OwnModule() {
   HMODULE module = nullptr;
   const DWORD flags = GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT;
   if (!GetModuleHandleExW(flags, reinterpret_cast<LPCWSTR>(&OwnModule), &module)) {
-    throw GSimpleException(kErrorFolderNotFound);
+    throw GSimpleException(kErrorPathNotFound);
   }
   return module;
 }

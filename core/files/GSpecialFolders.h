@@ -30,8 +30,8 @@ enum GSpecialFolderID : int32_t {
   kSpecialFolderArtwork = 54,         // Resources/Artwork
 };
 
-// The folder of the id, computed and entered in the table on its first request; throws 40010 when the
-// platform cannot tell the folder (40072 when the shell's lookup fails).
+// The folder of the id, computed and entered in the table on its first request; throws kErrorPathNotFound
+// when the platform cannot tell the folder (kErrorShell when the shell's lookup fails).
 GPathName GetSpecialFolder(int32_t id);
 // Enters folder under id, replacing an earlier entry, computed or set.
 void SetSpecialFolder(int32_t id, const GPathName& folder);

@@ -3,9 +3,9 @@
 #include <utility>
 #include <variant>
 
-#include "core/text/GMeasurementUnits.h"
 #include "core/files/GPathName.h"
 #include "core/messages/GStringTables.h"
+#include "core/text/GMeasurementUnits.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "core/encodings/GEncoding.h"
-#include "core/encodings/PWinPlatformEncoding.h"
 #include "core/encodings/GSharedEncodings.h"
+#include "core/encodings/PWinPlatformEncoding.h"
 #include "core/text/GUTF16.h"
 
 namespace {

@@ -10,9 +10,9 @@
 
 #include <cstdint>
 
+#include "core/files/GPathName.h"
 #include "core/memory/GArray.h"
 #include "core/memory/GHashTable.h"
-#include "core/files/GPathName.h"
 #include "core/text/GString.h"
 
 class GEncoding;

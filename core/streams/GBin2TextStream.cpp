@@ -6,8 +6,8 @@
 
 #include "core/encodings/GEncoding.h"
 #include "core/encodings/GSharedEncodings.h"
-#include "core/text/GUTF16.h"
 #include "core/encodings/PWinPlatformEncoding.h"
+#include "core/text/GUTF16.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // can be built completely before it goes anywhere.
 #pragma once
 
-#include "core/text/GBuffer.h"
 #include "core/streams/GOutStream.h"
+#include "core/text/GBuffer.h"
 
 class GBufferOutStream : public GOutStream {
  public:

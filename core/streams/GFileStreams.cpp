@@ -6,12 +6,12 @@
 #include "core/errors/GException.h"
 #include "core/errors/GExceptionContext.h"
 #include "core/files/GFileSystem.h"
+#include "core/files/GPlatformPathText.h"
 #include "core/text/GUTF16.h"
 #include "core/text/GWideText.h"
+#include "platform/WinAPI.h"
 
 namespace {
-
-constexpr int32_t kErrorInvalidPath = 40068;
 
 // A failed platform call throws its last error; a failure without one still throws, so that it is never
 // taken for success.
@@ -19,13 +19,6 @@ void ThrowIfFailed(BOOL succeeded) {
   if (succeeded) return;
   const DWORD error = GetLastError();
   throw PWin32SystemException(error != ERROR_SUCCESS ? error : ERROR_GEN_FAILURE);
-}
-
-std::u16string PlatformText(const GPathName& path) {
-  std::u16string text = GToWide(path.GetLongPlatformText());
-  // The platform would take the text only up to the zero, which would name another file.
-  if (text.find(u'\0') != std::u16string::npos) throw GSimpleException(kErrorInvalidPath);
-  return text;
 }
 
 LPCWSTR Wide(const std::u16string& text) { return reinterpret_cast<LPCWSTR>(text.c_str()); }
@@ -53,7 +46,7 @@ PWin32FileImp::~PWin32FileImp() {
 }
 
 void PWin32FileImp::Open(const GPathName& path, uint32_t mode) {
-  const std::u16string text = PlatformText(path);
+  const std::u16string text = GToPlatformPathText(path);
   const DWORD existing = GetFileAttributesW(Wide(text));
   DWORD flags = existing == INVALID_FILE_ATTRIBUTES || (existing & FILE_ATTRIBUTE_DIRECTORY) != 0
                     ? FILE_ATTRIBUTE_NORMAL
@@ -68,7 +61,7 @@ void PWin32FileImp::Open(const GPathName& path, uint32_t mode) {
 void PWin32FileImp::Close() {
   if (!IsOpen()) return;
   const HANDLE handle = fHandle;
-  fHandle = INVALID_HANDLE_VALUE;
+  fHandle = nullptr;
   ThrowIfFailed(::CloseHandle(handle));
 }
 
@@ -107,13 +100,15 @@ uint64_t PWin32FileImp::GetSize() {
 
 uint64_t PWin32FileImp::GetEntrySize(const GPathName& path) {
   WIN32_FILE_ATTRIBUTE_DATA entry;
-  ThrowIfFailed(GetFileAttributesExW(Wide(PlatformText(path)), GetFileExInfoStandard, &entry));
+  ThrowIfFailed(GetFileAttributesExW(Wide(GToPlatformPathText(path)), GetFileExInfoStandard, &entry));
   return Combine(entry.nFileSizeHigh, entry.nFileSizeLow);
 }
 
 template <typename Imp>
 GFileBase<Imp>::GFileBase(const GPathName& path, uint32_t mode) : fPath(path), fMode(mode) {
   GExceptionContextGuard context(fPath);
+  // A path that the platform cannot be given is refused before its folder is made.
+  static_cast<void>(GToPlatformPathText(fPath));
   if ((mode & kFileOpenAlways) != 0) {
     const GPathName parent = fPath.GetParent();
     if (!parent.IsEmpty() && !IsFolderNoThrow(parent)) CreateFolder(parent);

@@ -10,13 +10,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/files/GPathName.h"
 #include "core/memory/GCriticalSection.h"
 #include "core/memory/GFastAllocator.h"
-#include "core/streams/GInStream.h"
 #include "core/memory/GNonCopyable.h"
+#include "core/streams/GInStream.h"
 #include "core/streams/GOutStream.h"
-#include "core/files/GPathName.h"
-#include "platform/WinAPI.h"
 
 // Open modes of a file object, as bits.
 enum GFileOpenMode : uint32_t {
@@ -38,11 +37,11 @@ class PWin32FileImp : private GNonCopyable {
   ~PWin32FileImp();
 
   // Opens the file, which must not be open yet, with the GFileOpenMode bits. An existing file keeps its
-  // attributes, a new one gets normal attributes. A path whose platform text holds a zero unit throws 40068
-  // "Invalid path".
+  // attributes, a new one gets normal attributes. A path that no platform call can take (GToPlatformPathText)
+  // throws kErrorInvalidPath.
   void Open(const GPathName& path, uint32_t mode);
   void Close();
-  bool IsOpen() const { return fHandle != INVALID_HANDLE_VALUE; }
+  bool IsOpen() const { return fHandle != nullptr; }
   void SetPosition(uint64_t position);
   // Reads up to count bytes into data; answers the number read, 0 at the end of the file.
   uint32_t Read(void* data, uint32_t count);
@@ -55,7 +54,7 @@ class PWin32FileImp : private GNonCopyable {
   static uint64_t GetEntrySize(const GPathName& path);
 
  private:
-  HANDLE fHandle = INVALID_HANDLE_VALUE;
+  void* fHandle = nullptr;  // the platform handle (HANDLE) of the open file; null while closed
 };
 
 // A file object: the path, the open mode, the logical position (where the next transfer starts) and the

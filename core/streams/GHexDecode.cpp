@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/errors/GException.h"
+#include "core/errors/GFrameworkErrors.h"
 #include "core/text/GTextEscaping.h"
 #include "core/text/GUTF16.h"
 
@@ -51,7 +52,7 @@ bool GHexDecode::DecodeText(GBuffer& out) {
     if (IsBlankByte(character)) continue;
     if (character == kEndMark) return false;
     const int32_t digit = DigitValue(character);
-    if (digit < 0) throw GSimpleException(kErrorInvalidData);
+    if (digit < 0) throw GSimpleException(kErrorInvalidDataToDecode);
     if (fHighDigit < 0) {
       fHighDigit = digit;
     } else {

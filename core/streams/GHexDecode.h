@@ -1,7 +1,7 @@
 // GHexDecode: decodes hexadecimal text read from its source (the ASCIIHexDecode rules of PDF). Blank bytes
 // are ignored, each pair of hexadecimal digits gives one byte (the first digit the high half), and ">" ends
-// the data; an unpaired last digit before the end gets a zero low half. Any other character throws 2452
-// "Invalid data to decode".
+// the data; an unpaired last digit before the end gets a zero low half. Any other character throws
+// kErrorInvalidDataToDecode.
 #pragma once
 
 #include <memory>
@@ -11,8 +11,6 @@
 
 class GHexDecode : public GInStream {
  public:
-  static constexpr int32_t kErrorInvalidData = 2452;
-
   explicit GHexDecode(GInStream& source);
   explicit GHexDecode(std::unique_ptr<GInStream> source);
 

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/text/GBuffer.h"
 #include "core/memory/GFastAllocator.h"
 #include "core/memory/GNonCopyable.h"
+#include "core/text/GBuffer.h"
 
 class GInStream : public GFastAllocatable, private GNonCopyable {
  public:

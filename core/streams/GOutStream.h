@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "core/text/GBuffer.h"
 #include "core/memory/GFastAllocator.h"
 #include "core/memory/GNonCopyable.h"
+#include "core/text/GBuffer.h"
 
 class GOutStream : public GFastAllocatable, private GNonCopyable {
  public:

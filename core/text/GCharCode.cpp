@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "core/text/GBuffer.h"
 #include "core/memory/GFastAllocator.h"
+#include "core/text/GBuffer.h"
 
 static_assert(sizeof(void*) <= 11, "a pooled code keeps its storage pointer inline");
 

@@ -5,13 +5,20 @@
 #include <cstring>
 #include <string>
 
+#include "core/encodings/GEncoding.h"
 #include "core/encodings/GSharedEncodings.h"
 #include "core/text/GString.h"
 
+// The UTF-16 units of the text. A text that does not decode exactly (an invalid UTF-8 sequence, where the
+// decoding stops, a byte that its encoding has no character for, a stray byte of UTF-16) gives the units
+// decoded followed by one zero character, so that path code never takes it for the shorter or altered text
+// it decodes to: no file name holds a zero, and GToPlatformPathText refuses such a path.
 inline std::u16string GToWide(const GString& text) {
-  const GBuffer units = text.GetUnicode();
+  GBuffer units;
+  const uint32_t status = text.ConvertTo(GetUnicodeEncoding(), units);
   std::u16string wide(static_cast<size_t>(units.GetSize() / 2), u'\0');
   if (!wide.empty()) std::memcpy(&wide[0], units.GetData(), wide.size() * 2);
+  if (status != kConversionExact || units.GetSize() % 2 != 0) wide += u'\0';
   return wide;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/errors/GException.h"
+#include "core/errors/GFrameworkErrors.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ TEST(GBufferCapacity, ACapacityPastTheCapacityFieldIsAMemoryError) {
       c.change(buffer);
       ADD_FAILURE() << c.what << ": no exception";
     } catch (const GMemoryException& e) {
-      EXPECT_EQ(e.GetErrorCode(), 2451) << c.what;
+      EXPECT_EQ(e.GetErrorCode(), kErrorOutOfMemory) << c.what;
     }
     EXPECT_EQ(buffer.GetData(), data) << c.what;
     EXPECT_EQ(buffer.GetSize(), size) << c.what;

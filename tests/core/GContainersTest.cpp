@@ -7,10 +7,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "tests/support/FrameworkFixture.h"
 #include "core/memory/GArray.h"
 #include "core/memory/GHashTable.h"
 #include "core/text/GString.h"
+#include "tests/support/FrameworkFixture.h"
 
 namespace {
 

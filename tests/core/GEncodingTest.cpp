@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/EncodingTestSupport.h"
-#include "tests/support/FrameworkFixture.h"
-#include "core/text/GCharCode.h"
 #include "core/encodings/GEncoding.h"
-#include "core/framework/GFramework.h"
 #include "core/encodings/GSharedEncodings.h"
 #include "core/encodings/GSimpleEncoding.h"
 #include "core/encodings/GUnicodeEncoding.h"
 #include "core/encodings/PWinPlatformEncoding.h"
+#include "core/framework/GFramework.h"
+#include "core/text/GCharCode.h"
+#include "tests/support/EncodingTestSupport.h"
+#include "tests/support/FrameworkFixture.h"
 
 namespace {
 

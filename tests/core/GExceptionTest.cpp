@@ -4,15 +4,15 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/ExceptionTestSupport.h"
-#include "tests/support/FrameworkFixture.h"
 #include "core/errors/GException.h"
 #include "core/errors/GExceptionContext.h"
-#include "core/memory/GFastAllocator.h"
 #include "core/files/GPathName.h"
+#include "core/memory/GFastAllocator.h"
+#include "core/messages/GStringTables.h"
 #include "core/text/GWideText.h"
 #include "platform/WinAPI.h"
-#include "core/messages/GStringTables.h"
+#include "tests/support/ExceptionTestSupport.h"
+#include "tests/support/FrameworkFixture.h"
 
 namespace {
 
@@ -33,8 +33,8 @@ std::string FullDescriptionOfThrow(Call call) {
 class GExceptionTest : public FrameworkTest {};
 
 TEST_F(GExceptionTest, DescriptionIsTheTextOfTheErrorCode) {
-  const GSimpleException e(40068);
-  EXPECT_EQ(e.GetErrorCode(), 40068);
+  const GSimpleException e(kErrorInvalidPath);
+  EXPECT_EQ(e.GetErrorCode(), kErrorInvalidPath);
   EXPECT_EQ(e.GetDescription().GetStringID(), 40068u);
   EXPECT_EQ(Text(e.GetDescription()), "Invalid path");
   EXPECT_EQ(Text(e.GetFullDescription()), "Invalid path");  // no context pushed
@@ -42,11 +42,11 @@ TEST_F(GExceptionTest, DescriptionIsTheTextOfTheErrorCode) {
 }
 
 TEST_F(GExceptionTest, CodeClassesCarryTheirCodes) {
-  EXPECT_EQ(GMemoryException().GetErrorCode(), 2451);
+  EXPECT_EQ(GMemoryException().GetErrorCode(), kErrorOutOfMemory);
   EXPECT_EQ(Text(GMemoryException().GetDescription()), "Out of memory");
-  EXPECT_EQ(GAbortException().GetErrorCode(), 2459);
+  EXPECT_EQ(GAbortException().GetErrorCode(), kErrorCanceled);
   EXPECT_EQ(Text(GAbortException().GetDescription()), "Action has been canceled");
-  EXPECT_EQ(PWin32SystemException(5).GetErrorCode(), 40073);
+  EXPECT_EQ(PWin32SystemException(5).GetErrorCode(), kErrorSystem);
   EXPECT_EQ(PWin32SystemException(5).GetSystemErrorCode(), 5u);
 }
 
@@ -55,7 +55,7 @@ TEST_F(GExceptionTest, MemoryExceptionIsAlsoABadAlloc) {
     throw GMemoryException();
   } catch (const std::bad_alloc& e) {
     EXPECT_STREQ(e.what(), "bad allocation");
-    EXPECT_EQ(dynamic_cast<const GException&>(e).GetErrorCode(), 2451);
+    EXPECT_EQ(dynamic_cast<const GException&>(e).GetErrorCode(), kErrorOutOfMemory);
   }
 }
 
@@ -65,30 +65,30 @@ TEST_F(GExceptionTest, CustomExceptionShowsItsTextOrElseTheTextOfItsCode) {
     const char* description;
   } cases[] = {{"x", "x"}, {"", "General Exception"}, {"100%1 sure", "100%1 sure"}};
   for (const auto& c : cases) {
-    const GCustomException e(2450, GString(c.text));
+    const GCustomException e(kErrorGeneral, GString(c.text));
     EXPECT_EQ(Text(e.GetDescription()), c.description) << c.text;
-    EXPECT_EQ(e.GetErrorCode(), 2450);
+    EXPECT_EQ(e.GetErrorCode(), kErrorGeneral);
   }
 }
 
 TEST_F(GExceptionTest, CustomExceptionCopiesAndAssignsItsText) {
-  GCustomException original(2450, GString("first"));
+  GCustomException original(kErrorGeneral, GString("first"));
   const GCustomException copy(original);
-  GCustomException assigned(40052, GString());
+  GCustomException assigned(kErrorUnknown, GString());
   assigned = copy;
-  original = GCustomException(2450, GString("changed"));
+  original = GCustomException(kErrorGeneral, GString("changed"));
   EXPECT_EQ(Text(copy.GetDescription()), "first");
   EXPECT_EQ(Text(assigned.GetDescription()), "first");
-  EXPECT_EQ(assigned.GetErrorCode(), 2450);
+  EXPECT_EQ(assigned.GetErrorCode(), kErrorGeneral);
   EXPECT_EQ(Text(original.GetDescription()), "changed");
 }
 
 TEST_F(GExceptionTest, ExceptionTextIsTranslatedAndFallsBackToEnglish) {
   GLanguageTable& french = GetOrCreateLanguageTable("frFR");
-  AddString(french, 40068, GString("Chemin non valide"), nullptr);
+  AddString(french, kErrorInvalidPath, GString("Chemin non valide"), nullptr);
   ASSERT_TRUE(SetCurrentLanguage("frFR"));
-  EXPECT_EQ(Text(GetExceptionText(GSimpleException(40068))), "Chemin non valide");
-  EXPECT_EQ(Text(GetExceptionText(GSimpleException(40067))), "Path is not absolute");
+  EXPECT_EQ(Text(GetExceptionText(GSimpleException(kErrorInvalidPath))), "Chemin non valide");
+  EXPECT_EQ(Text(GetExceptionText(GSimpleException(kErrorPathNotAbsolute))), "Path is not absolute");
 }
 
 // --- contexts
@@ -98,7 +98,7 @@ TEST_F(GExceptionTest, ExceptionRecordsOnlyTheInnermostContext) {
   const GPathName inner("C:/Data/inner.txt");
   GExceptionContextGuard outerGuard(outer);
   GExceptionContextGuard innerGuard(inner);
-  const GSimpleException e(40010);
+  const GSimpleException e(kErrorPathNotFound);
   EXPECT_EQ(Text(e.GetFullDescription()),
             "C:/Data/inner.txt: File or directory not found or incomplete path name");
   // The description and the exception text leave the context out.
@@ -110,18 +110,18 @@ TEST_F(GExceptionTest, GuardPopsItsContextWhenTheOperationThrows) {
   const GPathName path("C:/Data/a.txt");
   EXPECT_EQ(FullDescriptionOfThrow([&] {
               GExceptionContextGuard guard(path);
-              throw GSimpleException(40068);
+              throw GSimpleException(kErrorInvalidPath);
             }),
             "C:/Data/a.txt: Invalid path");
   EXPECT_EQ(GetInnermostExceptionContext(), nullptr);
-  EXPECT_EQ(Text(GSimpleException(40068).GetFullDescription()), "Invalid path");
+  EXPECT_EQ(Text(GSimpleException(kErrorInvalidPath).GetFullDescription()), "Invalid path");
 }
 
 TEST_F(GExceptionTest, CopyContextNamesBothPathsAroundTheSystemText) {
   const GPathName source("Z:/tmp/zz-no-such-folder-9d41/A.txt");
   const GPathName destination("Z:/tmp/zz-no-such-folder-9d41/B.txt");
   EXPECT_EQ(FullDescriptionOfThrow([&] {
-              GExceptionContextGuard guard(40076, source, destination);
+              GExceptionContextGuard guard(kContextCopying, source, destination);
               const std::u16string from = GToWide(source.GetLongPlatformText());
               const std::u16string to = GToWide(destination.GetLongPlatformText());
               ThrowLastErrorIfFalse(CopyFileW(from.c_str(), to.c_str(), TRUE));
@@ -134,8 +134,8 @@ TEST_F(GExceptionTest, MemoryExceptionCollectsNoContext) {
   const GPathName path("C:/Data/a.txt");
   GExceptionContextGuard guard(path);
   EXPECT_EQ(Text(GMemoryException().GetFullDescription()), "Out of memory");
-  EXPECT_EQ(Text(GSimpleException(2451).GetFullDescription()), "Out of memory");
-  EXPECT_EQ(Text(GSimpleException(2450).GetFullDescription()), "C:/Data/a.txt: General Exception");
+  EXPECT_EQ(Text(GSimpleException(kErrorOutOfMemory).GetFullDescription()), "Out of memory");
+  EXPECT_EQ(Text(GSimpleException(kErrorGeneral).GetFullDescription()), "C:/Data/a.txt: General Exception");
 }
 
 TEST_F(GExceptionTest, CopyKeepsTheContextOfTheOriginal) {
@@ -144,13 +144,13 @@ TEST_F(GExceptionTest, CopyKeepsTheContextOfTheOriginal) {
   std::vector<GSimpleException> kept;
   {
     GExceptionContextGuard guard(first);
-    kept.emplace_back(GSimpleException(40068));
+    kept.emplace_back(GSimpleException(kErrorInvalidPath));
   }
   {
     GExceptionContextGuard guard(second);
     const GSimpleException copy(kept.front());
     EXPECT_EQ(Text(copy.GetFullDescription()), "C:/first: Invalid path");
-    GSimpleException assigned(40052);
+    GSimpleException assigned(kErrorUnknown);
     assigned = kept.front();
     EXPECT_EQ(Text(assigned.GetFullDescription()), "C:/first: Invalid path");
   }
@@ -166,7 +166,7 @@ TEST_F(GExceptionTest, PopWithoutContextDoesNothing) {
   const GPathName path("C:/kept");
   GExceptionContextGuard guard(path);
   std::thread([] { PopExceptionContext(); }).join();  // another thread's pop leaves this thread's stack
-  EXPECT_EQ(Text(GSimpleException(40068).GetFullDescription()), "C:/kept: Invalid path");
+  EXPECT_EQ(Text(GSimpleException(kErrorInvalidPath).GetFullDescription()), "C:/kept: Invalid path");
 }
 
 TEST_F(GExceptionTest, EachThreadSeesOnlyItsOwnContexts) {
@@ -179,9 +179,9 @@ TEST_F(GExceptionTest, EachThreadSeesOnlyItsOwnContexts) {
       const GPathName path(GString(("C:/thread" + std::to_string(t)).c_str()));
       for (int round = 0; round < kRounds; ++round) {
         GExceptionContextGuard guard(path);
-        raised[t].emplace_back(40068);
+        raised[t].emplace_back(kErrorInvalidPath);
       }
-      raised[t].emplace_back(40068);  // every context popped
+      raised[t].emplace_back(kErrorInvalidPath);  // every context popped
     });
   }
   for (auto& thread : threads) thread.join();
@@ -226,7 +226,7 @@ TEST_F(GExceptionTest, CollectingTheContextDoesNotRunTheLowMemoryProtocol) {
   const PathThatRunsOutOfMemory path("C:/a");
   {
     GExceptionContextGuard guard(path);
-    const GSimpleException e(40068);
+    const GSimpleException e(kErrorInvalidPath);
     EXPECT_EQ(Text(e.GetFullDescription()), "Invalid path");  // the exception goes without its context
   }
   GFastAllocator::SetLowMemoryNotifier(nullptr);
@@ -241,7 +241,7 @@ TEST_F(GExceptionTest, ConcurrentCollectionsRestoreTheAllocatorsHandler) {
     threads.emplace_back([] {
       const GPathName path("C:/a");
       GExceptionContextGuard guard(path);
-      for (int i = 0; i < 500; ++i) GSimpleException(40068).GetErrorCode();
+      for (int i = 0; i < 500; ++i) GSimpleException(kErrorInvalidPath).GetErrorCode();
     });
   }
   for (auto& thread : threads) thread.join();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/errors/GException.h"
+#include "core/errors/GFrameworkErrors.h"
 
 namespace {
 
@@ -181,7 +182,7 @@ TEST_F(GFastAllocatorTest, LowMemoryHandlerRetriesOnlyWhenMemoryWasReleased) {
     handler();
     FAIL() << "no exception";
   } catch (const GMemoryException& e) {
-    EXPECT_EQ(e.GetErrorCode(), 2451);
+    EXPECT_EQ(e.GetErrorCode(), kErrorOutOfMemory);
     EXPECT_STREQ(e.what(), "bad allocation");
   }
   EXPECT_EQ(gNotifications, 2);

@@ -6,14 +6,15 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/StreamTestSupport.h"
-#include "tests/support/TempFolderFixture.h"
+#include "core/encodings/GSharedEncodings.h"
+#include "core/errors/GException.h"
+#include "core/errors/GFrameworkErrors.h"
 #include "core/streams/GBin2TextStream.h"
 #include "core/streams/GBufferedInStreamDecorator.h"
-#include "core/errors/GException.h"
 #include "core/streams/GFileStreams.h"
-#include "core/encodings/GSharedEncodings.h"
 #include "core/streams/GText2BinStream.h"
+#include "tests/support/StreamTestSupport.h"
+#include "tests/support/TempFolderFixture.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ TEST_F(GFileStreamsTest, OpenFailuresNameTheFile) {
   }
   WriteFile("file");
   const GPathName withZero(GString(u"Z:/tmp/file\0x", 13 * 2, GetUnicodeEncoding(), true));
-  EXPECT_EQ(ErrorCodeOf([&] { GFileInStream stream(withZero); }), 40068);
+  EXPECT_EQ(ErrorCodeOf([&] { GFileInStream stream(withZero); }), kErrorInvalidPath);
 }
 
 // A file written by the text writer (UTF-16 with its mark, as prefs files are) reads back through a buffered

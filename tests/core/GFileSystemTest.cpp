@@ -1,5 +1,5 @@
-#include "tests/support/ExceptionTestSupport.h"
 #include "core/files/GFileSystem.h"
+#include "tests/support/ExceptionTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,16 +7,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <string>
 
-#include "tests/support/TempFolderFixture.h"
 #include "core/errors/GException.h"
 #include "core/files/GFileSystemIterator.h"
 #include "core/files/GFileTypes.h"
 #include "core/files/GSpecialFolders.h"
 #include "tests/support/DigitPattern.h"
+#include "tests/support/TempFolderFixture.h"
+#include "tests/support/Watchdog.h"
 
 namespace {
 
@@ -107,8 +109,8 @@ TEST_F(GFileSystemTest, KindTestsFollowShortcutsOneStep) {
   EXPECT_EQ(ResolveAlias(Path("folder.lnk")), Path("folder"));
   EXPECT_NE(ErrorCodeOf([this] { ResolveAlias(Path("plain.lnk")); }), 0);
 
-  EXPECT_EQ(ErrorCodeOf([] { IsFile(GPathName("relative/file")); }), 40068);
-  EXPECT_EQ(ErrorCodeOf([] { IsFolder(GPathName("/rooted")); }), 40068);
+  EXPECT_EQ(ErrorCodeOf([] { IsFile(GPathName("relative/file")); }), kErrorInvalidPath);
+  EXPECT_EQ(ErrorCodeOf([] { IsFolder(GPathName("/rooted")); }), kErrorInvalidPath);
   EXPECT_FALSE(IsFileNoThrow(GPathName("relative/file")));
   EXPECT_FALSE(IsFolderNoThrow(GPathName()));
 }
@@ -128,8 +130,7 @@ TEST_F(GFileSystemTest, AttributesAreReadAndSet) {
   CreateAlias(Path(".hidden"), Path("link.lnk"));
   EXPECT_TRUE(HasAttribute(Path("link.lnk"), kAttributeHidden, true));
   EXPECT_FALSE(HasAttribute(Path("link.lnk"), kAttributeHidden, false));
-  EXPECT_EQ(ErrorCodeOf([this] { HasAttribute(Path("missing"), kAttributeHidden, false); }),
-            PWin32SystemException::kErrorCode);
+  EXPECT_EQ(ErrorCodeOf([this] { HasAttribute(Path("missing"), kAttributeHidden, false); }), kErrorSystem);
 }
 
 TEST_F(GFileSystemTest, CreateFolderAndCreateFileAnswerWhetherTheyCreated) {
@@ -154,8 +155,8 @@ TEST_F(GFileSystemTest, CreateFolderAndCreateFileAnswerWhetherTheyCreated) {
 
   // A network server or share cannot be created; other drives do not exist.
   EXPECT_FALSE(CreateFolder(GPathName("//server/share")));
-  EXPECT_EQ(ErrorCodeOf([] { CreateFolder(GPathName("Q:/folder")); }), 40068);
-  EXPECT_EQ(ErrorCodeOf([] { CreateFolder(GPathName("relative")); }), 40068);
+  EXPECT_EQ(ErrorCodeOf([] { CreateFolder(GPathName("Q:/folder")); }), kErrorInvalidPath);
+  EXPECT_EQ(ErrorCodeOf([] { CreateFolder(GPathName("relative")); }), kErrorInvalidPath);
 }
 
 TEST_F(GFileSystemTest, UniqueNamesReplaceThePlaceholderWithDigits) {
@@ -190,7 +191,7 @@ TEST_F(GFileSystemTest, UniqueNamesReplaceThePlaceholderWithDigits) {
 TEST_F(GFileSystemTest, UniqueNamesGiveUpWhenEveryNameIsTaken) {
   for (int digit = 0; digit < 10; ++digit) WriteFile("full/f_" + std::to_string(digit));
   GPathName path = Path("full/f_X");
-  EXPECT_EQ(ErrorCodeOf([&] { CreateUniqueFile(path); }), 40063);
+  EXPECT_EQ(ErrorCodeOf([&] { CreateUniqueFile(path); }), kErrorUniqueItemNotCreated);
   EXPECT_TRUE(path.IsEmpty());
 
   // A folder of a taken name is no file: the attempt fails and the next name is tried.
@@ -203,7 +204,7 @@ TEST_F(GFileSystemTest, UniqueNamesGiveUpWhenEveryNameIsTaken) {
 
   // Below a file no name can be created at all.
   GPathName belowFile = Path("full/f_0/job.tmp");
-  EXPECT_EQ(ErrorCodeOf([&] { CreateUniqueFolder(belowFile); }), 40063);
+  EXPECT_EQ(ErrorCodeOf([&] { CreateUniqueFolder(belowFile); }), kErrorUniqueItemNotCreated);
   EXPECT_TRUE(belowFile.IsEmpty());
 }
 
@@ -224,7 +225,8 @@ TEST_F(GFileSystemTest, CopyFileCopiesContentAndReportsBothPaths) {
   }
   CopyFile(Path("source"), Path("new/folder/copy"), true, false);
   EXPECT_EQ(ReadFile("new/folder/copy"), "newer");
-  EXPECT_EQ(ErrorCodeOf([this] { CopyFile(GPathName("source"), Path("x"), true, false); }), 40068);
+  EXPECT_EQ(ErrorCodeOf([this] { CopyFile(GPathName("source"), Path("x"), true, false); }),
+            kErrorInvalidPath);
 }
 
 TEST_F(GFileSystemTest, CopyFileOfAShortcutMakesAShortcut) {
@@ -235,7 +237,7 @@ TEST_F(GFileSystemTest, CopyFileOfAShortcutMakesAShortcut) {
   EXPECT_FALSE(Exists("t/b"));
   EXPECT_TRUE(IsAlias(Path("t/b.lnk")));
   EXPECT_EQ(ResolveAlias(Path("t/b.lnk")), Path("a.lnk"));
-  EXPECT_EQ(ErrorCodeOf([this] { CopyFile(Path("a.lnk"), Path("t/b"), false, false); }), 40015);
+  EXPECT_EQ(ErrorCodeOf([this] { CopyFile(Path("a.lnk"), Path("t/b"), false, false); }), kErrorAlreadyExists);
   CopyFile(Path("a.lnk"), Path("t/b.LNK"), true, false);
   EXPECT_TRUE(IsAlias(Path("t/b.LNK")));
 
@@ -270,13 +272,13 @@ TEST_F(GFileSystemTest, DeleteFileRemovesFilesAndShortcutsButNoFolderBehindAShor
   EXPECT_TRUE(Exists("folder.lnk"));
   EXPECT_TRUE(Exists("folder/inside"));
 
-  EXPECT_EQ(ErrorCodeOf([this] { DeleteFile(Path("folder")); }), PWin32SystemException::kErrorCode);
+  EXPECT_EQ(ErrorCodeOf([this] { DeleteFile(Path("folder")); }), kErrorSystem);
   EXPECT_FALSE(DeleteFileNoThrow(Path("folder")));
 }
 
 TEST_F(GFileSystemTest, DeleteFolderRemovesEmptyFoldersAndShortcutsOnly) {
   WriteFile("full/file");
-  EXPECT_EQ(ErrorCodeOf([this] { DeleteFolder(Path("full")); }), PWin32SystemException::kErrorCode);
+  EXPECT_EQ(ErrorCodeOf([this] { DeleteFolder(Path("full")); }), kErrorSystem);
   CreateAlias(Path("full"), Path("full.lnk"));
   EXPECT_TRUE(DeleteFolder(Path("full.lnk")));
   EXPECT_FALSE(Exists("full.lnk"));
@@ -339,11 +341,61 @@ TEST_F(GFileSystemTest, DeleteFolderTreeNeverLeavesTheTreeThroughOddNames) {
   EXPECT_TRUE(Exists("tree/..."));
 }
 
+TEST_F(GFileSystemTest, DeleteFolderTreeRemovesLinksButNeverWhatTheyPointTo) {
+  WriteFile("outside/keep", "outside");
+  WriteFile("outside/sub/deep", "deep");
+  WriteFile("outside/locked", "locked");
+  fs::permissions(Posix("outside/locked"), fs::perms::owner_read);
+  WriteFile("tree/own");
+  WriteFile("tree/sub/file");
+  fs::create_directory_symlink(Posix("outside"), Posix("tree/out"));
+  fs::create_directory_symlink(Posix("outside/sub"), Posix("tree/sub/.hidden-out"));
+  fs::create_symlink(Posix("outside/keep"), Posix("tree/sub/keep"));
+  fs::create_symlink(Posix("outside/locked"), Posix("tree/locked"));
+  fs::create_symlink(Posix("missing"), Posix("tree/dangling"));
+  fs::create_directory_symlink(Posix("outside"), Posix("linked-tree"));
+
+  EXPECT_TRUE(DeleteFolderTree(Path("tree"), static_cast<uint32_t>(kEntryAll), 10));
+  EXPECT_FALSE(Exists("tree"));
+  // A tree that is itself a link loses the link only.
+  EXPECT_TRUE(DeleteFolderTree(Path("linked-tree"), static_cast<uint32_t>(kEntryAll), 10));
+  EXPECT_FALSE(Exists("linked-tree"));
+
+  EXPECT_EQ(ReadFile("outside/keep"), "outside");
+  EXPECT_EQ(ReadFile("outside/sub/deep"), "deep");
+  EXPECT_EQ(ReadFile("outside/locked"), "locked");
+  EXPECT_EQ(fs::status(Posix("outside/locked")).permissions(), fs::perms::owner_read);
+}
+
+TEST_F(GFileSystemTest, WalksThroughLinksBackUpTheTreeEnd) {
+  WriteFile("loop/sub/file");
+  for (const char* link : {"up1", "up2", "up3"}) {
+    fs::create_directory_symlink("..", Posix(std::string("loop/sub/") + link));
+  }
+  std::set<std::string> found;
+  {
+    const Watchdog watchdog("the walk of a folder with links to \"..\"", std::chrono::seconds(60));
+    for (GFileSystemIterator it(Path("loop"), kEntryAll, kIterateSubFolders);
+         it != GFileSystemIterator::End(); ++it) {
+      found.insert(Text(it->MakeRelativeTo(Path("loop")).GetPathString()));
+    }
+  }
+  // The links are reported as the folders they stand for, but nothing is reached through them.
+  EXPECT_EQ(found, (std::set<std::string>{"sub", "sub/file", "sub/up1", "sub/up2", "sub/up3"}));
+  {
+    const Watchdog watchdog("the tree delete of a folder with links to \"..\"", std::chrono::seconds(60));
+    EXPECT_TRUE(DeleteFolderTree(Path("loop"), static_cast<uint32_t>(kEntryAll), 10));
+  }
+  EXPECT_FALSE(Exists("loop"));
+}
+
 TEST_F(GFileSystemTest, IteratorReportsTheSelectedKindsOfOneFolder) {
   WriteFile("folder/file.txt");
   WriteFile("folder/.hidden");
   WriteFile("folder/sub/nested");
   CreateAlias(Path("folder/file.txt"), Path("folder/link.lnk"));
+  WriteFile("outside/secret");
+  fs::create_directory_symlink(Posix("outside"), Posix("folder/out"));
 
   const auto names = [this](int32_t kinds, int32_t options) {
     std::set<std::string> found;
@@ -353,13 +405,14 @@ TEST_F(GFileSystemTest, IteratorReportsTheSelectedKindsOfOneFolder) {
     return found;
   };
   using Names = std::set<std::string>;
-  EXPECT_EQ(names(kEntryAll, 0), (Names{"file.txt", ".hidden", "sub", "link.lnk"}));
+  EXPECT_EQ(names(kEntryAll, 0), (Names{"file.txt", ".hidden", "sub", "link.lnk", "out"}));
   EXPECT_EQ(names(kEntryFiles, 0), (Names{"file.txt"}));
   EXPECT_EQ(names(kEntryFiles | kEntryHidden, 0), (Names{"file.txt", ".hidden"}));
-  EXPECT_EQ(names(kEntryFolders | kEntryAliases, 0), (Names{"sub", "link.lnk"}));
+  EXPECT_EQ(names(kEntryFolders | kEntryAliases, 0), (Names{"sub", "link.lnk", "out"}));
+  // The descent never goes through a shortcut or a link ("out" leads out of the folder).
   EXPECT_EQ(names(kEntryFiles, kIterateSubFolders), (Names{"file.txt", "sub/nested"}));
   EXPECT_EQ(names(kEntryAll, kIterateSubFolders),
-            (Names{"file.txt", ".hidden", "sub", "sub/nested", "link.lnk"}));
+            (Names{"file.txt", ".hidden", "sub", "sub/nested", "link.lnk", "out"}));
 
   CreateAlias(Path("folder"), Path("folder.lnk"));
   std::set<std::string> throughShortcut;
@@ -376,15 +429,15 @@ TEST_F(GFileSystemTest, FileTimesComeFromTheDirectoryEntry) {
   WriteFile("dated");
   const timeval times[2] = {{1700000000, 0}, {1700000000, 0}};  // 2023-11-14 22:13:20 UTC
   ASSERT_EQ(utimes(Posix("dated").c_str(), times), 0);
-  const SYSTEMTIME modified = GetModificationTime(Path("dated"));
-  EXPECT_EQ(modified.wYear, 2023);
-  EXPECT_EQ(modified.wMonth, 11);
-  EXPECT_EQ(modified.wDay, 14);
-  EXPECT_EQ(modified.wHour, 22);
-  EXPECT_EQ(modified.wMinute, 13);
-  EXPECT_EQ(modified.wSecond, 20);
-  EXPECT_GE(GetCreationTime(Path("dated")).wYear, 1970);
-  EXPECT_EQ(ErrorCodeOf([this] { GetModificationTime(Path("missing")); }), PWin32SystemException::kErrorCode);
+  const GDateTime modified = GetModificationTime(Path("dated"));
+  EXPECT_EQ(modified.year, 2023);
+  EXPECT_EQ(modified.month, 11);
+  EXPECT_EQ(modified.day, 14);
+  EXPECT_EQ(modified.hour, 22);
+  EXPECT_EQ(modified.minute, 13);
+  EXPECT_EQ(modified.second, 20);
+  EXPECT_GE(GetCreationTime(Path("dated")).year, 1970);
+  EXPECT_EQ(ErrorCodeOf([this] { GetModificationTime(Path("missing")); }), kErrorSystem);
 }
 
 TEST_F(GFileSystemTest, CurrentFolderIsTheProcesssWorkingFolder) {

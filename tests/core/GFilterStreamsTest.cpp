@@ -3,12 +3,13 @@
 
 #include <string>
 
-#include "tests/support/FrameworkFixture.h"
-#include "tests/support/StreamTestSupport.h"
+#include "core/errors/GFrameworkErrors.h"
 #include "core/streams/GDecryptConstants.h"
 #include "core/streams/GDecryptInStream.h"
 #include "core/streams/GHexDecode.h"
 #include "core/streams/GMemoryInStream.h"
+#include "tests/support/FrameworkFixture.h"
+#include "tests/support/StreamTestSupport.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ TEST_F(GHexDecodeTest, OtherCharactersAreInvalidData) {
     const GBuffer data = BytesBuffer(text);
     GMemoryInStream source(data);
     GHexDecode decode(source);
-    EXPECT_EQ(ErrorCodeOf([&] { ReadAll(decode); }), GHexDecode::kErrorInvalidData) << text;
+    EXPECT_EQ(ErrorCodeOf([&] { ReadAll(decode); }), kErrorInvalidDataToDecode) << text;
   }
 }
 

@@ -4,13 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/FrameworkFixture.h"
 #include "core/errors/GFrameworkErrorTexts.h"
+#include "core/errors/GFrameworkErrors.h"
 #include "core/messages/GMessageText.h"
+#include "tests/support/FrameworkFixture.h"
 
 namespace {
 
-// The codes of the table, as ranges of consecutive codes.
+// The codes of the table, as ranges of consecutive codes. This test writes codes as numbers, not as their
+// names in GFrameworkErrors.h: the numbers are the string IDs that string files translate, and it pins them.
 const struct {
   uint32_t first;
   uint32_t last;
@@ -78,7 +80,7 @@ TEST(GFrameworkErrorTextsTest, FixedTextsStandAsTheSystemUsesThem) {
 }
 
 TEST(GFrameworkErrorTextsTest, SupportTextNamesTheSupportAddress) {
-  EXPECT_NE(std::string(FindText(40091)).find(kDefaultSupportAddress), std::string::npos);
+  EXPECT_NE(std::string(FindText(kErrorInternal)).find(kDefaultSupportAddress), std::string::npos);
 }
 
 class GFrameworkErrorTextsStartedTest : public FrameworkTest {};

@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "core/encodings/GSharedEncodings.h"
+#include "core/errors/GFrameworkErrors.h"
+#include "core/messages/GStringTables.h"
 #include "core/signals/GIdleTimeManager.h"
 #include "core/signals/GProgressCenter.h"
-#include "core/encodings/GSharedEncodings.h"
 #include "platform/WinAPI.h"
-#include "core/messages/GStringTables.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ HandlerView gAtStop;
 HandlerView Look() {
   GString text;
   return {true, GetIdleTimeManager() != nullptr, GetProgressCenter() != nullptr,
-          GetLocalString(2451, text) && text == GString("Out of memory")};
+          GetLocalString(kErrorOutOfMemory, text) && text == GString("Out of memory")};
 }
 void HandlerStarted() { gAtStart = Look(); }
 void HandlerStopped() { gAtStop = Look(); }

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/FrameworkFixture.h"
-#include "core/framework/GFramework.h"
 #include "core/encodings/GGlyphData.h"
 #include "core/encodings/GGlyphTables.h"
+#include "core/framework/GFramework.h"
+#include "tests/support/FrameworkFixture.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/FrameworkFixture.h"
-#include "core/signals/GAllocatorIdler.h"
 #include "core/memory/GFastAllocator.h"
+#include "core/signals/GAllocatorIdler.h"
 #include "core/signals/GIdleTimeManager.h"
 #include "core/signals/GSignal.h"
 #include "core/signals/GStopwatch.h"
+#include "tests/support/FrameworkFixture.h"
 
 namespace {
 

@@ -1,13 +1,17 @@
 #include "core/files/GLockFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
-#include "tests/support/TempFolderFixture.h"
 #include "core/errors/GException.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ExceptionTestSupport.h"
+#include "tests/support/OtherUser.h"
+#include "tests/support/TempFolderFixture.h"
 
 namespace {
 
@@ -15,8 +19,15 @@ namespace {
 class LockHelper : public ChildProcess {
  public:
   LockHelper(const GPathName& lockFile, uint32_t mode, const char* action)
-      : ChildProcess(ZZ_LOCK_FILE_HELPER,
-                     {lockFile.GetPathString().GetUTF8().GetCString(), std::to_string(mode), action}) {}
+      : ChildProcess(ZZ_LOCK_FILE_HELPER, Arguments(lockFile, mode, action)) {}
+  // The same in a process of another user.
+  LockHelper(const GPathName& lockFile, uint32_t mode, const char* action, uid_t user)
+      : ChildProcess(ZZ_LOCK_FILE_HELPER, AsUser(user, Arguments(lockFile, mode, action))) {}
+
+ private:
+  static std::vector<std::string> Arguments(const GPathName& lockFile, uint32_t mode, const char* action) {
+    return {lockFile.GetPathString().GetUTF8().GetCString(), std::to_string(mode), action};
+  }
 };
 
 std::string TryInOtherProcess(const GPathName& lockFile, uint32_t mode) {
@@ -91,23 +102,80 @@ TEST_F(GLockFileTest, AnExclusiveHolderInAnotherProcessRefusesEveryone) {
   EXPECT_FALSE(own.Lock(kLockExclusive));
 }
 
-TEST_F(GLockFileTest, ALockFileThatCannotBeMadeIsNoLock) {
-  // Another drive does not exist: the creation fails, which ends the attempt.
-  PWinLockFileImp missingDrive(GPathName("Q:/locks/x.lock"));
-  EXPECT_FALSE(missingDrive.Lock(kLockShared));
-  EXPECT_FALSE(missingDrive.IsLocked(kLockShared));
-  // A folder in place of the lock file cannot be opened as one.
+// A lock file that no waiting would make lockable throws kErrorCouldNotLock, naming the lock file once, with
+// the system's reason; a lock attempt never takes it for a lock held by another.
+TEST_F(GLockFileTest, ALockFileThatCannotBeLockedIsAnErrorWithItsReason) {
   std::filesystem::create_directories(Posix("locks/folder.lock"));
-  PWinLockFileImp folder(Path("locks/folder.lock"));
-  EXPECT_EQ(
-      [&] {
-        try {
-          return folder.Lock(kLockExclusive) ? 1 : 0;
-        } catch (const GException& e) {
-          return e.GetErrorCode();
-        }
-      }(),
-      0);
+  std::filesystem::create_symlink(Posix("locks/missing"), Posix("locks/dangling.lock"));
+  std::filesystem::create_symlink(Posix("missing/target"), Posix("locks/dangling-folder.lock"));
+  WriteFile("locks/read-only.lock", "");
+  std::filesystem::permissions(Posix("locks/read-only.lock"), std::filesystem::perms::owner_read);
+  const struct {
+    GPathName lockFile;
+    uint32_t mode;
+    const char* reason;
+  } cases[] = {
+      {Path("locks/folder.lock"), kLockShared, "Access is denied."},
+      {Path("locks/folder.lock"), kLockExclusive, "Access is denied."},
+      {Path("locks/dangling.lock"), kLockShared, "The system cannot find the file specified."},
+      {Path("locks/dangling-folder.lock"), kLockExclusive, "The system cannot find the file specified."},
+      {Path("locks/read-only.lock"), kLockExclusive, "Access is denied."},
+  };
+  for (const auto& c : cases) {
+    const std::string path = Utf8Of(c.lockFile.GetPathString());
+    SCOPED_TRACE(path + " in mode " + std::to_string(c.mode));
+    PWinLockFileImp lock(c.lockFile);
+    try {
+      lock.Lock(c.mode);
+      ADD_FAILURE() << "locked or refused without an error";
+    } catch (const GException& e) {
+      EXPECT_EQ(e.GetErrorCode(), kErrorCouldNotLock);
+      EXPECT_EQ(Utf8Of(e.GetFullDescription().Resolve()),
+                path + ": Internal error. Could not lock. " + c.reason);
+    }
+    EXPECT_TRUE(lock.IsLocked(kLockNone));
+  }
+  // Reading needs no write access.
+  PWinLockFileImp readOnly(Path("locks/read-only.lock"));
+  EXPECT_TRUE(readOnly.Lock(kLockShared));
+  // A lock file on a drive that does not exist cannot be made either.
+  EXPECT_EQ(ErrorCodeOf([] { PWinLockFileImp(GPathName("Q:/locks/x.lock")).Lock(kLockShared); }),
+            kErrorInvalidPath);
+}
+
+// A lock file that another user owns and does not let this one write is no lock held by another: the lock
+// attempt of a process of another user fails with kErrorCouldNotLock instead of being refused (and retried
+// for ever).
+TEST_F(GLockFileTest, ALockFileOfAnotherUserIsAnErrorNotContention) {
+  // The other user must reach the lock file.
+  std::filesystem::create_directories(Posix("locks"));
+  OpenToOthers();
+  OpenToOthers("locks");
+  constexpr mode_t kNoFile = 0;
+  const std::string couldNotLock = ErrorAnswer(kErrorCouldNotLock);
+  const struct {
+    mode_t permissions;
+    uint32_t mode;
+    std::string answer;
+  } cases[] = {
+      {0644, kLockShared, "locked"},  // the other user can read the file: the test reaches it
+      {0644, kLockExclusive, couldNotLock},
+      {0600, kLockShared, couldNotLock},
+      {0600, kLockExclusive, couldNotLock},
+      {kNoFile, kLockShared, couldNotLock},  // nor can it create one in the folder
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::oct << c.permissions << " in mode " << c.mode);
+    std::filesystem::remove(Posix("locks/registry.prefslock"));
+    if (c.permissions != kNoFile) {
+      WriteFile("locks/registry.prefslock", "");
+      ASSERT_EQ(chmod(Posix("locks/registry.prefslock").c_str(), c.permissions), 0);
+    }
+    LockHelper other(LockPath(), c.mode, "try", kOtherUser);
+    const std::string answer = other.ReadLine(ChildProcess::kWatchdogLimit);
+    if (answer == kCannotSwitchUser) GTEST_SKIP() << "no right to act as another user";
+    EXPECT_EQ(answer, c.answer);
+  }
 }
 
 }  // namespace

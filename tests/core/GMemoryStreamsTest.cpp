@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "tests/support/StreamTestSupport.h"
 #include "core/streams/GBufferedInStreamDecorator.h"
 #include "core/streams/GMemoryInStream.h"
+#include "tests/support/StreamTestSupport.h"
 
 namespace {
 

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "core/files/GPathName.h"
 #include "core/encodings/GSharedEncodings.h"
+#include "core/errors/GFrameworkErrors.h"
+#include "core/files/GPathName.h"
 #include "core/messages/GStringTables.h"
 #include "tests/support/StringTablesFixture.h"
 
 namespace {
 
 constexpr uint32_t kPlugInError = 30060005;
-constexpr uint32_t kUnknownError = 40052;
 
 class MessageTextTest : public StringTablesTest {
  protected:
@@ -27,7 +27,7 @@ TEST_F(MessageTextTest, PlugInErrorWithAnUnknownErrorResolvesInEnglish) {
   const GStringTableEntry plugInError = {kPlugInError, "Plug-in Error: %1"};
   RegisterStrings("enUS", "WinAnsiEncoding", &plugInError, 1);
   GMessageText message(kPlugInError);
-  message.AddArg(kUnknownError);
+  message.AddArg(static_cast<uint32_t>(kErrorUnknown));
   EXPECT_EQ(Utf8(message.Resolve()), "Plug-in Error: An unknown error has occurred");
 }
 

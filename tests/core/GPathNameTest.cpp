@@ -1,12 +1,12 @@
-#include "tests/support/ExceptionTestSupport.h"
 #include "core/files/GPathName.h"
+#include "tests/support/ExceptionTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "tests/support/FrameworkFixture.h"
 #include "core/errors/GException.h"
+#include "tests/support/FrameworkFixture.h"
 
 namespace {
 
@@ -151,8 +151,8 @@ TEST_F(GPathNameTest, JoiningAddsOneSeparatorAndNormalises) {
     EXPECT_EQ(Text(path), c.joined) << c.folder;
   }
   GPathName folder("C:/a");
-  EXPECT_EQ(ErrorCodeOf([&] { GPathName(folder, GPathName("C:/b")); }), 40066);
-  EXPECT_EQ(ErrorCodeOf([&] { folder.Append(GPathName("//srv/x")); }), 40066);
+  EXPECT_EQ(ErrorCodeOf([&] { GPathName(folder, GPathName("C:/b")); }), kErrorPathNotRelative);
+  EXPECT_EQ(ErrorCodeOf([&] { folder.Append(GPathName("//srv/x")); }), kErrorPathNotRelative);
   EXPECT_EQ(Text(folder), "C:/a");
 }
 
@@ -173,9 +173,10 @@ TEST_F(GPathNameTest, MakeRelativeToWalksUpFromTheBase) {
     const GPathName relative = GPathName(c.path).MakeRelativeTo(GPathName(c.base));
     EXPECT_EQ(Text(relative), c.relative) << c.path << " against " << c.base;
   }
-  EXPECT_EQ(ErrorCodeOf([] { GPathName("C:/a/b/c").MakeRelativeTo(GPathName("D:/a")); }), 40033);
-  EXPECT_EQ(ErrorCodeOf([] { GPathName("a/b").MakeRelativeTo(GPathName("C:/a")); }), 40067);
-  EXPECT_EQ(ErrorCodeOf([] { GPathName("C:/a").MakeRelativeTo(GPathName("a")); }), 40067);
+  EXPECT_EQ(ErrorCodeOf([] { GPathName("C:/a/b/c").MakeRelativeTo(GPathName("D:/a")); }),
+            kErrorDifferentVolumes);
+  EXPECT_EQ(ErrorCodeOf([] { GPathName("a/b").MakeRelativeTo(GPathName("C:/a")); }), kErrorPathNotAbsolute);
+  EXPECT_EQ(ErrorCodeOf([] { GPathName("C:/a").MakeRelativeTo(GPathName("a")); }), kErrorPathNotAbsolute);
 }
 
 TEST_F(GPathNameTest, ComparisonAndContainmentIgnoreLetterCase) {

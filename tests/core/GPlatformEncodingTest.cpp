@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/support/EncodingTestSupport.h"
-#include "tests/support/FrameworkFixture.h"
 #include "core/encodings/GSharedEncodings.h"
 #include "core/encodings/PWinPlatformEncoding.h"
 #include "platform/WinAPI.h"
+#include "tests/support/EncodingTestSupport.h"
+#include "tests/support/FrameworkFixture.h"
 
 namespace {
 

@@ -7,8 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/FrameworkFixture.h"
 #include "core/errors/GException.h"
+#include "core/errors/GFrameworkErrors.h"
+#include "tests/support/FrameworkFixture.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ TEST(GProgressCenterTest, OneCancelRequestAbortsExactlyOneCheck) {
     center.BeginTask(1.0);
     FAIL() << "no exception";
   } catch (const GAbortException& e) {
-    EXPECT_EQ(e.GetErrorCode(), 2459);
+    EXPECT_EQ(e.GetErrorCode(), kErrorCanceled);
   }
   EXPECT_DOUBLE_EQ(center.GetProgress(), 1.0);  // the aborted BeginTask opened nothing
   EXPECT_NO_THROW(center.BeginTask(1.0));

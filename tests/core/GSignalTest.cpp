@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -294,12 +295,12 @@ class Resubscriber : public GReceiver<int> {
 
 // One thread emits while a handler subscribes and unsubscribes a receiver, which takes that receiver's lock
 // under the signal's; another thread subscribes and unsubscribes the same receiver on the emitted signal.
-// The threads run in a child process under the watchdog.
+// The threads run in a child process under a watchdog, which ends it if they deadlock.
 TEST_F(GSignalTest, AHandlerSubscribingWhileAnotherThreadSubscribesDoesNotDeadlock) {
   constexpr int kRounds = 50000;
   EXPECT_EXIT(
       {
-        StartWatchdog(30, "deadlock: the threads did not finish\n");
+        const Watchdog watchdog("the threads subscribing and emitting", std::chrono::seconds(30));
         Counter other;
         Resubscriber resubscriber(other);
         resubscriber.Subscribe(kTestSignal);

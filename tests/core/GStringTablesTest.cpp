@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "core/encodings/GEncoding.h"
-#include "core/framework/GFramework.h"
 #include "core/encodings/GSharedEncodings.h"
 #include "core/encodings/PWinPlatformEncoding.h"
+#include "core/errors/GFrameworkErrors.h"
+#include "core/framework/GFramework.h"
 #include "tests/support/StringTablesFixture.h"
 
 namespace {
@@ -41,9 +42,10 @@ TEST_F(StringTablesTest, FrameworkRegistersItsEnglishTables) {
       {2401, "January"},       {2412, "December"},      {2413, "%2 %1, %3"},
       {2414, "%3:%2:%1"},      {1300, "Points"},        {1325, "Pixels per inch"},
       {1406, "Foot"},          {1500, "pt"},            {1525, "ppi"},
-      {2451, "Out of memory"}, {40052, "An unknown error has occurred"},
       {921032, "English"},     {921033, "English"},     {7000, "PDF Files"},
       {7212, "Text Document"}, {7218, "ICC Profile"},   {7231, "Temporary File"},
+      {kErrorOutOfMemory, "Out of memory"},
+      {kErrorUnknown, "An unknown error has occurred"},
   };
   for (const auto& [id, text] : samples) EXPECT_EQ(LocalText(id), text) << id;
   const GLocalString* entry = GetLanguageTable("enUS")->Lookup(2401);

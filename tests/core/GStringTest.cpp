@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "tests/support/FrameworkFixture.h"
 #include "core/encodings/GEncoding.h"
 #include "core/encodings/GSharedEncodings.h"
+#include "tests/support/FrameworkFixture.h"
 
 namespace {
 

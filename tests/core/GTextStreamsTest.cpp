@@ -4,17 +4,17 @@
 #include <memory>
 #include <string>
 
-#include "tests/support/FrameworkFixture.h"
-#include "tests/support/StreamTestSupport.h"
+#include "core/encodings/GEncoding.h"
+#include "core/encodings/GSharedEncodings.h"
+#include "core/encodings/PWinPlatformEncoding.h"
 #include "core/memory/GArray.h"
 #include "core/streams/GBin2TextStream.h"
 #include "core/streams/GBufferedInStreamDecorator.h"
-#include "core/encodings/GEncoding.h"
 #include "core/streams/GMemoryInStream.h"
-#include "core/encodings/GSharedEncodings.h"
 #include "core/streams/GText2BinStream.h"
 #include "core/text/GTextEscaping.h"
-#include "core/encodings/PWinPlatformEncoding.h"
+#include "tests/support/FrameworkFixture.h"
+#include "tests/support/StreamTestSupport.h"
 
 namespace {
 

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,10 +24,10 @@ class StandInPackagesTest : public RegistryTest {
  protected:
   void SetUp() override {
     RegistryTest::SetUp();
-    StartWatchdog(120, "the stand-in did not finish\n");
+    fWatchdog.emplace("a run of the stand-in", std::chrono::seconds(120));
   }
   void TearDown() override {
-    StopWatchdog();
+    fWatchdog.reset();
     RegistryTest::TearDown();
   }
 
@@ -37,6 +39,8 @@ class StandInPackagesTest : public RegistryTest {
     if (output != nullptr) *output = all;
     return standIn.Wait();
   }
+
+  std::optional<Watchdog> fWatchdog;
 };
 
 TEST_F(StandInPackagesTest, ThePluginReadsUpdatesAndExtractsWhatTheStandInPublishes) {

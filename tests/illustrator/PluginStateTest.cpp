@@ -5,14 +5,14 @@
 #include <string>
 
 #include "apps/host/StandInHost.h"
-#include "tests/illustrator/HostCallTraffic.h"
 #include "core/framework/GFramework.h"
-#include "settings/GCurrentUnit.h"
 #include "illustrator/GAICSHostWindow.h"
 #include "illustrator/GAICSPlugin.h"
 #include "illustrator/GAICSRulerUnits.h"
+#include "settings/GCurrentUnit.h"
 #include "settings/GPrefMemoryModule.h"
 #include "settings/GPreferences.h"
+#include "tests/illustrator/HostCallTraffic.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 
 #include "platform/WinAPI.h"
 #include "tests/platform/FileTestSupport.h"
+#include "tests/support/ScopedUmask.h"
 
 namespace {
 
@@ -34,6 +35,11 @@ class FileSystemEntriesTest : public FileTest {
     MakeLink("file", "upper.LNK");
     MakeLink("missing", "dangling.lnk");
     MakeLink("folder", "plainlink");
+    MakeLink("file", "filelink");
+    MakeLink("locked", "lockedlink");
+    MakeLink("missing", "danglinglink");
+    MakeLink("folder", ".hiddenlink");
+    MakeLink("loop", "loop");
   }
 
   void MakeLink(const std::string& target, const std::string& link) const {
@@ -64,11 +70,17 @@ TEST_F(FileSystemEntriesTest, AttributesFollowPermissionsNamesAndKinds) {
       {u".hidden", FILE_ATTRIBUTE_HIDDEN},
       {u".hiddenfolder", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN},
       {u"locked", FILE_ATTRIBUTE_READONLY},
-      // Shortcuts are files whatever they point to; other links are followed.
+      // Shortcuts are files whatever they point to; other links are reparse points of their target's kind,
+      // never read-only, and a file when the target cannot be reached.
       {u"link.lnk", FILE_ATTRIBUTE_NORMAL},
       {u"upper.LNK", FILE_ATTRIBUTE_NORMAL},
       {u"dangling.lnk", FILE_ATTRIBUTE_NORMAL},
-      {u"plainlink", FILE_ATTRIBUTE_DIRECTORY},
+      {u"plainlink", FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY},
+      {u"filelink", FILE_ATTRIBUTE_REPARSE_POINT},
+      {u"lockedlink", FILE_ATTRIBUTE_REPARSE_POINT},
+      {u"danglinglink", FILE_ATTRIBUTE_REPARSE_POINT},
+      {u".hiddenlink", FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN},
+      {u"loop", FILE_ATTRIBUTE_REPARSE_POINT},
   };
   for (const auto& [name, attributes] : cases) {
     SCOPED_TRACE(Narrow(name));
@@ -81,6 +93,8 @@ TEST_F(FileSystemEntriesTest, AttributesFollowPermissionsNamesAndKinds) {
   ASSERT_TRUE(GetFileAttributesExW(WinPath(u"file").c_str(), GetFileExInfoStandard, &data));
   EXPECT_EQ(data.nFileSizeLow, 5u);
   EXPECT_EQ(data.nFileSizeHigh, 0u);
+  ASSERT_TRUE(GetFileAttributesExW(WinPath(u"filelink").c_str(), GetFileExInfoStandard, &data));
+  EXPECT_EQ(data.nFileSizeLow, 5u);  // the target's
   ASSERT_TRUE(GetFileAttributesExW(WinPath(u"folder").c_str(), GetFileExInfoStandard, &data));
   EXPECT_EQ(data.nFileSizeLow, 0u);
   EXPECT_FALSE(GetFileAttributesExW(WinPath(u"file").c_str(), GetFileExMaxInfoLevel, &data));
@@ -118,6 +132,83 @@ TEST_F(FileSystemEntriesTest, FoldersAreCreatedOnceBelowExistingFolders) {
                  [](const std::u16string& path) { return CreateDirectoryW(path.c_str(), nullptr); });
 }
 
+// As in the user's profile on Windows, what the layer creates is the user's own, whatever the umask allows.
+TEST_F(FileSystemEntriesTest, NewFilesAndFoldersAreTheUsersOwn) {
+  const ScopedUmask usualMask;
+  ASSERT_TRUE(CreateDirectoryW(WinPath(u"new").c_str(), nullptr));
+  EXPECT_EQ(Permissions("new"), 0700u);
+  for (const DWORD disposition : {CREATE_NEW, CREATE_ALWAYS, OPEN_ALWAYS}) {
+    SCOPED_TRACE(disposition);
+    ASSERT_TRUE(CloseHandle(Open(u"new\\file", GENERIC_WRITE, 0, disposition)));
+    EXPECT_EQ(Permissions("new/file"), 0600u);
+    ASSERT_EQ(unlink(PosixPath("new/file").c_str()), 0);
+  }
+  ASSERT_TRUE(CloseHandle(Open(u"new\\read-only", GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_READONLY)));
+  EXPECT_EQ(Permissions("new/read-only"), 0400u);
+  // A file that exists keeps its permissions.
+  ASSERT_EQ(chmod(PosixPath("file").c_str(), 0644), 0);
+  ASSERT_TRUE(CloseHandle(Open(u"file", GENERIC_WRITE, 0, OPEN_ALWAYS)));
+  EXPECT_EQ(Permissions("file"), 0644u);
+}
+
+TEST_F(FileSystemEntriesTest, SecurityCarriesTheAccessListAndTheGroupFromFileToFile) {
+  constexpr SECURITY_INFORMATION kBoth = GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+  constexpr gid_t kOtherGroup = 65534;
+  ASSERT_EQ(chmod(PosixPath("file").c_str(), 0640), 0);
+  ASSERT_EQ(chmod(PosixPath("folder").c_str(), 0755), 0);
+  if (chown(PosixPath("file").c_str(), static_cast<uid_t>(-1), kOtherGroup) != 0) {
+    GTEST_SKIP() << "no right to give a file another group";
+  }
+  MakeFile("copy");
+  DWORD needed = 0;
+  EXPECT_FALSE(GetFileSecurityW(WinPath(u"file").c_str(), kBoth, nullptr, 0, &needed));
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_INSUFFICIENT_BUFFER});
+  ASSERT_GT(needed, 0u);
+  std::vector<BYTE> descriptor(needed + 1);
+  PSECURITY_DESCRIPTOR unaligned = descriptor.data() + 1;  // a caller's buffer need not be aligned
+  ASSERT_TRUE(GetFileSecurityW(WinPath(u"file").c_str(), kBoth, unaligned, needed, &needed));
+  ASSERT_TRUE(SetFileSecurityW(WinPath(u"copy").c_str(), kBoth, unaligned));
+  struct stat status;
+  ASSERT_EQ(stat(PosixPath("copy").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0640u);
+  EXPECT_EQ(status.st_gid, kOtherGroup);
+
+  // Each part alone, and only a part the descriptor holds.
+  ASSERT_TRUE(SetFileSecurityW(WinPath(u"folder").c_str(), GROUP_SECURITY_INFORMATION, unaligned));
+  ASSERT_EQ(stat(PosixPath("folder").c_str(), &status), 0);
+  EXPECT_EQ(status.st_gid, kOtherGroup);
+  EXPECT_EQ(status.st_mode & 0777, 0755u);
+  ASSERT_TRUE(GetFileSecurityW(WinPath(u"locked").c_str(), DACL_SECURITY_INFORMATION, unaligned, needed,
+                               &needed));
+  EXPECT_FALSE(SetFileSecurityW(WinPath(u"copy").c_str(), kBoth, unaligned));
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_PARAMETER});
+  ASSERT_TRUE(SetFileSecurityW(WinPath(u"copy").c_str(), DACL_SECURITY_INFORMATION, unaligned));
+  EXPECT_EQ(GetFileAttributesW(WinPath(u"copy").c_str()), DWORD{FILE_ATTRIBUTE_READONLY});
+  // A shortcut's link has no permissions to change.
+  EXPECT_TRUE(SetFileSecurityW(WinPath(u"link.lnk").c_str(), DACL_SECURITY_INFORMATION, unaligned));
+  EXPECT_EQ(Permissions("folder"), 0755u);
+
+  const std::vector<ErrorCase> missing = {{u"missing", ERROR_FILE_NOT_FOUND},
+                                          {u"missing\\file", ERROR_PATH_NOT_FOUND}};
+  ExpectFailures(missing, [&](const std::u16string& path) {
+    return GetFileSecurityW(path.c_str(), kBoth, unaligned, needed, &needed);
+  });
+  ExpectFailures(missing, [&](const std::u16string& path) {
+    return SetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, unaligned);
+  });
+  // Only the group and the access list (not the owner, 1), a count of what is needed, a descriptor to set.
+  for (const SECURITY_INFORMATION parts : {SECURITY_INFORMATION{0}, SECURITY_INFORMATION{1} | kBoth}) {
+    EXPECT_FALSE(GetFileSecurityW(WinPath(u"file").c_str(), parts, unaligned, needed, &needed));
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_PARAMETER});
+    EXPECT_FALSE(SetFileSecurityW(WinPath(u"file").c_str(), parts, unaligned));
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_PARAMETER});
+  }
+  EXPECT_FALSE(GetFileSecurityW(WinPath(u"file").c_str(), kBoth, unaligned, needed, nullptr));
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_PARAMETER});
+  EXPECT_FALSE(SetFileSecurityW(WinPath(u"file").c_str(), kBoth, nullptr));
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_PARAMETER});
+}
+
 TEST_F(FileSystemEntriesTest, OnlyEmptyWritableFoldersAreRemoved) {
   MakeFolder("readonly");
   chmod(PosixPath("readonly").c_str(), 0555);
@@ -147,6 +238,42 @@ TEST_F(FileSystemEntriesTest, DeletingRemovesFilesAndShortcutsButNoFolders) {
   }
   // The shortcut went, its target stays.
   EXPECT_TRUE(Exists("folder"));
+}
+
+TEST_F(FileSystemEntriesTest, LinksAreRemovedThemselvesAsTheirKindNeverTheirTargets) {
+  // A folder link is removed as a folder, any other link as a file.
+  ExpectFailures({{u"plainlink", ERROR_ACCESS_DENIED}},
+                 [](const std::u16string& path) { return DeleteFileW(path.c_str()); });
+  ExpectFailures({{u"filelink", ERROR_DIRECTORY}, {u"danglinglink", ERROR_DIRECTORY}},
+                 [](const std::u16string& path) { return RemoveDirectoryW(path.c_str()); });
+  MakeFile("folder/inside");
+  EXPECT_TRUE(RemoveDirectoryW(WinPath(u"plainlink").c_str()));
+  for (const char16_t* name : {u"filelink", u"lockedlink", u"danglinglink", u"loop"}) {
+    SCOPED_TRACE(Narrow(name));
+    EXPECT_TRUE(DeleteFileW(WinPath(name).c_str()));
+  }
+  for (const char* link : {"plainlink", "filelink", "lockedlink", "danglinglink", "loop"}) {
+    EXPECT_FALSE(Exists(link)) << link;
+  }
+  EXPECT_TRUE(Exists("folder/inside"));
+  EXPECT_EQ(Contents("file"), "12345");
+  EXPECT_EQ(GetFileAttributesW(WinPath(u"locked").c_str()), DWORD{FILE_ATTRIBUTE_READONLY});
+}
+
+TEST_F(FileSystemEntriesTest, OpeningALinkReachesItsTarget) {
+  // The target's read-only attribute holds through the link, and its folder opens only as a folder.
+  EXPECT_EQ(Open(u"lockedlink", GENERIC_WRITE, 0, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_ACCESS_DENIED});
+  EXPECT_EQ(Open(u"plainlink", GENERIC_READ, 0, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_ACCESS_DENIED});
+  const HANDLE folder = Open(u"plainlink", 0, 0, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+  ASSERT_NE(folder, INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(CloseHandle(folder));
+  ASSERT_TRUE(CopyFileW(WinPath(u"filelink").c_str(), WinPath(u"copy").c_str(), TRUE));
+  EXPECT_EQ(Contents("copy"), "12345");
+  EXPECT_FALSE(CopyFileW(WinPath(u"file").c_str(), WinPath(u"lockedlink").c_str(), FALSE));
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_ACCESS_DENIED});
+  EXPECT_EQ(Contents("locked"), "keep");
 }
 
 TEST_F(FileSystemEntriesTest, CopyingKeepsDataPermissionsAndLastWriteTime) {

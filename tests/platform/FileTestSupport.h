@@ -62,6 +62,12 @@ class FileTest : public ::testing::Test {
     return lstat(PosixPath(relative).c_str(), &status) == 0;
   }
   void MakeReadOnly(const std::string& relative) const { chmod(PosixPath(relative).c_str(), 0444); }
+  // The permission bits of an entry (links followed).
+  mode_t Permissions(const std::string& relative) const {
+    struct stat status {};
+    stat(PosixPath(relative).c_str(), &status);
+    return status.st_mode & 0777;
+  }
 
   HANDLE Open(std::u16string_view relative, DWORD access, DWORD share, DWORD disposition,
               DWORD flagsAndAttributes = FILE_ATTRIBUTE_NORMAL) const {

@@ -25,6 +25,8 @@ class FindFileTest : public FileTest {
     MakeFile("dir/noext");
     MakeFile("dir/.hidden");
     EXPECT_EQ(symlink(PosixPath("dir/sub").c_str(), PosixPath("dir/link.lnk").c_str()), 0);
+    EXPECT_EQ(symlink("..", PosixPath("dir/up").c_str()), 0);
+    EXPECT_EQ(symlink("a.txt", PosixPath("dir/to-a").c_str()), 0);
   }
 
   // The entries a search reports, in its order, each passed to inspect; empty when the search fails.
@@ -63,15 +65,18 @@ TEST_F(FindFileTest, ReportsTheDotEntriesFirstThenEveryEntryWithItsAttributes) {
         attributes[entry.cFileName] = entry.dwFileAttributes;
         sizes[entry.cFileName] = entry.nFileSizeLow;
       });
-  ASSERT_EQ(names.size(), 8u);
+  ASSERT_EQ(names.size(), 10u);
   EXPECT_EQ(names[0], u".");
   EXPECT_EQ(names[1], u"..");
   EXPECT_EQ(Sorted(Names(names.begin() + 2, names.end())),
-            Sorted({u"a.txt", u"B.TXT", u"noext", u".hidden", u"sub", u"link.lnk"}));
+            Sorted({u"a.txt", u"B.TXT", u"noext", u".hidden", u"sub", u"link.lnk", u"up", u"to-a"}));
   EXPECT_EQ(attributes[u"."], DWORD{FILE_ATTRIBUTE_DIRECTORY});
   EXPECT_EQ(attributes[u"sub"], DWORD{FILE_ATTRIBUTE_DIRECTORY});
   EXPECT_EQ(attributes[u".hidden"], DWORD{FILE_ATTRIBUTE_HIDDEN});
   EXPECT_EQ(attributes[u"link.lnk"], DWORD{FILE_ATTRIBUTE_NORMAL});
+  // Other links are reparse points, of their target's kind.
+  EXPECT_EQ(attributes[u"up"], DWORD{FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY});
+  EXPECT_EQ(attributes[u"to-a"], DWORD{FILE_ATTRIBUTE_REPARSE_POINT});
   EXPECT_EQ(attributes[u"a.txt"], DWORD{FILE_ATTRIBUTE_NORMAL});
   EXPECT_EQ(sizes[u"a.txt"], 3u);
   EXPECT_EQ(Find(u"*", FIND_FIRST_EX_LARGE_FETCH), names);

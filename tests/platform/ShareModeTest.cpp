@@ -91,9 +91,10 @@ TEST_F(ShareModeTest, OpenFilesCanBeDeletedOrRenamedOnlyWhenDeletingIsShared) {
   EXPECT_EQ(GetLastError(), DWORD{ERROR_SHARING_VIOLATION});
   EXPECT_FALSE(MoveFileExW(WinPath(u"file").c_str(), WinPath(u"moved").c_str(), 0));
   EXPECT_EQ(GetLastError(), DWORD{ERROR_SHARING_VIOLATION});
-  // A file in use cannot be replaced.
+  // Nor can it be replaced: the handle holds it.
   EXPECT_FALSE(MoveFileExW(WinPath(u"other").c_str(), WinPath(u"file").c_str(), MOVEFILE_REPLACE_EXISTING));
-  EXPECT_EQ(GetLastError(), DWORD{ERROR_ACCESS_DENIED});
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_SHARING_VIOLATION});
+  EXPECT_EQ(Contents("file"), "data");
   CloseHandle(reader);
 
   const HANDLE sharing = Open(u"file", GENERIC_READ, kShareAll, OPEN_EXISTING);

@@ -11,6 +11,7 @@
 
 #include "platform/WinAPI.h"
 #include "tests/platform/FileTestSupport.h"
+#include "tests/support/ScopedUmask.h"
 
 namespace {
 
@@ -24,15 +25,16 @@ std::u16string FolderPath(int folder, HRESULT expected) {
 }
 
 TEST_F(SpecialFolderTest, AppDataComesFromXdgConfigHomeAndIsCreatedOnRequest) {
+  const ScopedUmask usualMask;
   EXPECT_EQ(FolderPath(CSIDL_APPDATA, HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)), u"");
   EXPECT_EQ(FolderPath(CSIDL_APPDATA | CSIDL_FLAG_DONT_VERIFY, S_OK), WinPath(u"config"));
   EXPECT_FALSE(Exists("config"));
   EXPECT_EQ(FolderPath(CSIDL_APPDATA | CSIDL_FLAG_CREATE, S_OK), WinPath(u"config"));
-  EXPECT_TRUE(Exists("config"));
+  EXPECT_EQ(Permissions("config"), 0700u);  // the user's own, as the profile on Windows
 
   setenv("XDG_CONFIG_HOME", PosixPath("a/b/c/").c_str(), 1);
   EXPECT_EQ(FolderPath(CSIDL_APPDATA | CSIDL_FLAG_CREATE, S_OK), WinPath(u"a\\b\\c"));
-  EXPECT_TRUE(Exists("a/b/c"));
+  for (const char* folder : {"a", "a/b", "a/b/c"}) EXPECT_EQ(Permissions(folder), 0700u) << folder;
   // Without the variable, or with a relative one, which the XDG rules ignore: $HOME/.config.
   for (const char* variable : {static_cast<const char*>(nullptr), "relative/folder"}) {
     if (variable != nullptr) {
@@ -45,8 +47,10 @@ TEST_F(SpecialFolderTest, AppDataComesFromXdgConfigHomeAndIsCreatedOnRequest) {
 }
 
 TEST_F(SpecialFolderTest, CommonAppDataIsTheFirstSystemConfigurationFolder) {
+  const ScopedUmask usualMask;
   setenv("XDG_CONFIG_DIRS", (PosixPath("first") + ":" + PosixPath("second")).c_str(), 1);
   EXPECT_EQ(FolderPath(CSIDL_COMMON_APPDATA | CSIDL_FLAG_CREATE, S_OK), WinPath(u"first"));
+  EXPECT_EQ(Permissions("first"), 0755u);  // open to every user
   EXPECT_FALSE(Exists("second"));
   EXPECT_EQ(FolderPath(0x7F, E_INVALIDARG), u"");
   char16_t path[MAX_PATH];

@@ -1,13 +1,11 @@
-// Kernel base services: the last error per thread, critical sections, thread and process ids, clocks,
-// local memory and the user name.
+// Kernel base services: the last error per thread, critical sections, thread and process ids, clocks and
+// local memory.
 #include <gtest/gtest.h>
 
-#include <pwd.h>
 #include <unistd.h>
 
 #include <ctime>
 #include <future>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -161,33 +159,6 @@ TEST(LocalMemoryTest, ZeroInitialisesOnRequestAndFreesToNull) {
 TEST(LocalMemoryTest, RefusesMovableMemory) {
   constexpr UINT kMovable = 0x0002;
   EXPECT_EQ(LocalAlloc(kMovable, 16), nullptr);
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
-}
-
-TEST(UserNameTest, IsTheLoginNameOfTheEffectiveUserWithTheBufferRulesOfWindows) {
-  const passwd* account = getpwuid(geteuid());
-  ASSERT_NE(account, nullptr);
-  const std::string login = account->pw_name;
-  const std::u16string expected(login.begin(), login.end());  // login names here are ASCII
-
-  char16_t buffer[UNLEN + 1];
-  DWORD size = UNLEN + 1;
-  ASSERT_TRUE(GetUserNameW(buffer, &size));
-  EXPECT_EQ(size, expected.size() + 1);
-  EXPECT_EQ(std::u16string(buffer), expected);
-
-  // Too small: nothing stored, the room needed (with the terminator) reported.
-  size = static_cast<DWORD>(expected.size());
-  buffer[0] = u'#';
-  EXPECT_FALSE(GetUserNameW(buffer, &size));
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
-  EXPECT_EQ(size, expected.size() + 1);
-  EXPECT_EQ(buffer[0], u'#');
-  size = 0;
-  EXPECT_FALSE(GetUserNameW(nullptr, &size));
-  EXPECT_EQ(size, expected.size() + 1);
-
-  EXPECT_FALSE(GetUserNameW(buffer, nullptr));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 

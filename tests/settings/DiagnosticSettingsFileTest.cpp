@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "settings/GDiagnosticSettings.h"
 #include "core/text/GWideText.h"
 #include "platform/WinAPI.h"
-#include "tests/support/TempFolderFixture.h"
+#include "settings/GDiagnosticSettings.h"
 #include "tests/settings/PrefsTestSupport.h"
+#include "tests/support/TempFolderFixture.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/ExceptionTestSupport.h"
-#include "tests/support/FrameworkFixture.h"
-#include "settings/GDiagnosticSettings.h"
 #include "core/errors/GException.h"
 #include "core/files/GPathName.h"
 #include "core/files/GSpecialFolders.h"
+#include "settings/GDiagnosticSettings.h"
+#include "tests/support/ExceptionTestSupport.h"
+#include "tests/support/FrameworkFixture.h"
 #include "tests/support/TempHome.h"
 
 namespace {

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "core/streams/GText2BinStream.h"
 #include "core/streams/GBufferOutStream.h"
+#include "core/streams/GText2BinStream.h"
 #include "settings/GDictText.h"
-#include "tests/support/FrameworkFixture.h"
 #include "tests/settings/PrefsTestSupport.h"
+#include "tests/support/FrameworkFixture.h"
 
 namespace {
 

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/errors/GException.h"
+#include "core/text/GWideText.h"
+#include "platform/WinAPI.h"
 #include "settings/GPrefFileModule.h"
-#include "tests/support/TempFolderFixture.h"
 #include "tests/settings/PrefsTestSupport.h"
+#include "tests/support/ScopedUmask.h"
+#include "tests/support/TempFolderFixture.h"
 
 namespace {
 
@@ -23,6 +27,7 @@ class GPrefFileModuleTest : public TempFolderTest {
   }
 
   const std::string fFile = "prefs/FarsendPlugins.pref";
+  static constexpr gid_t kOtherGroup = 65534;
 };
 
 TEST_F(GPrefFileModuleTest, SavesTheFileAndReadsItBack) {
@@ -88,6 +93,56 @@ TEST_F(GPrefFileModuleTest, AFailedSaveKeepsTheOldFileAndTheModification) {
   EXPECT_TRUE(module.IsModified());
   EXPECT_EQ(ReadFile(fFile), old);
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"FarsendPlugins.pref"});  // the new file is gone
+}
+
+// The new file of a save is the user's own (0600, see the shared module's tests); the file it replaces
+// passes its mode and group on.
+TEST_F(GPrefFileModuleTest, AReplacedFileKeepsItsModeAndGroup) {
+  const ScopedUmask usualMask;
+  GPrefFileModule module(Path(fFile), GetUnicodeEncoding());
+  module.SetValue("S", "k", GString("new"));
+  module.Save();
+  const struct {
+    mode_t permissions;
+    gid_t group;
+  } cases[] = {{0600, getgid()}, {0640, kOtherGroup}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::oct << c.permissions << std::dec << " of group " << c.group);
+    if (chown(Posix(fFile).c_str(), static_cast<uid_t>(-1), c.group) != 0) {
+      GTEST_SKIP() << "no right to give the file another group";
+    }
+    ASSERT_EQ(chmod(Posix(fFile).c_str(), c.permissions), 0);
+    module.SetValue("S", "k", GString(static_cast<int32_t>(c.permissions)));
+    module.Save();
+    struct stat status {};
+    ASSERT_EQ(stat(Posix(fFile).c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, c.permissions);
+    EXPECT_EQ(status.st_gid, c.group);
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"FarsendPlugins.pref"});
+  }
+}
+
+TEST_F(GPrefFileModuleTest, ASaveThatAnotherHandleKeepsFromReplacingTheFileSaysSo) {
+  GPrefFileModule module(Path(fFile), GetUnicodeEncoding());
+  module.SetValue("S", "k", GString("old"));
+  module.Save();
+  // A reader that does not share deleting, as Windows programs open files by default.
+  const std::u16string platform = GToWide(Path(fFile).GetPlatformText());
+  const HANDLE reader = CreateFileW(reinterpret_cast<LPCWSTR>(platform.c_str()), GENERIC_READ,
+                                    FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  module.SetValue("S", "k", GString("new"));
+  try {
+    module.Save();
+    ADD_FAILURE() << "saved over a file in use";
+  } catch (const PWin32SystemException& e) {
+    EXPECT_EQ(e.GetSystemErrorCode(), static_cast<uint32_t>(ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(Utf8Of(e.GetFullDescription().Resolve()),
+              Utf8Of(Path(fFile).GetPathString()) +
+                  ": The process cannot access the file because it is being used by another process.");
+  }
+  CloseHandle(reader);
+  EXPECT_TRUE(module.IsModified());
 }
 
 }  // namespace

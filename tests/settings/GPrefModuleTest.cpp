@@ -9,8 +9,8 @@
 #include "settings/GPrefMemoryModule.h"
 #include "settings/GPrefModule.h"
 #include "settings/GPrefsText.h"
-#include "tests/support/FrameworkFixture.h"
 #include "tests/settings/PrefsTestSupport.h"
+#include "tests/support/FrameworkFixture.h"
 
 namespace {
 

@@ -3,17 +3,24 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/errors/GException.h"
+#include "core/files/GLockFile.h"
 #include "settings/GPrefSharedFileModule.h"
 #include "settings/GPrefsText.h"
-#include "tests/support/TempFolderFixture.h"
-#include "tests/support/ChildProcess.h"
 #include "tests/settings/PrefsTestSupport.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/ExceptionTestSupport.h"
+#include "tests/support/OtherUser.h"
+#include "tests/support/ScopedUmask.h"
+#include "tests/support/TempFolderFixture.h"
 
 namespace {
 
@@ -24,7 +31,21 @@ class GPrefSharedFileModuleTest : public TempFolderTest {
   // Reads the file as another program would: true when it is complete prefs text.
   bool ReadBack(GPrefSections& sections) const { return ReadPrefsFile(Path(fFile), sections, nullptr); }
 
+  // What helper processes answer to a load and to a save of the file, in that order; with user, helpers of
+  // that user. A helper that waits for ever is killed by the watchdog.
+  std::vector<std::string> LoadAndSave(std::optional<uid_t> user = std::nullopt) const {
+    std::vector<std::string> answers;
+    for (const char* command : {"load", "save"}) {
+      const std::vector<std::string> arguments = {command, Internal(fFile)};
+      ChildProcess helper(ZZ_PREFS_HELPER, user ? AsUser(*user, arguments) : arguments);
+      answers.push_back(helper.ReadLine(ChildProcess::kWatchdogLimit));
+    }
+    return answers;
+  }
+
   const std::string fFile = "Printer Processor/TalvaroPrinterProcessor.prefs";
+  const std::string fLockFile = "Printer Processor/TalvaroPrinterProcessor.prefslock";
+  static constexpr const char* kOneSection = "#BEGINPREFS\r\n\"S\"\r\n#BEGINDICT\r\n\"k\" \"v\"\r\n#ENDDICT\r\n";
 };
 
 TEST_F(GPrefSharedFileModuleTest, TheLockFileAppendsLockToTheExtension) {
@@ -44,7 +65,7 @@ TEST_F(GPrefSharedFileModuleTest, ReadsTheDetectedEncodingAndWritesItsOwn) {
             "\xEF\xBB\xBF#BEGINPREFS\r\n\"S\"\r\n#BEGINDICT\r\n\"k\" \"\xE2\x82\xAC\"\r\n#ENDDICT\r\n");
   GPrefSharedFileModule module(Path(fFile), GetUnicodeEncoding());
   EXPECT_EQ(SectionsOf(module), (SectionMap{{"S", {{"k", "\xE2\x82\xAC"}}}}));
-  EXPECT_TRUE(Exists("Printer Processor/TalvaroPrinterProcessor.prefslock"));
+  EXPECT_TRUE(Exists(fLockFile));
 
   module.SetValue("S", "j", GString("v"));
   module.Save();
@@ -104,18 +125,95 @@ TEST_F(GPrefSharedFileModuleTest, AnOddByteAfterUnicodeTextLosesNothing) {
   }
 }
 
-TEST_F(GPrefSharedFileModuleTest, ALockThatCannotBeHadIsAnError) {
+// Loading and saving in helper processes, which the watchdog kills if they wait for a lock that is never
+// granted: a lock file that cannot be locked fails both with kErrorCouldNotLock (loading too, instead of an
+// empty module).
+TEST_F(GPrefSharedFileModuleTest, ALockFileThatCannotBeLockedFailsLoadAndSaveInsteadOfWaiting) {
+  WriteFile(fFile, kOneSection);
+  const std::string couldNotLock = ErrorAnswer(kErrorCouldNotLock);
+  const struct {
+    const char* lockFile;
+    std::function<void(const std::string& path)> make;
+    std::string load;
+  } cases[] = {
+      {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); }, couldNotLock},
+      {"a dangling link",
+       [this](const std::string& path) { std::filesystem::create_symlink(Posix("missing/lock"), path); },
+       couldNotLock},
+      // Read-only is fine for reading, not for writing.
+      {"read-only",
+       [](const std::string& path) {
+         std::ofstream{path};
+         chmod(path.c_str(), 0444);
+       },
+       "loaded 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lockFile);
+    std::filesystem::remove(Posix(fLockFile));
+    c.make(Posix(fLockFile));
+    EXPECT_EQ(LoadAndSave(), (std::vector<std::string>{c.load, couldNotLock}));
+    EXPECT_EQ(ReadFile(fFile), kOneSection);
+  }
+  // A save that fails keeps the change for a later one.
+  GPrefSharedFileModule module(Path(fFile), GetUnicodeEncoding());
+  module.SetValue("S", "k", GString("changed"));
+  EXPECT_EQ(ErrorCodeOf([&module] { module.Save(); }), kErrorCouldNotLock);
+  EXPECT_TRUE(module.IsModified());
+}
+
+// The same for a lock file of another user that this one may not write, or not even read.
+TEST_F(GPrefSharedFileModuleTest, ALockFileOfAnotherUserFailsInsteadOfWaiting) {
+  WriteFile(fFile, kOneSection);
+  ASSERT_EQ(chmod(Posix(fFile).c_str(), 0644), 0);
+  OpenToOthers();
+  OpenToOthers("Printer Processor");
+  const std::string couldNotLock = ErrorAnswer(kErrorCouldNotLock);
+  const struct {
+    mode_t permissions;
+    std::string load;
+  } cases[] = {{0644, "loaded 1"}, {0600, couldNotLock}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::oct << c.permissions);
+    WriteFile(fLockFile, "");
+    ASSERT_EQ(chmod(Posix(fLockFile).c_str(), c.permissions), 0);
+    const std::vector<std::string> answers = LoadAndSave(kOtherUser);
+    if (answers.front() == kCannotSwitchUser) GTEST_SKIP() << "no right to act as another user";
+    EXPECT_EQ(answers, (std::vector<std::string>{c.load, couldNotLock}));
+    EXPECT_EQ(ReadFile(fFile), kOneSection);
+  }
+}
+
+// A saving user who may not give the file's group (one the user is no member of) still saves: the new file
+// keeps the user's own group and the mode without the group's access, so it is never more open than before.
+TEST_F(GPrefSharedFileModuleTest, AFileOfAGroupTheSaverMayNotGiveIsSavedClosedToGroups) {
+  WriteFile(fFile, kOneSection);
+  OpenToOthers();
+  if (chown(Posix("Printer Processor").c_str(), kOtherUser, kOtherUser) != 0 ||
+      chown(Posix(fFile).c_str(), kOtherUser, 0) != 0) {
+    GTEST_SKIP() << "no right to give files away";
+  }
+  ASSERT_EQ(chmod(Posix(fFile).c_str(), 0640), 0);
+  ChildProcess save(ZZ_PREFS_HELPER, AsUser(kOtherUser, {"save", Internal(fFile)}));
+  const std::string answer = save.ReadLine(ChildProcess::kWatchdogLimit);
+  if (answer == kCannotSwitchUser) GTEST_SKIP() << "no right to act as another user";
+  EXPECT_EQ(answer, "saved");
+  struct stat status {};
+  ASSERT_EQ(stat(Posix(fFile).c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
+  EXPECT_NE(status.st_gid, 0u);
+  ChildProcess load(ZZ_PREFS_HELPER, {"load", Internal(fFile)});
+  EXPECT_EQ(load.ReadLine(ChildProcess::kWatchdogLimit), "loaded 2");
+}
+
+TEST_F(GPrefSharedFileModuleTest, TheFilesAndFoldersItCreatesAreTheUsersOwn) {
+  const ScopedUmask usualMask;
   GPrefSharedFileModule module(Path(fFile), GetUnicodeEncoding());
   module.SetValue("S", "k", GString("v"));
-  WriteFile("Printer Processor/TalvaroPrinterProcessor.prefslock", "");
-  ASSERT_EQ(chmod(Posix("Printer Processor/TalvaroPrinterProcessor.prefslock").c_str(), 0444), 0);
-  EXPECT_THROW(module.Save(), GException);  // a read-only lock file is never granted for writing
-  EXPECT_TRUE(module.IsModified());
-
-  std::filesystem::remove(Posix("Printer Processor/TalvaroPrinterProcessor.prefslock"));
-  std::filesystem::create_directories(Posix("Printer Processor/TalvaroPrinterProcessor.prefslock"));
-  WriteFile(fFile, "#BEGINPREFS\r\n#ENDPREFS\r\n");
-  EXPECT_THROW(module.Reload(), GException);  // a folder in the lock file's place cannot be locked
+  module.Save();
+  EXPECT_EQ(Permissions("Printer Processor"), 0700u);
+  EXPECT_EQ(Permissions(fFile), 0600u);
+  EXPECT_EQ(Permissions(fLockFile), 0600u);
 }
 
 TEST_F(GPrefSharedFileModuleTest, SavingWaitsForTheLockOfAnotherProcess) {

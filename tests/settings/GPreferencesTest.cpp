@@ -4,10 +4,11 @@
 #include <vector>
 
 #include "core/errors/GException.h"
+#include "core/errors/GFrameworkErrors.h"
 #include "settings/GPrefMemoryModule.h"
 #include "settings/GPreferences.h"
-#include "tests/support/FrameworkFixture.h"
 #include "tests/settings/PrefsTestSupport.h"
+#include "tests/support/FrameworkFixture.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ class LoggingModule : public GPrefMemoryModule {
  protected:
   void DoSave() override {
     fLog.push_back("save " + fName);
-    if (fFailSave) throw GSimpleException(40003);
+    if (fFailSave) throw GSimpleException(kErrorIO);
     GPrefMemoryModule::DoSave();
   }
 

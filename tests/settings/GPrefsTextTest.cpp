@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "core/streams/GMemoryInStream.h"
 #include "core/streams/GBufferOutStream.h"
+#include "core/streams/GMemoryInStream.h"
 #include "settings/GPrefMemoryModule.h"
 #include "settings/GPrefsText.h"
-#include "tests/support/FrameworkFixture.h"
 #include "tests/settings/PrefsTestSupport.h"
+#include "tests/support/FrameworkFixture.h"
 
 namespace {
 

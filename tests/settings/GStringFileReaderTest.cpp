@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/encodings/GEncoding.h"
-#include "core/streams/GMemoryInStream.h"
 #include "core/encodings/GSharedEncodings.h"
+#include "core/streams/GMemoryInStream.h"
 #include "core/text/GUTF16.h"
 #include "tests/support/StringTablesFixture.h"
 

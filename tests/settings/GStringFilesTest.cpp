@@ -4,15 +4,15 @@
 
 #include <string>
 
-#include "core/errors/GException.h"
 #include "core/encodings/GSharedEncodings.h"
-#include "core/text/GWideText.h"
-#include "platform/WinAPI.h"
+#include "core/errors/GException.h"
 #include "core/messages/GMessageText.h"
 #include "core/messages/GStringTables.h"
+#include "core/text/GWideText.h"
+#include "platform/WinAPI.h"
+#include "tests/settings/PrefsTestSupport.h"
 #include "tests/support/ExceptionTestSupport.h"
 #include "tests/support/TempFolderFixture.h"
-#include "tests/settings/PrefsTestSupport.h"
 
 namespace {
 
@@ -139,14 +139,14 @@ TEST_F(StringFilesTest, TheShippedGermanFileTranslatesUnitsAndErrorMessages) {
   EXPECT_EQ(LocalText(1306), "Fu\xC3\x9F");
   EXPECT_EQ(LocalText(1402), "Zoll");
   EXPECT_EQ(LocalText(1500), "pt");  // abbreviations stay English
-  EXPECT_EQ(LocalText(40001), "Datei nicht gefunden");
+  EXPECT_EQ(LocalText(kErrorFileNotFound), "Datei nicht gefunden");
   EXPECT_EQ(LocalText(30060014), "Fehler beim Export nach Zozuriror");
   EXPECT_EQ(
       LocalText(30060019),
       "Das aktuelle Dokument kann nicht gespeichert werden. Speichern Sie das Dokument und versuchen Sie "
       "es erneut.");
   GMessageText hostError(30060005);
-  hostError.AddArg(static_cast<uint32_t>(40052));
+  hostError.AddArg(static_cast<uint32_t>(kErrorUnknown));
   EXPECT_EQ(Utf8Of(hostError.Resolve()), "Plug-in-Fehler: Ein unbekannter Fehler ist aufgetreten");
   const GLocalString* entry = GetLanguageTable("deDE")->Lookup(30060014);
   ASSERT_NE(entry, nullptr);

@@ -10,12 +10,12 @@
 
 #include "core/encodings/GSharedEncodings.h"
 #include "core/files/GSpecialFolders.h"
+#include "core/messages/GStringTables.h"
 #include "settings/GPrefFileModule.h"
 #include "settings/GStringFiles.h"
-#include "core/messages/GStringTables.h"
+#include "tests/support/DigitPattern.h"
 #include "tests/support/ExceptionTestSupport.h"
 #include "tests/support/TempFolderFixture.h"
-#include "tests/support/DigitPattern.h"
 
 namespace {
 

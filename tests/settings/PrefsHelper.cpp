@@ -11,21 +11,28 @@
 //   prefs_test_helper hold-then-write <file>
 //       takes the file's exclusive lock, prints "locked", waits for the end of its input, replaces the file
 //       by one holding "Helper"/"written" = "yes" and gives the lock up.
+//   prefs_test_helper load <file>
+//       loads the file and prints "loaded <number of sections>".
+//   prefs_test_helper save <file>
+//       loads the file, sets "Helper"/"saved" = "yes", saves and prints "saved".
 //
-// Files are named in the internal notation. The exit status is 0, or 1 after a GException (which prints
-// "error <code>"), or 2 for a wrong command line.
+// Files are named in the internal notation. With "--user" in front (tests/support/OtherUser.h) the helper
+// acts as another user. The exit status is 0, or 1 after a GException (which prints "error <code>", see
+// ErrorAnswer), or 2 for a wrong command line, or 3 when it cannot switch users.
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
 
-#include "core/errors/GException.h"
-#include "core/framework/GFramework.h"
-#include "core/files/GLockFile.h"
 #include "core/encodings/GSharedEncodings.h"
+#include "core/errors/GException.h"
+#include "core/files/GLockFile.h"
+#include "core/framework/GFramework.h"
 #include "settings/GPrefSharedFileModule.h"
 #include "settings/GPrefsText.h"
 #include "settings/GSettingsServices.h"
+#include "tests/support/ExceptionTestSupport.h"
+#include "tests/support/OtherUser.h"
 
 namespace {
 
@@ -72,6 +79,20 @@ void HoldThenWrite(const GPathName& file) {
   WritePrefsFile(sections, file, GetUnicodeEncoding());
 }
 
+void Load(const GPathName& file) {
+  GPrefSharedFileModule module(file, GetUnicodeEncoding());
+  GArray<GBuffer> sections;
+  module.GetSections(sections);
+  std::cout << "loaded " << sections.GetCount() << std::endl;
+}
+
+void Save(const GPathName& file) {
+  GPrefSharedFileModule module(file, GetUnicodeEncoding());
+  module.SetValue("Helper", "saved", GString("yes"));
+  module.Save();
+  std::cout << "saved" << std::endl;
+}
+
 int Run(int argc, char** argv) {
   const std::string command = argc > 2 ? argv[1] : "";
   if (command == "add-keys" && argc == 5) {
@@ -80,9 +101,14 @@ int Run(int argc, char** argv) {
     SaveLoop(GPathName(argv[2]), std::atoi(argv[3]));
   } else if (command == "hold-then-write" && argc == 3) {
     HoldThenWrite(GPathName(argv[2]));
+  } else if (command == "load" && argc == 3) {
+    Load(GPathName(argv[2]));
+  } else if (command == "save" && argc == 3) {
+    Save(GPathName(argv[2]));
   } else {
     std::cerr << "usage: " << argv[0]
-              << " add-keys <file> <prefix> <count> | save-loop <file> <keys> | hold-then-write <file>\n";
+              << " [--user <uid>] add-keys <file> <prefix> <count> | save-loop <file> <keys> |"
+                 " hold-then-write <file> | load <file> | save <file>\n";
     return 2;
   }
   return 0;
@@ -91,13 +117,17 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!SwitchUserAsAsked(argc, argv)) {
+    std::cout << kCannotSwitchUser << std::endl;
+    return 3;
+  }
   GAddSettingsServices();
   if (!GInitializeFramework()) return 2;
   int status;
   try {
     status = Run(argc, argv);
   } catch (const GException& e) {
-    std::cout << "error " << e.GetErrorCode() << std::endl;
+    std::cout << ErrorAnswer(e.GetErrorCode()) << std::endl;
     status = 1;
   }
   GTerminateFramework();

@@ -6,12 +6,12 @@
 #include <map>
 #include <string>
 
-#include "core/streams/GBin2TextStream.h"
-#include "core/text/GBuffer.h"
-#include "core/streams/GBufferedInStreamDecorator.h"
-#include "core/memory/GHashTable.h"
-#include "core/streams/GMemoryInStream.h"
 #include "core/encodings/GSharedEncodings.h"
+#include "core/memory/GHashTable.h"
+#include "core/streams/GBin2TextStream.h"
+#include "core/streams/GBufferedInStreamDecorator.h"
+#include "core/streams/GMemoryInStream.h"
+#include "core/text/GBuffer.h"
 #include "core/text/GString.h"
 #include "settings/GPrefModule.h"
 #include "settings/GSettingsTables.h"

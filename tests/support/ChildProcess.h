@@ -5,11 +5,14 @@
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -52,6 +55,8 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   bool IsRunning() const { return fPid > 0; }
+  // The process id, until the process has been waited for.
+  pid_t Id() const { return fPid; }
 
   // The next line of the helper's output; empty once the helper has ended.
   std::string ReadLine() {
@@ -59,6 +64,29 @@ class ChildProcess {
     char c;
     while (read(fOutput, &c, 1) == 1 && c != '\n') line += c;
     return line;
+  }
+  // The same, waiting at most limit for the whole line: the watchdog of a helper that hangs when what it
+  // tests is broken. A helper that does not answer in time is killed, and the answer is kTimedOut.
+  static constexpr const char* kTimedOut = "(no answer in time)";
+  // A limit that only a hanging helper reaches.
+  static constexpr std::chrono::seconds kWatchdogLimit{30};
+  std::string ReadLine(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    std::string line;
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      pollfd output{fOutput, POLLIN, 0};
+      const int ready = left.count() > 0 ? poll(&output, 1, static_cast<int>(left.count())) : 0;
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready <= 0) {
+        Kill();
+        return kTimedOut;
+      }
+      char c;
+      if (read(fOutput, &c, 1) != 1 || c == '\n') return line;
+      line += c;
+    }
   }
   void WriteLine(const std::string& line) {
     const std::string text = line + "\n";

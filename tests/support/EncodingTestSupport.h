@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "core/encodings/GEncoding.h"
 #include "core/text/GBuffer.h"
 #include "core/text/GCharCode.h"
-#include "core/encodings/GEncoding.h"
 
 inline GBuffer BytesBuffer(const std::string& bytes) {
   return GBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));

@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "tests/support/ExceptionTestSupport.h"
-#include "tests/support/EncodingTestSupport.h"
-#include "core/streams/GBufferOutStream.h"
 #include "core/errors/GException.h"
+#include "core/streams/GBufferOutStream.h"
 #include "core/streams/GInStream.h"
 #include "core/streams/GMemoryInStream.h"
 #include "core/text/GString.h"
+#include "tests/support/EncodingTestSupport.h"
+#include "tests/support/ExceptionTestSupport.h"
 
 // Collects everything written to it; Bytes() gives the bytes as a byte text.
 class MemoryOutStream : public GBufferOutStream {

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "core/text/GString.h"
 #include "core/messages/GStringTables.h"
+#include "core/text/GString.h"
 #include "tests/support/FrameworkFixture.h"
 
 class StringTablesTest : public FrameworkTest {

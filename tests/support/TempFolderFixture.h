@@ -5,6 +5,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,8 +14,8 @@
 #include <optional>
 #include <string>
 
-#include "core/framework/GFramework.h"
 #include "core/files/GPathName.h"
+#include "core/framework/GFramework.h"
 #include "platform/WinAPI.h"
 #include "tests/support/TempHome.h"
 
@@ -51,6 +53,15 @@ class TempFolderTest : public ::testing::Test {
   }
   bool Exists(const std::string& relative) const {
     return std::filesystem::symlink_status(Posix(relative)).type() != std::filesystem::file_type::not_found;
+  }
+  // Lets other users into a folder ("" for the test folder itself) and read it, for the tests of another
+  // user's access.
+  void OpenToOthers(const std::string& relative = "") const { chmod(Posix(relative).c_str(), 0755); }
+  // The permission bits of an entry (links followed).
+  mode_t Permissions(const std::string& relative) const {
+    struct stat status {};
+    stat(Posix(relative).c_str(), &status);
+    return status.st_mode & 0777;
   }
 
  private:

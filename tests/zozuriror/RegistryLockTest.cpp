@@ -2,6 +2,8 @@
 // which the read or the save fails with 40092 naming the lock file and changes nothing.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -20,10 +22,10 @@ class RegistryLockTest : public RegistryTest {
  protected:
   void SetUp() override {
     RegistryTest::SetUp();
-    StartWatchdog(60, "the wait for the registry's lock file did not end\n");
+    fWatchdog.emplace("the wait for the registry's lock file", std::chrono::seconds(60));
   }
   void TearDown() override {
-    StopWatchdog();
+    fWatchdog.reset();
     RegistryTest::TearDown();
   }
 
@@ -48,6 +50,8 @@ class RegistryLockTest : public RegistryTest {
     }
     return "";
   }
+
+  std::optional<Watchdog> fWatchdog;
 };
 
 TEST_F(RegistryLockTest, AHeldWriteLockEndsTheReadAfterTheLimitNamingTheLockFile) {

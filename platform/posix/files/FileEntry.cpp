@@ -16,13 +16,20 @@ constexpr unsigned kWantedFields = STATX_BASIC_STATS | STATX_BTIME;
 
 FILETIME TimeOfStamp(const struct statx_timestamp& stamp) { return FileTimeOf(stamp.tv_sec, stamp.tv_nsec); }
 
-FileEntry EntryOf(const struct statx& status, std::string_view name, bool isShortcut) {
+// What an entry is: a file or folder (or a link read as its target), a shortcut, or another symbolic link
+// described with its target's status.
+enum class EntryKind { kPlain, kShortcut, kLink };
+
+FileEntry EntryOf(const struct statx& status, std::string_view name, EntryKind kind) {
   FileEntry entry;
-  entry.isShortcut = isShortcut;
+  entry.isShortcut = kind == EntryKind::kShortcut;
   const bool isFolder = S_ISDIR(status.stx_mode);
   if (isFolder) entry.attributes |= FILE_ATTRIBUTE_DIRECTORY;
+  if (kind == EntryKind::kLink) entry.attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
   // A symbolic link has no permissions of its own.
-  if (!isShortcut && IsReadOnlyMode(status.stx_mode)) entry.attributes |= FILE_ATTRIBUTE_READONLY;
+  if (kind == EntryKind::kPlain && IsReadOnlyMode(status.stx_mode)) {
+    entry.attributes |= FILE_ATTRIBUTE_READONLY;
+  }
   if (!name.empty() && name.front() == '.') entry.attributes |= FILE_ATTRIBUTE_HIDDEN;
   if (entry.attributes == 0) entry.attributes = FILE_ATTRIBUTE_NORMAL;
   // File systems without birth times give the time of the last status change instead.
@@ -48,29 +55,31 @@ bool IsShortcutName(std::string_view name) {
   return true;
 }
 
-bool ReadFileEntry(int folderFd, const std::string& path, std::string_view name, FileEntry& entry) {
+bool ReadFileEntry(int folderFd, const std::string& path, std::string_view name, FileEntry& entry,
+                   LinkView view) {
   struct statx status;
   if (statx(folderFd, path.c_str(), AT_SYMLINK_NOFOLLOW, kWantedFields, &status) != 0) return false;
-  if (S_ISLNK(status.stx_mode)) {
-    if (IsShortcutName(name)) {
-      entry = EntryOf(status, name, true);
-      return true;
-    }
+  EntryKind kind = EntryKind::kPlain;
+  if (S_ISLNK(status.stx_mode) && IsShortcutName(name)) {
+    kind = EntryKind::kShortcut;
+  } else if (S_ISLNK(status.stx_mode)) {
     struct statx target;
     if (statx(folderFd, path.c_str(), 0, kWantedFields, &target) == 0) {
       status = target;
-    } else if (errno != ENOENT) {
+    } else if (view == LinkView::kTarget && errno != ENOENT) {
       return false;
     }
+    // The link itself needs nothing of its target but its kind: one that cannot be reached is a file.
+    if (view == LinkView::kLink) kind = EntryKind::kLink;
   }
-  entry = EntryOf(status, name, false);
+  entry = EntryOf(status, name, kind);
   return true;
 }
 
 bool ReadFileEntry(int fd, std::string_view name, bool isShortcut, FileEntry& entry) {
   struct statx status;
   if (statx(fd, "", AT_EMPTY_PATH, kWantedFields, &status) != 0) return false;
-  entry = EntryOf(status, name, isShortcut);
+  entry = EntryOf(status, name, isShortcut ? EntryKind::kShortcut : EntryKind::kPlain);
   return true;
 }
 

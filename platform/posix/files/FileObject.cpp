@@ -19,7 +19,6 @@ namespace {
 constexpr DWORD kFlagBits = 0xFFFF0000u;
 constexpr DWORD kSupportedFlags = FILE_FLAG_WRITE_THROUGH | FILE_FLAG_RANDOM_ACCESS |
                                   FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_BACKUP_SEMANTICS;
-constexpr mode_t kNewFileMode = 0666;
 constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
 
 // The file rights that generic rights stand for. CreateFileW always adds the right to read attributes.
@@ -146,7 +145,8 @@ std::shared_ptr<FileObject> OpenFileObject(const std::string& posixPath, const O
   // A file created by someone else between the look and the creation is looked at again.
   for (int attempt = 0;; ++attempt) {
     FileEntry entry;
-    existed = ReadFileEntry(AT_FDCWD, posixPath, name, entry);
+    // Opening a link reaches its target, whose kind and read-only attribute count.
+    existed = ReadFileEntry(AT_FDCWD, posixPath, name, entry, LinkView::kTarget);
     if (!existed && errno != ENOENT) return Fail(ErrorFromErrno(errno, posixPath));
     if (!existed && (disposition == OPEN_EXISTING || disposition == TRUNCATE_EXISTING)) {
       return Fail(ErrorFromErrno(ENOENT, posixPath));

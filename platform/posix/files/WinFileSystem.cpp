@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "platform/WinBase.h"
@@ -34,6 +35,14 @@ BOOL Succeed(DWORD error) { return error == ERROR_SUCCESS ? TRUE : Fail(error); 
 
 bool ReadEntry(const std::string& path, FileEntry& entry) {
   return zzplatform::ReadFileEntry(AT_FDCWD, path, zzplatform::NameOf(path), entry);
+}
+
+// A symbolic link (no shortcut) to a folder: Windows' directory link, which RemoveDirectoryW removes and
+// DeleteFileW refuses as a folder.
+bool IsFolderLink(const std::string& path) {
+  constexpr DWORD kFolderLink = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY;
+  FileEntry entry;
+  return ReadEntry(path, entry) && (entry.attributes & kFolderLink) == kFolderLink;
 }
 
 // Runs action (which answers a Windows error) while no other handle of the file at path can be opened, once
@@ -68,6 +77,22 @@ DWORD SyncFolder(const std::string& folder) {
 DWORD CheckReplaceable(const FileEntry& entry) {
   const DWORD protectedBits = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
   return (entry.attributes & protectedBits) != 0 ? ERROR_ACCESS_DENIED : ERROR_SUCCESS;
+}
+
+// The security descriptor of the layer, as GetFileSecurityW stores it in the caller's buffer and
+// SetFileSecurityW applies it: the permission bits stand for the access list, the group id for the primary
+// group. Callers only pass it on; the owner cannot be given away, as on Windows without privileges.
+struct FileSecurity {
+  SECURITY_INFORMATION parts;  // what it holds
+  mode_t permissions;
+  gid_t group;
+};
+constexpr mode_t kPermissionBits = 0777;
+
+bool IsSupportedSecurityInformation(SECURITY_INFORMATION information) {
+  return information != 0 &&
+         (information & ~static_cast<SECURITY_INFORMATION>(GROUP_SECURITY_INFORMATION |
+                                                            DACL_SECURITY_INFORMATION)) == 0;
 }
 
 DWORD CopyShortcut(const std::string& source, const std::string& destination) {
@@ -173,10 +198,61 @@ BOOL SetFileAttributesW(LPCWSTR fileName, DWORD fileAttributes) {
   return TRUE;
 }
 
+BOOL GetFileSecurityW(LPCWSTR fileName, SECURITY_INFORMATION requestedInformation,
+                      PSECURITY_DESCRIPTOR securityDescriptor, DWORD length, LPDWORD lengthNeeded) {
+  if (!IsSupportedSecurityInformation(requestedInformation) || lengthNeeded == nullptr) {
+    return Fail(ERROR_INVALID_PARAMETER);
+  }
+  std::string path;
+  if (!zzplatform::ToPosixPath(fileName, PathKind::kFile, path)) return FALSE;
+  FileEntry entry;
+  struct stat status;
+  if (!ReadEntry(path, entry)) return Fail(ErrorFromErrno(errno, path));
+  // A shortcut is a file of its own: its security is that of the link.
+  if ((entry.isShortcut ? lstat(path.c_str(), &status) : stat(path.c_str(), &status)) != 0) {
+    return Fail(ErrorFromErrno(errno, path));
+  }
+  *lengthNeeded = sizeof(FileSecurity);
+  if (securityDescriptor == nullptr || length < sizeof(FileSecurity)) return Fail(ERROR_INSUFFICIENT_BUFFER);
+  const FileSecurity security = {requestedInformation, status.st_mode & kPermissionBits, status.st_gid};
+  std::memcpy(securityDescriptor, &security, sizeof(security));  // the caller's buffer need not be aligned
+  return TRUE;
+}
+
+BOOL SetFileSecurityW(LPCWSTR fileName, SECURITY_INFORMATION securityInformation,
+                      PSECURITY_DESCRIPTOR securityDescriptor) {
+  if (!IsSupportedSecurityInformation(securityInformation) || securityDescriptor == nullptr) {
+    return Fail(ERROR_INVALID_PARAMETER);
+  }
+  FileSecurity security;
+  std::memcpy(&security, securityDescriptor, sizeof(security));
+  if ((security.parts & securityInformation) != securityInformation) return Fail(ERROR_INVALID_PARAMETER);
+  std::string path;
+  if (!zzplatform::ToPosixPath(fileName, PathKind::kFile, path)) return FALSE;
+  FileEntry entry;
+  if (!ReadEntry(path, entry)) return Fail(ErrorFromErrno(errno, path));
+  // A shortcut's link has no permissions that could be changed: as SetFileAttributesW, nothing changes.
+  if (entry.isShortcut) return TRUE;
+  const bool setsGroup = (securityInformation & GROUP_SECURITY_INFORMATION) != 0;
+  const bool setsPermissions = (securityInformation & DACL_SECURITY_INFORMATION) != 0;
+  if (setsGroup && chown(path.c_str(), static_cast<uid_t>(-1), security.group) != 0) {
+    return Fail(ErrorFromErrno(errno, path));
+  }
+  if (!setsPermissions) return TRUE;
+  // The access list's group entry names the descriptor's group: a file of another group gets no group
+  // access from it, so giving only the access list never opens a file to a group it did not admit.
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0) return Fail(ErrorFromErrno(errno, path));
+  const mode_t permissions = status.st_gid == security.group ? security.permissions
+                                                              : security.permissions & ~static_cast<mode_t>(S_IRWXG);
+  if (chmod(path.c_str(), permissions) != 0) return Fail(ErrorFromErrno(errno, path));
+  return TRUE;
+}
+
 BOOL CreateDirectoryW(LPCWSTR pathName, LPSECURITY_ATTRIBUTES /*securityAttributes*/) {
   std::string path;
   if (!zzplatform::ToPosixPath(pathName, PathKind::kNewFolder, path)) return FALSE;
-  if (mkdir(path.c_str(), 0777) == 0) return TRUE;
+  if (mkdir(path.c_str(), zzplatform::kNewFolderMode) == 0) return TRUE;
   return Fail(errno == EEXIST ? ERROR_ALREADY_EXISTS : ErrorFromErrno(errno, path));
 }
 
@@ -185,6 +261,10 @@ BOOL RemoveDirectoryW(LPCWSTR pathName) {
   if (!zzplatform::ToPosixPath(pathName, PathKind::kFile, path)) return FALSE;
   struct stat status;
   if (lstat(path.c_str(), &status) != 0) return Fail(ErrorFromErrno(errno, path));
+  // A folder link goes itself; its target is never touched.
+  if (S_ISLNK(status.st_mode) && IsFolderLink(path)) {
+    return unlink(path.c_str()) == 0 ? TRUE : Fail(ErrorFromErrno(errno, path));
+  }
   if (!S_ISDIR(status.st_mode)) return Fail(ERROR_DIRECTORY);
   if (zzplatform::IsReadOnlyMode(status.st_mode)) return Fail(ERROR_ACCESS_DENIED);
   if (rmdir(path.c_str()) == 0) return TRUE;
@@ -196,9 +276,11 @@ BOOL DeleteFileW(LPCWSTR fileName) {
   if (!zzplatform::ToPosixPath(fileName, PathKind::kFile, path)) return FALSE;
   struct stat status;
   if (lstat(path.c_str(), &status) != 0) return Fail(ErrorFromErrno(errno, path));
-  if (S_ISDIR(status.st_mode) || (!S_ISLNK(status.st_mode) && zzplatform::IsReadOnlyMode(status.st_mode))) {
+  const bool link = S_ISLNK(status.st_mode);
+  if (S_ISDIR(status.st_mode) || (link ? IsFolderLink(path) : zzplatform::IsReadOnlyMode(status.st_mode))) {
     return Fail(ERROR_ACCESS_DENIED);
   }
+  // Any other link goes itself, never its target.
   return Succeed(WithDeleteAccess(path, ERROR_SHARING_VIOLATION, [&path] {
     return unlink(path.c_str()) == 0 ? ERROR_SUCCESS : ErrorFromErrno(errno, path);
   }));
@@ -247,8 +329,8 @@ BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags) {
         S_ISDIR(destinationStatus.st_mode) || S_ISDIR(sourceStatus.st_mode) ||
         (!S_ISLNK(destinationStatus.st_mode) && zzplatform::IsReadOnlyMode(destinationStatus.st_mode));
     if (protectedTarget) return Fail(ERROR_ACCESS_DENIED);
-    // A file in use cannot be replaced.
-    const DWORD error = WithDeleteAccess(destination, ERROR_ACCESS_DENIED, [] { return ERROR_SUCCESS; });
+    // A file that an open handle does not share for deleting cannot be replaced.
+    const DWORD error = WithDeleteAccess(destination, ERROR_SHARING_VIOLATION, [] { return ERROR_SUCCESS; });
     if (error != ERROR_SUCCESS) return Fail(error);
   }
   const DWORD error = WithDeleteAccess(source, ERROR_SHARING_VIOLATION, [&] {

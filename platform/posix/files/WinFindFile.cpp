@@ -13,8 +13,8 @@
 #include "platform/WinError.h"
 #include "platform/WinFile.h"
 #include "platform/posix/files/FileEntry.h"
-#include "platform/posix/kernel/HandleTable.h"
 #include "platform/posix/files/PathMapping.h"
+#include "platform/posix/kernel/HandleTable.h"
 
 namespace {
 

@@ -73,11 +73,17 @@ bool SpecialFolder(int id, std::string& folder, HRESULT& result) {
   }
 }
 
-// Creates a folder and its missing parents; answers the Windows error.
-DWORD CreateFolders(const std::string& folder) {
+// The permissions of a special folder created on request: the user's folder is the user's own, as every
+// folder the layer creates; the all-users folder is open to every user, as on Windows.
+mode_t SpecialFolderMode(int id) { return id == CSIDL_COMMON_APPDATA ? 0777 : zzplatform::kNewFolderMode; }
+
+// Creates a folder and its missing parents with the permissions mode; answers the Windows error.
+DWORD CreateFolders(const std::string& folder, mode_t mode) {
   for (size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
     const std::string part = folder.substr(0, end);
-    if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return zzplatform::ErrorFromErrno(errno, part);
+    if (mkdir(part.c_str(), mode) != 0 && errno != EEXIST) {
+      return zzplatform::ErrorFromErrno(errno, part);
+    }
     if (end == std::string::npos) return ERROR_SUCCESS;
   }
 }
@@ -89,13 +95,14 @@ HRESULT SHGetFolderPathW(HWND /*owner*/, int folder, HANDLE /*token*/, DWORD fla
   path[0] = u'\0';
   std::string posixFolder;
   HRESULT result = S_OK;
-  if (!SpecialFolder(folder & ~CSIDL_FLAG_MASK, posixFolder, result)) return result;
+  const int id = folder & ~CSIDL_FLAG_MASK;
+  if (!SpecialFolder(id, posixFolder, result)) return result;
   while (posixFolder.size() > 1 && posixFolder.back() == '/') posixFolder.pop_back();
 
   struct stat status;
   if (stat(posixFolder.c_str(), &status) != 0) {
     if ((folder & CSIDL_FLAG_CREATE) != 0) {
-      const DWORD error = CreateFolders(posixFolder);
+      const DWORD error = CreateFolders(posixFolder, SpecialFolderMode(id));
       if (error != ERROR_SUCCESS) return HRESULT_FROM_WIN32(error);
     } else if ((folder & CSIDL_FLAG_DONT_VERIFY) == 0) {
       return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
