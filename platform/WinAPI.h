@@ -10,6 +10,7 @@
 #include "platform/WinFile.h"
 #include "platform/WinCOM.h"
 #include "platform/WinShell.h"
+#include "platform/WinUser.h"
 #else
 #include <objbase.h>
 #include <shlobj.h>
