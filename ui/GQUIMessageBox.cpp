@@ -9,10 +9,10 @@ namespace {
 // A message box that can place itself once it has taken its size, which it does when shown.
 class PlacedMessageBox : public QMessageBox {
  public:
-  PlacedMessageBox(const GQUIMessageBoxSpec& spec, const GString& title, const GString& text)
-      : QMessageBox(spec.icon, ToQString(title), ToQString(text), spec.buttons, GetDefaultDialogParent()),
-        fCentred(spec.centred) {
-    setDefaultButton(spec.defaultButton);
+  PlacedMessageBox(const GQUIMessageBoxForm& form, const GString& title, const GString& text)
+      : QMessageBox(form.icon, ToQString(title), ToQString(text), form.buttons, GetDefaultDialogParent()),
+        fCentred(form.centred) {
+    setDefaultButton(form.defaultButton);
     setAttribute(Qt::WA_QuitOnClose, false);
   }
 
@@ -28,8 +28,8 @@ class PlacedMessageBox : public QMessageBox {
 
 }  // namespace
 
-QMessageBox::StandardButton RunMessageBox(const GQUIMessageBoxSpec& spec, const GString& title, const GString& text) {
-  PlacedMessageBox box(spec, title, text);
+QMessageBox::StandardButton RunMessageBox(const GQUIMessageBoxForm& form, const GString& title, const GString& text) {
+  PlacedMessageBox box(form, title, text);
   box.exec();
   return box.standardButton(box.clickedButton());
 }

@@ -6,7 +6,8 @@
 
 #include "core/text/GString.h"
 
-struct GQUIMessageBoxSpec {
+// The kind of a box: its icon, its buttons and the default one, and where it is placed.
+struct GQUIMessageBoxForm {
   QMessageBox::Icon icon;
   QMessageBox::StandardButtons buttons;
   QMessageBox::StandardButton defaultButton;
@@ -14,4 +15,4 @@ struct GQUIMessageBoxSpec {
 };
 
 // The button the box ended with; NoButton when it was closed without one.
-QMessageBox::StandardButton RunMessageBox(const GQUIMessageBoxSpec& spec, const GString& title, const GString& text);
+QMessageBox::StandardButton RunMessageBox(const GQUIMessageBoxForm& form, const GString& title, const GString& text);
