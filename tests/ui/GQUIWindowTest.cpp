@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 #include <typeinfo>
 
@@ -102,6 +103,16 @@ TEST_F(WindowTest, AScreenComingOrGoingStoresTheGeometryAndPlacesTheWindowAgain)
   emit qGuiApp->screenAdded(QGuiApplication::primaryScreen());
   EXPECT_TRUE(QSettings(GeometryFile(), QSettings::IniFormat).contains("Geometry/ProbeDialog"));
   EXPECT_EQ(dialog.pos(), QPoint(10, 20));
+}
+
+TEST_F(WindowTest, ShowBringsTheWindowToTheFrontWithTheFocus) {
+  GQUIWindow behind("Behind", false);
+  behind.show();
+  GQUIWindow window("Front", false);
+  window.show();
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&window, 5000));
+  EXPECT_EQ(QApplication::focusWidget(), &window);
 }
 
 // The host's event loop runs; closing the only window of the process must not end it.
