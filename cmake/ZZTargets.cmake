@@ -37,11 +37,11 @@ function(zz_add_test_program target)
 endfunction()
 
 # zz_add_test_suite(<target> SOURCES <source>... LINKS <library>...): a GoogleTest executable whose tests
-# CTest runs one by one.
+# CTest runs one by one (in the sanitizer tree with its leak suppressions).
 function(zz_add_test_suite target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LINKS")
   zz_add_test_program(${target} SOURCES ${arg_SOURCES} LINKS ${arg_LINKS} GTest::gtest_main)
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ${ZZ_SANITIZER_TEST_PROPERTIES})
 endfunction()
 
 # zz_project_libraries_of(<target> <out-variable>): the project's libraries that the target links, directly

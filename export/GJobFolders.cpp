@@ -10,7 +10,7 @@
 #include "core/files/GFileSystem.h"
 #include "core/files/GSpecialFolders.h"
 #include "core/text/GWideText.h"
-#include "export/GQtConversions.h"
+#include "ui/GQUIConversions.h"
 #include "platform/WinAPI.h"
 
 namespace {
@@ -30,7 +30,7 @@ GString GetUserLoginName() {
 
 // Takes every permission of group and others away (from a folder that existed before); false when that is
 // not allowed.
-bool MakePrivate(const GPathName& folder) { return QFile::setPermissions(ToQtPath(folder), kOwnerOnly); }
+bool MakePrivate(const GPathName& folder) { return QFile::setPermissions(ToQtFilePath(folder), kOwnerOnly); }
 
 [[noreturn]] void RefuseJobRoot(const GPathName& root) {
   throw GCustomException(kErrorAccessDenied,
@@ -41,8 +41,8 @@ bool MakePrivate(const GPathName& folder) { return QFile::setPermissions(ToQtPat
 // Whether the folder has the owner of the user's own application data folder (on systems without owners
 // of files every folder has).
 bool IsTheUsersOwn(const GPathName& folder) {
-  const QFileInfo own(ToQtPath(GetSpecialFolder(kSpecialFolderUserAppData)));
-  return QFileInfo(ToQtPath(folder)).ownerId() == own.ownerId();
+  const QFileInfo own(ToQtFilePath(GetSpecialFolder(kSpecialFolderUserAppData)));
+  return QFileInfo(ToQtFilePath(folder)).ownerId() == own.ownerId();
 }
 
 }  // namespace
@@ -50,7 +50,7 @@ bool IsTheUsersOwn(const GPathName& folder) {
 void GetJobRootFolder(GPathName& out) {
   const GPathName temporary = GetSpecialFolder(kSpecialFolderTemporary);
   out = GPathName(temporary, GetUserLoginName());
-  if (QFileInfo(ToQtPath(out)).isSymLink()) RefuseJobRoot(out);
+  if (QFileInfo(ToQtFilePath(out)).isSymLink()) RefuseJobRoot(out);
   if (!IsFolder(out)) CreateFolder(out);
   if (!IsTheUsersOwn(out)) RefuseJobRoot(out);
   // Without a user name the root is the temporary folder itself, whose permissions are not the plug-in's.

@@ -2,7 +2,7 @@
 
 #include "export/GJobFolders.h"
 #include "export/GPackagePassword.h"
-#include "export/GQtConversions.h"
+#include "ui/GQUIConversions.h"
 #include "export/ZipArchive.h"
 #include "settings/GPrefMemoryModule.h"
 
@@ -25,12 +25,12 @@ struct PackageExtraction {
   explicit PackageExtraction(const GPathName& package)
       : folder(CreateExtractionFolder()),
         password(ToQString(GetZozurirorPackagePassword())),
-        archive(ToQtPath(package)),
+        archive(ToQtFilePath(package)),
         entryCount(archive.OpenArchive()) {}
 
   // Extracts the current entry into the folder; on success the printer file is the folder and its name.
   bool ExtractPrinterFile(GPathName& printerFile) {
-    if (!archive.ExtractCurrentToFolder(ToQtPath(folder), password)) return false;
+    if (!archive.ExtractCurrentToFolder(ToQtFilePath(folder), password)) return false;
     printerFile = GPathName(folder, ToGString(RelativePathOf(archive)));
     return true;
   }

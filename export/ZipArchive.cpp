@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "core/messages/GDiagnostics.h"
-#include "export/GQtConversions.h"
+#include "ui/GQUIConversions.h"
 #include "export/GZipEntryName.h"
 #include "export/GZipEntryReader.h"
 #include "export/GZipFileFunctions.h"

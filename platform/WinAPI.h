@@ -15,6 +15,7 @@
 #include "platform/WinShell.h"
 #include "platform/WinSysInfo.h"
 #include "platform/WinTlHelp.h"
+#include "platform/WinUser.h"
 #include "platform/WinVersion.h"
 #include "platform/WinWTS.h"
 #else

@@ -10,7 +10,7 @@
 
 #include "apps/zozuriror/ZipPackageWriter.h"
 #include "core/messages/GDiagnostics.h"
-#include "export/GQtConversions.h"
+#include "ui/GQUIConversions.h"
 #include "export/ZipArchive.h"
 #include "tests/support/ExceptionTestSupport.h"
 #include "tests/support/TempFolderFixture.h"
@@ -40,7 +40,7 @@ class ZipTest : public TempFolderTest, private GDiagnosticListener {
     ASSERT_TRUE(writer.Close());
   }
 
-  QString QtPath(const std::string& relative = "") const { return ToQtPath(Path(relative)); }
+  QString QtPath(const std::string& relative = "") const { return ToQtFilePath(Path(relative)); }
 
   // The archive, opened and on its first entry.
   std::unique_ptr<Talvaro::ZipArchive> Open(const std::string& relative, int32_t expectedEntries) const {
