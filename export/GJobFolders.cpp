@@ -10,8 +10,8 @@
 #include "core/files/GFileSystem.h"
 #include "core/files/GSpecialFolders.h"
 #include "core/text/GWideText.h"
-#include "ui/GQUIConversions.h"
 #include "platform/WinAPI.h"
+#include "ui/GQUIConversions.h"
 
 namespace {
 

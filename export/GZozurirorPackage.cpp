@@ -2,9 +2,9 @@
 
 #include "export/GJobFolders.h"
 #include "export/GPackagePassword.h"
-#include "ui/GQUIConversions.h"
 #include "export/ZipArchive.h"
 #include "settings/GPrefMemoryModule.h"
+#include "ui/GQUIConversions.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <limits>
 
 #include "core/messages/GDiagnostics.h"
-#include "ui/GQUIConversions.h"
 #include "export/GZipEntryName.h"
 #include "export/GZipEntryReader.h"
 #include "export/GZipFileFunctions.h"
+#include "ui/GQUIConversions.h"
 
 namespace Talvaro {
 

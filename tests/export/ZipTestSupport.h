@@ -10,10 +10,10 @@
 
 #include "apps/zozuriror/ZipPackageWriter.h"
 #include "core/messages/GDiagnostics.h"
-#include "ui/GQUIConversions.h"
 #include "export/ZipArchive.h"
 #include "tests/support/ExceptionTestSupport.h"
 #include "tests/support/TempFolderFixture.h"
+#include "ui/GQUIConversions.h"
 
 using RawEntry = ZipPackageWriter::RawEntry;
 
