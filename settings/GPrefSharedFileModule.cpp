@@ -12,12 +12,20 @@
 
 namespace {
 
-// Holds the lock of a lock file for its lifetime, waiting as long as another process holds a conflicting
-// one. Lock answers false for nothing else: a lock file that can never be locked throws.
+// Holds the lock of a lock file for its lifetime, asking again as long as another process holds a
+// conflicting one and the wait is not over; then it throws kErrorCouldNotLock with the lock file's name. A lock
+// file that can never be locked throws at once, from Lock.
 class LockHolder {
  public:
-  LockHolder(const GPathName& lockFile, uint32_t mode) : fLock(GLockFileImp::Create(lockFile)) {
-    while (!fLock->Lock(mode)) Sleep(GPrefSharedFileModule::kLockRetryMilliseconds);
+  LockHolder(const GPathName& lockFile, uint32_t mode, uint32_t waitMilliseconds)
+      : fLock(GLockFileImp::Create(lockFile)) {
+    const DWORD start = GetTickCount();
+    while (!fLock->Lock(mode)) {
+      if (waitMilliseconds != GPrefSharedFileModule::kNoLockWaitLimit && GetTickCount() - start >= waitMilliseconds) {
+        throw GCustomException(kErrorCouldNotLock, lockFile.GetPlatformText());
+      }
+      Sleep(GPrefSharedFileModule::kLockRetryMilliseconds);
+    }
   }
   ~LockHolder() { fLock->Unlock(); }
   LockHolder(const LockHolder&) = delete;
@@ -27,36 +35,16 @@ class LockHolder {
   std::unique_ptr<GLockFileImp> fLock;
 };
 
-// Applies to target what changed from before to after: keys of before that after lacks are removed, values
-// of after that before lacks or holds differently are set.
-void ApplyChanges(const GPrefSections& before, const GPrefSections& after, GPrefSections& target) {
-  for (const auto& section : before) {
-    const GDictionary* now = after.Lookup(section.GetKey());
-    GDictionary* keys = target.Lookup(section.GetKey());
-    if (keys == nullptr) continue;
-    for (const auto& entry : section.GetValue()) {
-      if (now == nullptr || now->Lookup(entry.GetKey()) == nullptr) keys->Remove(entry.GetKey());
-    }
-  }
-  for (const auto& section : after) {
-    const GDictionary* was = before.Lookup(section.GetKey());
-    for (const auto& entry : section.GetValue()) {
-      const GString* old = was != nullptr ? was->Lookup(entry.GetKey()) : nullptr;
-      if (old != nullptr && *old == entry.GetValue()) continue;
-      GDictionary* keys = target.Lookup(section.GetKey());
-      if (keys == nullptr) {
-        target.Set(section.GetKey(), GDictionary(kSettingsTableSize));
-        keys = target.Lookup(section.GetKey());
-      }
-      keys->Set(entry.GetKey(), entry.GetValue());
-    }
-  }
+const GString* FindValue(const GPrefSections& sections, const GBuffer& section, const GBuffer& key) {
+  const GDictionary* keys = sections.Lookup(section);
+  return keys != nullptr ? keys->Lookup(key) : nullptr;
 }
 
 }  // namespace
 
-GPrefSharedFileModule::GPrefSharedFileModule(const GPathName& file, GEncoding* encoding)
-    : GPrefModule(encoding), fFile(file) {
+GPrefSharedFileModule::GPrefSharedFileModule(const GPathName& file, GEncoding* encoding,
+                                             uint32_t lockWaitMilliseconds)
+    : GPrefModule(encoding), fFile(file), fLockWait(lockWaitMilliseconds) {
   try {
     GPrefSharedFileModule::DoReload();
   } catch (const GException& e) {
@@ -75,21 +63,50 @@ void GPrefSharedFileModule::DoReload() {
   GetSectionTable().RemoveAll();
   fLoaded.RemoveAll();
   if (!IsFile(fFile)) return;
-  const LockHolder lock(GetLockPathName(fFile), kLockShared);
+  const LockHolder lock(GetLockPathName(fFile), kLockShared, fLockWait);
   ReadPrefsFile(fFile, GetSectionTable(), nullptr);
   fLoaded = GetSectionTable();
 }
 
 void GPrefSharedFileModule::DoSave() {
   if (!IsModified()) return;
-  const LockHolder lock(GetLockPathName(fFile), kLockExclusive);
+  const LockHolder lock(GetLockPathName(fFile), kLockExclusive, fLockWait);
   // Under the write lock no other save of the file runs: a new file beside it is one whose save died.
   RemoveInterruptedReplacements(fFile);
   GPrefSections merged(kSettingsTableSize);
   if (IsFile(fFile)) ReadPrefsFile(fFile, merged, nullptr);
-  ApplyChanges(fLoaded, GetSectionTable(), merged);
+  const GPrefSections& now = GetSectionTable();
+  for (const auto& section : fLoaded) {
+    for (const auto& value : section.GetValue()) {
+      if (FindValue(now, section.GetKey(), value.GetKey()) == nullptr) {
+        MergeValue(section.GetKey(), value.GetKey(), &value.GetValue(), nullptr, merged);
+      }
+    }
+  }
+  for (const auto& section : now) {
+    for (const auto& value : section.GetValue()) {
+      const GString* before = FindValue(fLoaded, section.GetKey(), value.GetKey());
+      if (before == nullptr || *before != value.GetValue()) {
+        MergeValue(section.GetKey(), value.GetKey(), before, &value.GetValue(), merged);
+      }
+    }
+  }
   WritePrefsFile(merged, fFile, GetEncoding());
   GetSectionTable() = merged;
   fLoaded = merged;
   SetModified(false);
+}
+
+void GPrefSharedFileModule::MergeValue(const GBuffer& section, const GBuffer& key, const GString* /*before*/,
+                                       const GString* after, GPrefSections& file) const {
+  GDictionary* keys = file.Lookup(section);
+  if (after == nullptr) {
+    if (keys != nullptr) keys->Remove(key);
+    return;
+  }
+  if (keys == nullptr) {
+    file.Set(section, GDictionary(kSettingsTableSize));
+    keys = file.Lookup(section);
+  }
+  keys->Set(key, *after);
 }

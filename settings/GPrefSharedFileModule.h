@@ -2,14 +2,15 @@
 // application) reads and writes too. Every read and every write of the file happens under its lock file,
 // which lies beside it: the file's name with "lock" appended to its extension ("x.prefs" is guarded by
 // "x.prefslock", a file without extension by "<name>.lock"). Reading takes the shared lock, writing the
-// exclusive lock; a lock held by another process is asked for again every 150 ms until it is granted, while a
-// lock file that cannot be locked at all (no access to it, a folder in its place) fails the read or write
-// with kErrorCouldNotLock. The lock is held only for the one read or write.
+// exclusive lock; a lock held by another process is asked for again every 150 ms until it is granted (or,
+// with a wait limit, until the limit is over), while a lock file that cannot be locked at all (no access to
+// it, a folder in its place) fails the read or write with kErrorCouldNotLock. The lock is held only for the
+// one read or write.
 //
 // The file is read in the encoding detected from it and written in the module's encoding. Saving merges:
 // under the exclusive lock the file is read again and only what this module changed since it last loaded or
-// saved is applied to it (values set or changed, keys removed), so the other program's updates in the
-// meantime survive; after the save the module holds the merged content. A save also removes the new files
+// saved is applied to it (values set or changed, keys removed; a subclass that knows a value's structure may
+// merge it finer, MergeValue), so the other program's updates in the meantime survive; after the save the module holds the merged content. A save also removes the new files
 // that saves interrupted by the death of their process left beside the file.
 #pragma once
 
@@ -20,10 +21,15 @@ class GPrefSharedFileModule : public GPrefModule {
  public:
   // Pause between two requests of a lock that another process holds.
   static constexpr uint32_t kLockRetryMilliseconds = 150;
+  // A lock held by another process is waited for until it is granted.
+  static constexpr uint32_t kNoLockWaitLimit = 0xFFFFFFFFu;
 
   // Reads the file when it exists; errors while reading are ignored (the module holds what was read), except
-  // those of a lock file that cannot be locked (kErrorCouldNotLock): the file would seem empty for good.
-  GPrefSharedFileModule(const GPathName& file, GEncoding* encoding);
+  // those of a lock file that cannot be locked (kErrorCouldNotLock): the file would seem empty for good. A
+  // lock that another process holds longer than lockWaitMilliseconds fails the read or write with
+  // kErrorCouldNotLock naming the lock file.
+  GPrefSharedFileModule(const GPathName& file, GEncoding* encoding,
+                        uint32_t lockWaitMilliseconds = kNoLockWaitLimit);
 
   const GPathName& GetPathName() const { return fFile; }
   // The lock file that guards file.
@@ -36,7 +42,14 @@ class GPrefSharedFileModule : public GPrefModule {
   // file in one step; not modified afterwards. A failed write leaves the module modified.
   void DoSave() override;
 
+  // Applies to the file's content (read again under the write lock) one value that this module changed since
+  // it last loaded or saved; before and after are null where the value is absent. By default the value is
+  // removed or set by its key.
+  virtual void MergeValue(const GBuffer& section, const GBuffer& key, const GString* before, const GString* after,
+                          GPrefSections& file) const;
+
  private:
   GPathName fFile;
+  uint32_t fLockWait;
   GPrefSections fLoaded{kSettingsTableSize};  // the content as last read or written
 };

@@ -38,16 +38,15 @@ class GZozurirorRegistryModule : public GPrefSharedFileModule {
   void EndChanges(bool keep) override;
 
  protected:
-  // As GPrefSharedFileModule's, with the bounded wait.
+  // As GPrefSharedFileModule's; the parsed entries are dropped.
   void DoReload() override;
-  // When modified: merges this module's changes into the file as described above, under the exclusive lock
-  // (bounded wait), and replaces the file in one step; not modified afterwards.
   void DoSave() override;
+  // A registry entry that both this module and the file still hold gets only the items that changed here.
+  void MergeValue(const GBuffer& section, const GBuffer& key, const GString* before, const GString* after,
+                  GPrefSections& file) const override;
 
  private:
   GZozurirorRegistryModule(const GPathName& file, uint32_t lockWaitMilliseconds);
 
-  uint32_t fLockWait;
-  GPrefSections fLoaded{kSettingsTableSize};  // the content as last read or written
   std::unique_ptr<GZozurirorEntries> fEntries;  // null until asked for after a change
 };
