@@ -10,7 +10,19 @@
 #include "platform/WinFile.h"
 #include "platform/WinCOM.h"
 #include "platform/WinShell.h"
+#include "platform/WinProcess.h"
+#include "platform/WinTlHelp.h"
+#include "platform/WinSecurity.h"
+#include "platform/WinWTS.h"
+#include "platform/WinVersion.h"
+#include "platform/WinReg.h"
+#include "platform/WinSysInfo.h"
 #else
 #include <objbase.h>
 #include <shlobj.h>
+#include <tlhelp32.h>
+#include <psapi.h>
+#include <wtsapi32.h>
+#define SECURITY_WIN32
+#include <security.h>
 #endif

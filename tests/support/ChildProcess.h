@@ -55,6 +55,8 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   bool IsRunning() const { return fPid > 0; }
+  // The process id, until the process has been waited for.
+  pid_t Id() const { return fPid; }
 
   // The next line of the helper's output; empty once the helper has ended.
   std::string ReadLine() {

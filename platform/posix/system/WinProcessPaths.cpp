@@ -1,5 +1,6 @@
-// The paths of the process on POSIX: the temporary folder from TMPDIR, the current folder, and the files of
-// the loaded modules from the dynamic loader (dladdr) and, for the main executable, /proc/self/exe.
+// The paths and modules of the process on POSIX: the temporary folder from TMPDIR, the current folder, the
+// files of the loaded modules from the dynamic loader (dladdr) and, for the main executable, /proc/self/exe;
+// and the layer's own "kernel32" module of entry points looked up at run time.
 #include <dlfcn.h>
 #include <sys/auxv.h>
 #include <unistd.h>
@@ -8,12 +9,18 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include "platform/WinBase.h"
 #include "platform/WinError.h"
 #include "platform/WinFile.h"
+#include "platform/WinProcess.h"
+#include "platform/WinSysInfo.h"
 #include "platform/posix/files/PathMapping.h"
+#include "platform/posix/system/ProcessRecords.h"
 
 namespace {
 
@@ -45,6 +52,39 @@ bool ModuleFile(HMODULE module, std::string& file) {
   file = absolute;
   std::free(absolute);
   return true;
+}
+
+// The handle of "kernel32": the address of a byte of the layer's own, which no loaded module starts at.
+const char kKernel32Module = 0;
+
+// An entry point as GetProcAddress answers it; the cast through void (*)() is the one that C++ lets any
+// function pointer take without a warning.
+template <typename Function>
+FARPROC EntryPoint(Function* function) {
+  return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(function));
+}
+
+struct Kernel32Export {
+  const char* name;
+  FARPROC entry;
+};
+
+// The entry points the framework looks up at run time, because older Windows versions lack them.
+const Kernel32Export kKernel32Exports[] = {
+    {"IsWow64Process", EntryPoint(&IsWow64Process)},
+    {"GetNativeSystemInfo", EntryPoint(&GetNativeSystemInfo)},
+};
+
+bool IsKernel32Name(std::u16string_view name) {
+  for (std::u16string_view known : {u"kernel32", u"kernel32.dll"}) {
+    if (name.size() == known.size() &&
+        std::equal(name.begin(), name.end(), known.begin(), [](char16_t unit, char16_t lower) {
+          return (unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + 32) : unit) == lower;
+        })) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -101,18 +141,23 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return 0;
   }
-  const std::u16string path = zzplatform::ToWindowsPath(file);
-  if (fileName == nullptr || size == 0) {
-    SetLastError(ERROR_INSUFFICIENT_BUFFER);
-    return 0;
+  return zzplatform::CopyModuleFileOut(zzplatform::ToWindowsPath(file), fileName, size);
+}
+
+HMODULE GetModuleHandleW(LPCWSTR moduleName) {
+  if (moduleName == nullptr) return MainModule();
+  if (IsKernel32Name(moduleName)) return const_cast<char*>(&kKernel32Module);
+  SetLastError(ERROR_MOD_NOT_FOUND);
+  return nullptr;
+}
+
+FARPROC GetProcAddress(HMODULE module, LPCSTR procName) {
+  // A "name" below 0x10000 is an ordinal, which the layer's module does not have.
+  if (module == &kKernel32Module && reinterpret_cast<uintptr_t>(procName) > 0xFFFF) {
+    for (const Kernel32Export& exported : kKernel32Exports) {
+      if (std::strcmp(exported.name, procName) == 0) return exported.entry;
+    }
   }
-  // A buffer too small receives the path cut to fit, with its terminator.
-  const DWORD copied = static_cast<DWORD>(std::min<size_t>(path.size(), size - 1));
-  std::copy_n(path.begin(), copied, fileName);
-  fileName[copied] = u'\0';
-  if (copied < path.size()) {
-    SetLastError(ERROR_INSUFFICIENT_BUFFER);
-    return size;
-  }
-  return copied;
+  SetLastError(ERROR_PROC_NOT_FOUND);
+  return nullptr;
 }

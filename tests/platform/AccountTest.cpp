@@ -1,0 +1,299 @@
+// Accounts, SIDs and sessions: the user's names, the SID of an account and of a process's user, the session
+// every process of a user shares, and the enumerations of sessions and processes, against second processes
+// of the same and of another user.
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/WinAPI.h"
+#include "tests/platform/ProcessTestSupport.h"
+
+namespace {
+
+std::string UserNameOf(uid_t user) {
+  const passwd* entry = getpwuid(user);
+  return entry != nullptr ? entry->pw_name : "";
+}
+
+std::string MachineName() {
+  char host[256] = {};
+  gethostname(host, sizeof(host) - 1);
+  std::string name(host);
+  name = name.substr(0, name.find('.'));
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name;
+}
+
+std::string Hex(const std::vector<BYTE>& bytes) {
+  std::string text;
+  char digits[3];
+  for (const BYTE byte : bytes) {
+    std::snprintf(digits, sizeof(digits), "%02x", byte);
+    text += digits;
+  }
+  return text;
+}
+
+std::vector<BYTE> SidBytes(PSID sid) {
+  const BYTE* bytes = static_cast<const BYTE*>(sid);
+  return std::vector<BYTE>(bytes, bytes + GetLengthSid(sid));
+}
+
+// The SID of an account by the two calls of LookupAccountNameW; empty when the first call does not ask for
+// room or the second fails.
+std::vector<BYTE> LookUpAccount(const std::u16string& account) {
+  DWORD sidSize = 0;
+  DWORD domainSize = 0;
+  SID_NAME_USE use = SidTypeUnknown;
+  if (LookupAccountNameW(nullptr, account.c_str(), nullptr, &sidSize, nullptr, &domainSize, &use) ||
+      GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
+    return {};
+  }
+  std::vector<BYTE> sid(sidSize);
+  std::u16string domain(domainSize, u'\0');
+  if (!LookupAccountNameW(nullptr, account.c_str(), sid.data(), &sidSize, domain.data(), &domainSize, &use)) {
+    return {};
+  }
+  return sid;
+}
+
+std::vector<BYTE> TokenSid(HANDLE process) {
+  HANDLE token = nullptr;
+  alignas(TOKEN_USER) BYTE buffer[256];
+  DWORD length = 0;
+  if (!OpenProcessToken(process, TOKEN_QUERY, &token)) return {};
+  const BOOL answered = GetTokenInformation(token, TokenUser, buffer, sizeof(buffer), &length);
+  CloseHandle(token);
+  return answered ? SidBytes(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid) : std::vector<BYTE>();
+}
+
+DWORD CurrentSession() {
+  LPWSTR buffer = nullptr;
+  DWORD bytes = 0;
+  if (!WTSQuerySessionInformationW(WTS_CURRENT_SERVER_HANDLE, WTS_CURRENT_SESSION, WTSSessionId, &buffer, &bytes)) {
+    return WTS_CURRENT_SESSION;
+  }
+  EXPECT_EQ(bytes, sizeof(DWORD));
+  const DWORD session = *reinterpret_cast<DWORD*>(buffer);
+  WTSFreeMemory(buffer);
+  return session;
+}
+
+std::vector<DWORD> ListedSessions() {
+  PWTS_SESSION_INFOA sessions = nullptr;
+  DWORD count = 0;
+  std::vector<DWORD> listed;
+  if (!WTSEnumerateSessionsA(WTS_CURRENT_SERVER_HANDLE, 0, 1, &sessions, &count)) return listed;
+  for (DWORD index = 0; index < count; ++index) {
+    EXPECT_EQ(sessions[index].State, WTSActive);
+    listed.push_back(sessions[index].SessionId);
+  }
+  WTSFreeMemory(sessions);
+  return listed;
+}
+
+// One process of the session enumeration.
+struct ListedProcess {
+  DWORD session = 0;
+  std::u16string name;
+  std::vector<BYTE> sid;
+};
+
+bool FindListedProcess(pid_t id, ListedProcess& found) {
+  PWTS_PROCESS_INFOW processes = nullptr;
+  DWORD count = 0;
+  if (!WTSEnumerateProcessesW(WTS_CURRENT_SERVER_HANDLE, 0, 1, &processes, &count)) return false;
+  bool listed = false;
+  for (DWORD index = 0; index < count; ++index) {
+    if (processes[index].ProcessId != static_cast<DWORD>(id)) continue;
+    found = {processes[index].SessionId, processes[index].pProcessName, SidBytes(processes[index].pUserSid)};
+    listed = true;
+  }
+  WTSFreeMemory(processes);
+  return listed;
+}
+
+// Sets ZZ_SESSION_ID for one test and removes it afterwards.
+class ScopedSessionOverride {
+ public:
+  explicit ScopedSessionOverride(const char* session) { setenv("ZZ_SESSION_ID", session, 1); }
+  ~ScopedSessionOverride() { unsetenv("ZZ_SESSION_ID"); }
+  ScopedSessionOverride(const ScopedSessionOverride&) = delete;
+  ScopedSessionOverride& operator=(const ScopedSessionOverride&) = delete;
+};
+
+using AccountTest = ProcessTest;
+
+TEST_F(AccountTest, TheUserNamesFollowTheirSizeProtocols) {
+  const std::u16string user = Wide(UserNameOf(geteuid()));
+  ASSERT_FALSE(user.empty());
+  DWORD size = 0;
+  EXPECT_FALSE(GetUserNameW(nullptr, &size));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+  EXPECT_EQ(size, user.size() + 1);
+  std::u16string name(size, u'#');
+  EXPECT_TRUE(GetUserNameW(name.data(), &size));
+  EXPECT_EQ(size, user.size() + 1);  // with the terminator
+  EXPECT_EQ(name.c_str(), user);
+
+  const std::u16string samName = Wide(MachineName()) + u"\\" + user;
+  ULONG extendedSize = 0;
+  EXPECT_FALSE(GetUserNameExW(NameSamCompatible, nullptr, &extendedSize));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MORE_DATA));
+  EXPECT_EQ(extendedSize, samName.size() + 1);
+  std::u16string extended(extendedSize, u'#');
+  EXPECT_TRUE(GetUserNameExW(NameSamCompatible, extended.data(), &extendedSize));
+  EXPECT_EQ(extendedSize, samName.size());  // without the terminator
+  EXPECT_EQ(extended.c_str(), samName);
+  // Local accounts have no principal name of a domain.
+  EXPECT_FALSE(GetUserNameExW(NameUserPrincipal, extended.data(), &extendedSize));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NONE_MAPPED));
+}
+
+TEST_F(AccountTest, AnAccountsSidIsBuiltFromItsUserId) {
+  const std::u16string user = Wide(UserNameOf(geteuid()));
+  const std::u16string machine = Wide(MachineName());
+  DWORD sidSize = 0;
+  DWORD domainSize = 0;
+  SID_NAME_USE use = SidTypeUnknown;
+  EXPECT_FALSE(LookupAccountNameW(nullptr, user.c_str(), nullptr, &sidSize, nullptr, &domainSize, &use));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+  EXPECT_EQ(sidSize, 16u);
+  EXPECT_EQ(domainSize, machine.size() + 1);
+  std::vector<BYTE> sid(sidSize);
+  std::u16string domain(domainSize, u'#');
+  ASSERT_TRUE(LookupAccountNameW(nullptr, user.c_str(), sid.data(), &sidSize, domain.data(), &domainSize, &use));
+  EXPECT_EQ(use, SidTypeUser);
+  EXPECT_EQ(domain.c_str(), machine);
+  EXPECT_EQ(domainSize, machine.size());
+
+  // S-1-22-1-<uid>: revision 1, two sub-authorities, authority 22, then 1 and the user id.
+  const DWORD uid = geteuid();
+  const std::vector<BYTE> expected = {1, 2, 0, 0, 0, 0, 0, 22, 1, 0, 0, 0, BYTE(uid), BYTE(uid >> 8),
+                                      BYTE(uid >> 16), BYTE(uid >> 24)};
+  EXPECT_EQ(Hex(sid), Hex(expected));
+  EXPECT_TRUE(IsValidSid(sid.data()));
+  EXPECT_EQ(GetLengthSid(sid.data()), 16u);
+  // The machine's name is optional and its letter case does not matter.
+  EXPECT_EQ(Hex(LookUpAccount(machine + u"\\" + user)), Hex(sid));
+  std::u16string lowerMachine = machine;
+  for (char16_t& unit : lowerMachine) unit = static_cast<char16_t>(std::tolower(unit));
+  EXPECT_EQ(Hex(LookUpAccount(lowerMachine + u"\\" + user)), Hex(sid));
+
+  for (const std::u16string& unknown :
+       std::vector<std::u16string>{u"no-such-user-here", u"OTHERMACHINE\\" + user, std::u16string()}) {
+    EXPECT_FALSE(LookupAccountNameW(nullptr, unknown.c_str(), nullptr, &sidSize, nullptr, &domainSize, &use));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NONE_MAPPED)) << Narrow(unknown);
+  }
+  EXPECT_FALSE(LookupAccountNameW(u"OTHER", user.c_str(), nullptr, &sidSize, nullptr, &domainSize, &use));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+TEST_F(AccountTest, ProcessesOfOneUserHaveEqualSidsAndOtherUsersNot) {
+  std::vector<BYTE> own = TokenSid(GetCurrentProcess());
+  ASSERT_EQ(own.size(), 16u);
+  EXPECT_EQ(Hex(own), Hex(LookUpAccount(Wide(UserNameOf(geteuid())))));
+  EXPECT_EQ(Probe({"sid"}), Hex(own));
+
+  std::vector<BYTE> copy = own;
+  EXPECT_TRUE(EqualSid(own.data(), copy.data()));
+  copy[15] ^= 1;
+  EXPECT_FALSE(EqualSid(own.data(), copy.data()));
+  copy[0] = 2;  // a revision that is not valid
+  EXPECT_FALSE(EqualSid(copy.data(), copy.data()));
+
+  if (!MayBecomeAnotherUser()) GTEST_SKIP() << "only root may run a process as another user";
+  std::vector<BYTE> other = LookUpAccount(Wide(UserNameOf(kOtherUser)));
+  EXPECT_EQ(Probe({"--as-user", std::to_string(kOtherUser), "sid"}), Hex(other));
+  EXPECT_FALSE(EqualSid(own.data(), other.data()));
+  // The token of another user's process tells that user.
+  StandInProcess standIn = StartStandInAs(kOtherUser);
+  ASSERT_TRUE(standIn.IsReady());
+  const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, standIn.ProcessId());
+  EXPECT_EQ(Hex(TokenSid(process)), Hex(other));
+  CloseHandle(process);
+}
+
+TEST_F(AccountTest, TokensFollowTheirProtocol) {
+  HANDLE token = nullptr;
+  EXPECT_FALSE(OpenProcessToken(GetCurrentProcess(), 0x0020 /* TOKEN_ADJUST_PRIVILEGES */, &token));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
+  DWORD length = 0;
+  EXPECT_FALSE(GetTokenInformation(token, TokenUser, nullptr, 0, &length));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+  EXPECT_EQ(length, sizeof(TOKEN_USER) + 16);
+  BYTE buffer[64];
+  EXPECT_FALSE(GetTokenInformation(token, TokenGroups, buffer, sizeof(buffer), &length));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_TRUE(CloseHandle(token));
+  EXPECT_FALSE(GetTokenInformation(token, TokenUser, buffer, sizeof(buffer), &length));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
+TEST_F(AccountTest, EveryProcessOfAUserSeesOneSessionThatIsListed) {
+  const DWORD session = CurrentSession();
+  ASSERT_NE(session, WTS_CURRENT_SESSION);
+  EXPECT_EQ(Probe({"session"}), std::to_string(session));
+  EXPECT_EQ(ListedSessions(), std::vector<DWORD>{session});
+  // The session may also be named by its number; other sessions and other classes are not answered.
+  LPWSTR buffer = nullptr;
+  DWORD bytes = 0;
+  EXPECT_TRUE(WTSQuerySessionInformationW(WTS_CURRENT_SERVER_HANDLE, session, WTSSessionId, &buffer, &bytes));
+  WTSFreeMemory(buffer);
+  EXPECT_FALSE(WTSQuerySessionInformationW(WTS_CURRENT_SERVER_HANDLE, session + 1, WTSSessionId, &buffer, &bytes));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_FALSE(WTSQuerySessionInformationW(WTS_CURRENT_SERVER_HANDLE, session, WTSUserName, &buffer, &bytes));
+
+  if (!MayBecomeAnotherUser()) GTEST_SKIP() << "only root may run a process as another user";
+  EXPECT_NE(Probe({"--as-user", std::to_string(kOtherUser), "session"}), std::to_string(session));
+}
+
+TEST_F(AccountTest, TheSessionNumberCanBeChosenForTheProcessesOfATest) {
+  const ScopedSessionOverride override("7");
+  EXPECT_EQ(CurrentSession(), 7u);
+  EXPECT_EQ(Probe({"session"}), "7");
+  EXPECT_EQ(ListedSessions(), std::vector<DWORD>{7});
+  ListedProcess self;
+  ASSERT_TRUE(FindListedProcess(getpid(), self));
+  EXPECT_EQ(self.session, 7u);
+}
+
+TEST_F(AccountTest, TheProcessEnumerationGivesEveryProcessItsUserAndSession) {
+  StandInProcess standIn = StartStandIn();
+  ASSERT_TRUE(standIn.IsReady());
+  ListedProcess self;
+  ASSERT_TRUE(FindListedProcess(getpid(), self));
+  EXPECT_EQ(self.session, CurrentSession());
+  EXPECT_EQ(self.name, u"platform_tests");
+  EXPECT_EQ(Hex(self.sid), Hex(TokenSid(GetCurrentProcess())));
+  ListedProcess child;
+  ASSERT_TRUE(FindListedProcess(standIn.ProcessId(), child));
+  EXPECT_EQ(child.name, u"DeduvuzAvavarozoRiz.exe");
+  EXPECT_EQ(Hex(child.sid), Hex(self.sid));
+
+  PWTS_PROCESS_INFOW processes = nullptr;
+  DWORD count = 0;
+  EXPECT_FALSE(WTSEnumerateProcessesW(WTS_CURRENT_SERVER_HANDLE, 1, 1, &processes, &count));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_FALSE(WTSEnumerateProcessesW(WTS_CURRENT_SERVER_HANDLE, 0, 2, &processes, &count));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_FALSE(WTSEnumerateProcessesW(reinterpret_cast<HANDLE>(4), 0, 1, &processes, &count));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+
+  if (!MayBecomeAnotherUser()) GTEST_SKIP() << "only root may run a process as another user";
+  StandInProcess other = StartStandInAs(kOtherUser);
+  ASSERT_TRUE(other.IsReady());
+  ListedProcess othersChild;
+  ASSERT_TRUE(FindListedProcess(other.ProcessId(), othersChild));
+  EXPECT_EQ(Hex(othersChild.sid), Hex(LookUpAccount(Wide(UserNameOf(kOtherUser)))));
+  EXPECT_NE(othersChild.session, self.session);
+}
+
+}  // namespace

@@ -1,0 +1,286 @@
+// The Windows version the layer plays, the registry that follows it, and the system information.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "platform/WinAPI.h"
+#include "tests/platform/FileTestSupport.h"
+
+namespace {
+
+constexpr LPCWSTR kVersionKey = u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
+constexpr LPCWSTR kProcessorKey = u"HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0";
+
+// Sets ZZ_WINDOWS_VERSION for one test and removes it afterwards.
+class ScopedWindowsVersion {
+ public:
+  explicit ScopedWindowsVersion(const char* version) { setenv("ZZ_WINDOWS_VERSION", version, 1); }
+  ~ScopedWindowsVersion() { unsetenv("ZZ_WINDOWS_VERSION"); }
+  ScopedWindowsVersion(const ScopedWindowsVersion&) = delete;
+  ScopedWindowsVersion& operator=(const ScopedWindowsVersion&) = delete;
+};
+
+OSVERSIONINFOEXA VersionInfo() {
+  OSVERSIONINFOEXA info{};
+  info.dwOSVersionInfoSize = sizeof(info);
+  EXPECT_TRUE(GetVersionExA(reinterpret_cast<LPOSVERSIONINFOA>(&info)));
+  return info;
+}
+
+// VerifyVersionInfoW with one condition for the members of typeMask.
+bool Verify(DWORD typeMask, BYTE condition, DWORD major, DWORD minor, DWORD build = 0, BYTE productType = 0) {
+  OSVERSIONINFOEXW wanted{};
+  wanted.dwOSVersionInfoSize = sizeof(wanted);
+  wanted.dwMajorVersion = major;
+  wanted.dwMinorVersion = minor;
+  wanted.dwBuildNumber = build;
+  wanted.wProductType = productType;
+  return VerifyVersionInfoW(&wanted, typeMask, VerSetConditionMask(0, typeMask, condition)) != FALSE;
+}
+
+bool IsWorkstation() { return Verify(VER_PRODUCT_TYPE, VER_EQUAL, 0, 0, 0, VER_NT_WORKSTATION); }
+
+// A registry value's type and bytes, or nothing when it cannot be read.
+struct RegistryValue {
+  DWORD type = REG_NONE;
+  std::string bytes;
+};
+
+std::optional<RegistryValue> ReadValue(LPCWSTR key, LPCWSTR name) {
+  HKEY opened = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key, 0, KEY_READ, &opened) != ERROR_SUCCESS) return std::nullopt;
+  RegistryValue value;
+  DWORD size = 0;
+  std::optional<RegistryValue> answer;
+  if (RegQueryValueExW(opened, name, nullptr, &value.type, nullptr, &size) == ERROR_SUCCESS) {
+    value.bytes.resize(size);
+    if (RegQueryValueExW(opened, name, nullptr, &value.type, reinterpret_cast<LPBYTE>(value.bytes.data()), &size) ==
+        ERROR_SUCCESS) {
+      answer = value;
+    }
+  }
+  RegCloseKey(opened);
+  return answer;
+}
+
+std::optional<DWORD> ReadNumber(LPCWSTR name) {
+  const std::optional<RegistryValue> value = ReadValue(kVersionKey, name);
+  if (!value || value->type != REG_DWORD || value->bytes.size() != sizeof(DWORD)) return std::nullopt;
+  DWORD number;
+  std::memcpy(&number, value->bytes.data(), sizeof(number));
+  return number;
+}
+
+// A REG_SZ value's text, which the registry stores with its terminator.
+std::optional<std::string> ReadText(LPCWSTR key, LPCWSTR name) {
+  const std::optional<RegistryValue> value = ReadValue(key, name);
+  if (!value || value->type != REG_SZ || value->bytes.size() % 2 != 0 || value->bytes.size() < 2) return std::nullopt;
+  std::u16string units(value->bytes.size() / 2, u'\0');
+  std::memcpy(units.data(), value->bytes.data(), value->bytes.size());
+  if (units.back() != u'\0') return std::nullopt;
+  units.pop_back();
+  return Narrow(units);
+}
+
+TEST(VersionTest, TheDefaultIsAWindows10Workstation) {
+  unsetenv("ZZ_WINDOWS_VERSION");
+  const OSVERSIONINFOEXA info = VersionInfo();
+  EXPECT_EQ(info.dwMajorVersion, 10u);
+  EXPECT_EQ(info.dwMinorVersion, 0u);
+  EXPECT_EQ(info.dwBuildNumber, 19045u);
+  EXPECT_EQ(info.dwPlatformId, static_cast<DWORD>(VER_PLATFORM_WIN32_NT));
+  EXPECT_EQ(info.wProductType, VER_NT_WORKSTATION);
+  EXPECT_STREQ(info.szCSDVersion, "");
+  EXPECT_TRUE(IsWorkstation());
+  EXPECT_TRUE(Verify(VER_MAJORVERSION | VER_MINORVERSION, VER_EQUAL, 10, 0));
+  EXPECT_EQ(ReadNumber(u"CurrentMajorVersionNumber"), 10u);
+  EXPECT_EQ(ReadNumber(u"CurrentMinorVersionNumber"), 0u);
+  EXPECT_EQ(ReadText(kVersionKey, u"CurrentBuildNumber"), "19045");
+}
+
+// What the three sources tell for each system the environment chooses.
+struct SystemCase {
+  const char* choice;
+  DWORD seenMajor, seenMinor, seenBuild;
+  BYTE productType;
+  std::optional<DWORD> registryMajor;  // only from Windows 10 on
+  const char* registryBuild;
+};
+
+class VersionChoiceTest : public ::testing::TestWithParam<SystemCase> {};
+
+TEST_P(VersionChoiceTest, VersionCallsAndRegistryAgree) {
+  const SystemCase& system = GetParam();
+  const ScopedWindowsVersion choice(system.choice);
+  const OSVERSIONINFOEXA info = VersionInfo();
+  EXPECT_EQ(info.dwMajorVersion, system.seenMajor);
+  EXPECT_EQ(info.dwMinorVersion, system.seenMinor);
+  EXPECT_EQ(info.dwBuildNumber, system.seenBuild);
+  EXPECT_EQ(info.wProductType, system.productType);
+  EXPECT_TRUE(Verify(VER_MAJORVERSION | VER_MINORVERSION, VER_EQUAL, system.seenMajor, system.seenMinor));
+  EXPECT_FALSE(Verify(VER_MAJORVERSION | VER_MINORVERSION, VER_EQUAL, system.seenMajor, system.seenMinor + 1));
+  EXPECT_EQ(IsWorkstation(), system.productType == VER_NT_WORKSTATION);
+  EXPECT_EQ(ReadNumber(u"CurrentMajorVersionNumber"), system.registryMajor);
+  EXPECT_EQ(ReadText(kVersionKey, u"CurrentBuildNumber"), system.registryBuild);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Systems, VersionChoiceTest,
+    ::testing::Values(SystemCase{"5.2.3790 server", 5, 2, 3790, VER_NT_SERVER, std::nullopt, "3790"},
+                      SystemCase{"6.1.7601", 6, 1, 7601, VER_NT_WORKSTATION, std::nullopt, "7601"},
+                      SystemCase{"6.3.9600 domaincontroller", 6, 3, 9600, VER_NT_DOMAIN_CONTROLLER, std::nullopt,
+                                 "9600"},
+                      SystemCase{"10.0.22631 workstation", 10, 0, 22631, VER_NT_WORKSTATION, 10, "22631"},
+                      // Without a manifest for Windows 8.1 and later a process sees 6.2; the registry does not.
+                      SystemCase{"10.0.22631 unmanifested", 6, 2, 9200, VER_NT_WORKSTATION, 10, "22631"},
+                      SystemCase{"6.3.9600 server unmanifested", 6, 2, 9200, VER_NT_SERVER, std::nullopt, "9600"},
+                      SystemCase{"6.1.7601 unmanifested", 6, 1, 7601, VER_NT_WORKSTATION, std::nullopt, "7601"}),
+    [](const ::testing::TestParamInfo<SystemCase>& info) {
+      std::string name = info.param.choice;
+      for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return name;
+    });
+
+TEST(VersionTest, AChoiceThatIsNotOfTheFormMeansTheVersionCannotBeRead) {
+  for (const char* malformed : {"10", "10.0", "10.0.19045.1", "10.0.x", "10.0.19045 desktop", "ten"}) {
+    const ScopedWindowsVersion choice(malformed);
+    OSVERSIONINFOA info{};
+    info.dwOSVersionInfoSize = sizeof(info);
+    EXPECT_FALSE(GetVersionExA(&info)) << malformed;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_DATA));
+    EXPECT_FALSE(IsWorkstation());
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_DATA));
+    EXPECT_EQ(ReadText(kVersionKey, u"CurrentBuildNumber"), std::nullopt);
+  }
+}
+
+TEST(VersionTest, GetVersionExTakesBothStructureSizes) {
+  OSVERSIONINFOA info{};
+  info.dwOSVersionInfoSize = sizeof(info);
+  ASSERT_EQ(sizeof(info), 148u);
+  EXPECT_TRUE(GetVersionExA(&info));
+  EXPECT_EQ(info.dwMajorVersion, 10u);
+  ASSERT_EQ(sizeof(OSVERSIONINFOEXA), 156u);
+  info.dwOSVersionInfoSize = 150;
+  EXPECT_FALSE(GetVersionExA(&info));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+}
+
+TEST(VersionTest, VerifyComparesTheVersionAsOneNumberMostSignificantFirst) {
+  const ScopedWindowsVersion choice("6.1.7601");
+  const DWORD version = VER_MAJORVERSION | VER_MINORVERSION;
+  EXPECT_TRUE(Verify(version, VER_GREATER_EQUAL, 5, 2));  // 6.1 >= 5.2, although 1 < 2
+  EXPECT_TRUE(Verify(version, VER_GREATER_EQUAL, 6, 1));
+  EXPECT_FALSE(Verify(version, VER_GREATER_EQUAL, 6, 2));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_OLD_WIN_VERSION));
+  EXPECT_TRUE(Verify(version, VER_LESS, 10, 0));
+  EXPECT_TRUE(Verify(VER_BUILDNUMBER, VER_GREATER, 0, 0, 7600));
+  EXPECT_FALSE(Verify(VER_BUILDNUMBER, VER_GREATER, 0, 0, 7601));
+
+  // A member without a condition, an unknown member, or a structure of another size is refused.
+  OSVERSIONINFOEXW wanted{};
+  wanted.dwOSVersionInfoSize = sizeof(wanted);
+  EXPECT_FALSE(VerifyVersionInfoW(&wanted, VER_MAJORVERSION, 0));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_FALSE(VerifyVersionInfoW(&wanted, VER_SUITENAME, VerSetConditionMask(0, VER_SUITENAME, VER_EQUAL)));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  wanted.dwOSVersionInfoSize = sizeof(OSVERSIONINFOA);
+  EXPECT_FALSE(VerifyVersionInfoW(&wanted, VER_MAJORVERSION, VerSetConditionMask(0, VER_MAJORVERSION, VER_EQUAL)));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+TEST(RegistryTest, KeysOpenForReadingAlongTheirPath) {
+  for (LPCWSTR key : {u"SOFTWARE", u"software\\microsoft", kVersionKey, u"HARDWARE\\DESCRIPTION\\System",
+                      kProcessorKey}) {
+    HKEY opened = nullptr;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, key, 0, KEY_READ, &opened), ERROR_SUCCESS) << Narrow(key);
+    EXPECT_EQ(RegCloseKey(opened), ERROR_SUCCESS);
+  }
+  // A sub-key of an opened key.
+  HKEY software = nullptr;
+  HKEY version = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft", 0, KEY_QUERY_VALUE, &software), ERROR_SUCCESS);
+  EXPECT_EQ(RegOpenKeyExW(software, u"Windows NT\\CurrentVersion", 0, KEY_READ | KEY_WOW64_64KEY, &version),
+            ERROR_SUCCESS);
+  EXPECT_EQ(RegCloseKey(version), ERROR_SUCCESS);
+  EXPECT_EQ(RegCloseKey(software), ERROR_SUCCESS);
+  EXPECT_EQ(RegCloseKey(software), ERROR_INVALID_HANDLE);
+
+  HKEY opened = nullptr;
+  EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Windows", 0, KEY_READ, &opened),
+            ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(opened, nullptr);
+  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"SOFTWARE", 0, KEY_READ, &opened), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kVersionKey, 0, KEY_WRITE, &opened), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegOpenKeyExW(reinterpret_cast<HKEY>(8), u"SOFTWARE", 0, KEY_READ, &opened), ERROR_INVALID_HANDLE);
+}
+
+TEST(RegistryTest, ValuesAnswerTheirTypeAndByteCount) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kVersionKey, 0, KEY_READ, &key), ERROR_SUCCESS);
+  DWORD type = REG_NONE;
+  DWORD size = 0;
+  // The size alone, terminator included: "19045" and a zero, in UTF-16.
+  EXPECT_EQ(RegQueryValueExW(key, u"currentbuildnumber", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+  EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+  EXPECT_EQ(size, 12u);
+  BYTE data[12];
+  size = 11;
+  EXPECT_EQ(RegQueryValueExW(key, u"CurrentBuildNumber", nullptr, &type, data, &size), ERROR_MORE_DATA);
+  EXPECT_EQ(size, 12u);
+  EXPECT_EQ(RegQueryValueExW(key, u"CurrentBuildNumber", nullptr, nullptr, data, nullptr), ERROR_INVALID_PARAMETER);
+  DWORD reserved = 0;
+  EXPECT_EQ(RegQueryValueExW(key, u"CurrentBuildNumber", &reserved, &type, data, &size), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(RegQueryValueExW(key, u"NoSuchValue", nullptr, &type, data, &size), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegQueryValueExW(key, nullptr, nullptr, &type, data, &size), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+}
+
+TEST(RegistryTest, TheProcessorIsNamedAsTheKernelDescribesIt) {
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  std::string name;
+  for (std::string line; std::getline(cpuinfo, line) && !line.empty();) {
+    if (line.rfind("model name", 0) == 0) name = line.substr(line.find(':') + 2);
+  }
+  if (name.empty()) {
+    EXPECT_EQ(ReadText(kProcessorKey, u"ProcessorNameString"), std::nullopt);
+  } else {
+    EXPECT_EQ(ReadText(kProcessorKey, u"ProcessorNameString"), name);
+  }
+}
+
+TEST(SystemInfoTest, TheProcessorsAndTheMemoryAreTheMachines) {
+  SYSTEM_INFO native;
+  SYSTEM_INFO own;
+  GetNativeSystemInfo(&native);
+  GetSystemInfo(&own);
+  EXPECT_EQ(native.dwNumberOfProcessors, static_cast<DWORD>(sysconf(_SC_NPROCESSORS_ONLN)));
+  EXPECT_EQ(own.dwNumberOfProcessors, native.dwNumberOfProcessors);
+  EXPECT_EQ(native.dwPageSize, static_cast<DWORD>(sysconf(_SC_PAGESIZE)));
+  EXPECT_EQ(native.dwAllocationGranularity, 0x10000u);
+  EXPECT_NE(native.dwActiveProcessorMask, 0u);
+#if defined(__x86_64__)
+  EXPECT_EQ(native.wProcessorArchitecture, PROCESSOR_ARCHITECTURE_AMD64);
+#endif
+
+  MEMORYSTATUSEX memory{};
+  memory.dwLength = sizeof(memory) - 1;
+  EXPECT_FALSE(GlobalMemoryStatusEx(&memory));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  memory.dwLength = sizeof(memory);
+  ASSERT_TRUE(GlobalMemoryStatusEx(&memory));
+  EXPECT_EQ(memory.ullTotalPhys, static_cast<ULONGLONG>(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE));
+  EXPECT_GT(memory.ullAvailPhys, 0u);
+  EXPECT_LE(memory.ullAvailPhys, memory.ullTotalPhys);
+  EXPECT_GE(memory.ullTotalPageFile, memory.ullTotalPhys);
+  EXPECT_LE(memory.dwMemoryLoad, 100u);
+  EXPECT_LT(memory.ullAvailVirtual, memory.ullTotalVirtual);
+}
+
+}  // namespace
