@@ -13,6 +13,8 @@
 #include "platform/WinProcess.h"
 #include "platform/WinTlHelp.h"
 #include "platform/WinSecurity.h"
+#include "platform/WinSync.h"
+#include "platform/WinMemory.h"
 #include "platform/WinWTS.h"
 #include "platform/WinVersion.h"
 #include "platform/WinReg.h"
