@@ -11,6 +11,7 @@
 
 // The places of the start-up, in their order.
 enum class GFrameworkStartSlot {
+  kProcessAndSystemInfo,  // with the platform's services, first
   kUnicodeTables,
   kSignalQueue,
   kAllocatorIdler,
@@ -40,6 +41,7 @@ enum class GFrameworkStopSlot {
   kProgressCenter,
   kUnicodeTables,
   kSharedEncodings,
+  kProcessAndSystemInfo,  // with the platform's services, last
 };
 
 // One framework service: what runs at its start-up place and at its shut-down place; either may be null.

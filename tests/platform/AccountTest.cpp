@@ -13,6 +13,7 @@
 
 #include "platform/WinAPI.h"
 #include "tests/platform/ProcessTestSupport.h"
+#include "tests/support/ScopedEnvironmentVariable.h"
 
 namespace {
 
@@ -118,15 +119,6 @@ bool FindListedProcess(pid_t id, ListedProcess& found) {
   WTSFreeMemory(processes);
   return listed;
 }
-
-// Sets ZZ_SESSION_ID for one test and removes it afterwards.
-class ScopedSessionOverride {
- public:
-  explicit ScopedSessionOverride(const char* session) { setenv("ZZ_SESSION_ID", session, 1); }
-  ~ScopedSessionOverride() { unsetenv("ZZ_SESSION_ID"); }
-  ScopedSessionOverride(const ScopedSessionOverride&) = delete;
-  ScopedSessionOverride& operator=(const ScopedSessionOverride&) = delete;
-};
 
 using AccountTest = ProcessTest;
 
@@ -256,7 +248,7 @@ TEST_F(AccountTest, EveryProcessOfAUserSeesOneSessionThatIsListed) {
 }
 
 TEST_F(AccountTest, TheSessionNumberCanBeChosenForTheProcessesOfATest) {
-  const ScopedSessionOverride override("7");
+  const ScopedEnvironmentVariable session("ZZ_SESSION_ID", "7");
   EXPECT_EQ(CurrentSession(), 7u);
   EXPECT_EQ(Probe({"session"}), "7");
   EXPECT_EQ(ListedSessions(), std::vector<DWORD>{7});

@@ -2,29 +2,21 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <optional>
 #include <string>
 
 #include "platform/WinAPI.h"
 #include "tests/platform/FileTestSupport.h"
+#include "tests/support/CpuInfo.h"
+#include "tests/support/ParameterNames.h"
+#include "tests/support/ScopedEnvironmentVariable.h"
 
 namespace {
 
 constexpr LPCWSTR kVersionKey = u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
 constexpr LPCWSTR kProcessorKey = u"HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0";
-
-// Sets ZZ_WINDOWS_VERSION for one test and removes it afterwards.
-class ScopedWindowsVersion {
- public:
-  explicit ScopedWindowsVersion(const char* version) { setenv("ZZ_WINDOWS_VERSION", version, 1); }
-  ~ScopedWindowsVersion() { unsetenv("ZZ_WINDOWS_VERSION"); }
-  ScopedWindowsVersion(const ScopedWindowsVersion&) = delete;
-  ScopedWindowsVersion& operator=(const ScopedWindowsVersion&) = delete;
-};
 
 OSVERSIONINFOEXA VersionInfo() {
   OSVERSIONINFOEXA info{};
@@ -89,7 +81,7 @@ std::optional<std::string> ReadText(LPCWSTR key, LPCWSTR name) {
 }
 
 TEST(VersionTest, TheDefaultIsAWindows10Workstation) {
-  unsetenv("ZZ_WINDOWS_VERSION");
+  const ScopedEnvironmentVariable noChoice("ZZ_WINDOWS_VERSION", std::nullopt);
   const OSVERSIONINFOEXA info = VersionInfo();
   EXPECT_EQ(info.dwMajorVersion, 10u);
   EXPECT_EQ(info.dwMinorVersion, 0u);
@@ -117,7 +109,7 @@ class VersionChoiceTest : public ::testing::TestWithParam<SystemCase> {};
 
 TEST_P(VersionChoiceTest, VersionCallsAndRegistryAgree) {
   const SystemCase& system = GetParam();
-  const ScopedWindowsVersion choice(system.choice);
+  const ScopedEnvironmentVariable choice("ZZ_WINDOWS_VERSION", system.choice);
   const OSVERSIONINFOEXA info = VersionInfo();
   EXPECT_EQ(info.dwMajorVersion, system.seenMajor);
   EXPECT_EQ(info.dwMinorVersion, system.seenMinor);
@@ -141,15 +133,11 @@ INSTANTIATE_TEST_SUITE_P(
                       SystemCase{"10.0.22631 unmanifested", 6, 2, 9200, VER_NT_WORKSTATION, 10, "22631"},
                       SystemCase{"6.3.9600 server unmanifested", 6, 2, 9200, VER_NT_SERVER, std::nullopt, "9600"},
                       SystemCase{"6.1.7601 unmanifested", 6, 1, 7601, VER_NT_WORKSTATION, std::nullopt, "7601"}),
-    [](const ::testing::TestParamInfo<SystemCase>& info) {
-      std::string name = info.param.choice;
-      for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-      return name;
-    });
+    [](const ::testing::TestParamInfo<SystemCase>& info) { return ParameterName(info.param.choice); });
 
 TEST(VersionTest, AChoiceThatIsNotOfTheFormMeansTheVersionCannotBeRead) {
   for (const char* malformed : {"10", "10.0", "10.0.19045.1", "10.0.x", "10.0.19045 desktop", "ten"}) {
-    const ScopedWindowsVersion choice(malformed);
+    const ScopedEnvironmentVariable choice("ZZ_WINDOWS_VERSION", malformed);
     OSVERSIONINFOA info{};
     info.dwOSVersionInfoSize = sizeof(info);
     EXPECT_FALSE(GetVersionExA(&info)) << malformed;
@@ -173,7 +161,7 @@ TEST(VersionTest, GetVersionExTakesBothStructureSizes) {
 }
 
 TEST(VersionTest, VerifyComparesTheVersionAsOneNumberMostSignificantFirst) {
-  const ScopedWindowsVersion choice("6.1.7601");
+  const ScopedEnvironmentVariable choice("ZZ_WINDOWS_VERSION", "6.1.7601");
   const DWORD version = VER_MAJORVERSION | VER_MINORVERSION;
   EXPECT_TRUE(Verify(version, VER_GREATER_EQUAL, 5, 2));  // 6.1 >= 5.2, although 1 < 2
   EXPECT_TRUE(Verify(version, VER_GREATER_EQUAL, 6, 1));
@@ -243,11 +231,7 @@ TEST(RegistryTest, ValuesAnswerTheirTypeAndByteCount) {
 }
 
 TEST(RegistryTest, TheProcessorIsNamedAsTheKernelDescribesIt) {
-  std::ifstream cpuinfo("/proc/cpuinfo");
-  std::string name;
-  for (std::string line; std::getline(cpuinfo, line) && !line.empty();) {
-    if (line.rfind("model name", 0) == 0) name = line.substr(line.find(':') + 2);
-  }
+  const std::string name = FirstProcessorModelName();
   if (name.empty()) {
     EXPECT_EQ(ReadText(kProcessorKey, u"ProcessorNameString"), std::nullopt);
   } else {
