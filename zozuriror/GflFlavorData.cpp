@@ -17,6 +17,12 @@ GServiceInstance<GflFlavorData> gCurrentFlavor;
 
 GString ASCIIText(const GBuffer& bytes) { return GString(bytes, GetASCIIEncoding(), true); }
 
+// The framework's file times are system times field by field.
+SYSTEMTIME ToSystemTime(const GDateTime& time) {
+  return SYSTEMTIME{time.year, time.month,  time.dayOfWeek, time.day,
+                    time.hour, time.minute, time.second,    time.milliseconds};
+}
+
 // File times compare as the 64-bit counts they are.
 ULONGLONG Ticks(const SYSTEMTIME& time) {
   FILETIME fileTime{};
@@ -58,8 +64,8 @@ uint32_t GflFlavorData::GetKind() const { return fKind; }
 SYSTEMTIME GflFlavorData::GetModuleDate() const {
   try {
     const GPathName module(kSpecialFolderModuleFile);
-    const SYSTEMTIME written = GetModificationTime(module);
-    const SYSTEMTIME created = GetCreationTime(module);
+    const SYSTEMTIME written = ToSystemTime(GetModificationTime(module));
+    const SYSTEMTIME created = ToSystemTime(GetCreationTime(module));
     return Ticks(created) > Ticks(written) ? created : written;
   } catch (const GException&) {
     return SYSTEMTIME{};
