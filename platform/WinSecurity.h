@@ -25,6 +25,7 @@ struct SID {
 };
 #define SID_REVISION 1
 #define SID_MAX_SUB_AUTHORITIES 15
+#define SECURITY_MAX_SID_SIZE 68
 
 enum SID_NAME_USE {
   SidTypeUser = 1,

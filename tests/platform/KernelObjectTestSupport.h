@@ -18,17 +18,11 @@
 // The user the tests become where they may (nobody).
 constexpr uid_t kObjectTestOtherUser = 65534;
 
-// A running platform_object_holder.
+// A running platform_object_holder, asked with Ask; one that hangs is killed and answers kTimedOut.
 class ObjectHolder : public ChildProcess {
  public:
   ObjectHolder() : ChildProcess(ZZ_OBJECT_HOLDER, {}) {}
   explicit ObjectHolder(uid_t user) : ChildProcess(ZZ_OBJECT_HOLDER, {"--as-user", std::to_string(user)}) {}
-
-  // The answer to a command; a holder that hangs is killed and answers kTimedOut.
-  std::string Ask(const std::string& command) {
-    WriteLine(command);
-    return ReadLine(kWatchdogLimit);
-  }
 };
 
 class KernelObjectTest : public FileTest {

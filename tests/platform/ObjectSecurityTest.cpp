@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/platform/KernelObjectTestSupport.h"
+#include "tests/support/CurrentUserSid.h"
 
 namespace {
 
@@ -31,18 +32,6 @@ std::vector<BYTE> SidOfUser(uid_t user) {
   const auto id = static_cast<DWORD>(user);
   std::memcpy(sid.data() + 12, &id, sizeof(id));
   return sid;
-}
-
-// The SID of the current process's user, from its token.
-std::vector<BYTE> CurrentUserSid() {
-  HANDLE token = nullptr;
-  EXPECT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
-  alignas(TOKEN_USER) BYTE buffer[128];
-  DWORD length = 0;
-  EXPECT_TRUE(GetTokenInformation(token, TokenUser, buffer, sizeof(buffer), &length));
-  CloseHandle(token);
-  const PSID sid = reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid;
-  return std::vector<BYTE>(static_cast<BYTE*>(sid), static_cast<BYTE*>(sid) + GetLengthSid(sid));
 }
 
 class ObjectSecurityTest : public KernelObjectTest {
