@@ -18,8 +18,7 @@ class GIPMutexBase : public Imp {
     try {
       Imp::Unlock();
     } catch (...) {
-      // Nobody to tell: the handle closes next, and the system releases what a closed mutex's owner held
-      // when the owner ends.
+      // Nobody to tell: the handle closes next, and a mutex left owned is abandoned when its owner ends.
     }
   }
 
