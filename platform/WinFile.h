@@ -7,7 +7,8 @@
 
 typedef LARGE_INTEGER* PLARGE_INTEGER;
 
-// Accepted and ignored: new files and folders are the user's own, as in the user's profile on Windows.
+// Files and folders ignore them: new ones are the user's own, as in the user's profile on Windows. Kernel
+// objects (WinSync.h, WinMemory.h) take their security descriptor (WinSecurity.h).
 struct SECURITY_ATTRIBUTES {
   DWORD nLength;
   LPVOID lpSecurityDescriptor;
@@ -51,6 +52,10 @@ void GetSystemTime(LPSYSTEMTIME systemTime);
 
 // Access rights.
 #define DELETE 0x00010000
+#define READ_CONTROL 0x00020000
+#define WRITE_DAC 0x00040000
+#define WRITE_OWNER 0x00080000
+#define STANDARD_RIGHTS_REQUIRED 0x000F0000
 #define SYNCHRONIZE 0x00100000
 #define GENERIC_READ 0x80000000
 #define GENERIC_WRITE 0x40000000

@@ -34,6 +34,7 @@ typedef const CHAR* LPCSTR;
 typedef BOOL* LPBOOL;
 typedef DWORD* LPDWORD;
 typedef void* LPVOID;
+typedef void* PVOID;
 typedef const void* LPCVOID;
 typedef void* HANDLE;
 typedef HANDLE HMODULE;

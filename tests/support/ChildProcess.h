@@ -88,6 +88,11 @@ class ChildProcess {
       line += c;
     }
   }
+  // The answer to a command: the line written, then the next line read under the watchdog limit.
+  std::string Ask(const std::string& command) {
+    WriteLine(command);
+    return ReadLine(kWatchdogLimit);
+  }
   void WriteLine(const std::string& line) {
     const std::string text = line + "\n";
     if (write(fInput, text.data(), text.size()) != static_cast<ssize_t>(text.size())) CloseInput();

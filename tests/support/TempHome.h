@@ -1,6 +1,9 @@
 // TempHome: a fresh folder for one test, with HOME (its "home"), XDG_CONFIG_HOME (its "config", created by
-// the first request) and TMPDIR (its "tmp") redirected into it and XDG_CONFIG_DIRS unset. The destructor
-// restores the environment and the current folder and removes the folder, read-only sub-folders included.
+// the first request), TMPDIR (its "tmp") and the root of the platform's named kernel objects
+// ZZ_KERNEL_OBJECTS (its "objects", created by the first named object) redirected into it and
+// XDG_CONFIG_DIRS unset, so that parallel tests never meet, neither in files nor in named mutexes and
+// sections. The destructor restores the environment and the current folder and removes the folder,
+// read-only sub-folders included.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,6 +26,7 @@ class TempHome {
     Redirect("HOME", fRoot + "/home");
     Redirect("XDG_CONFIG_HOME", fRoot + "/config");
     Redirect("TMPDIR", fRoot + "/tmp");
+    Redirect("ZZ_KERNEL_OBJECTS", Objects());
     Redirect("XDG_CONFIG_DIRS", std::nullopt);
   }
 
@@ -55,6 +59,8 @@ class TempHome {
   const std::string& Root() const { return fRoot; }
   // The POSIX path of the redirected temporary folder.
   std::string Temporary() const { return fRoot + "/tmp"; }
+  // The POSIX path of the redirected root of the named kernel objects.
+  std::string Objects() const { return fRoot + "/objects"; }
 
  private:
   void Redirect(const char* name, const std::optional<std::string>& value) {

@@ -1,0 +1,222 @@
+// Mutexes on POSIX: a robust, recursive pthread mutex shared between processes, in the data of a shared
+// object (SharedObjects.h). The kernel marks a robust mutex whose owner thread ends, also with its process,
+// so that the next thread to lock it learns that it was abandoned.
+#include <pthread.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <ctime>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/WinBase.h"
+#include "platform/WinError.h"
+#include "platform/WinSync.h"
+#include "platform/posix/files/PathMapping.h"
+#include "platform/posix/kernel/HandleTable.h"
+#include "platform/posix/kernel/SharedObjects.h"
+
+namespace {
+
+using zzplatform::ObjectFacts;
+using zzplatform::ObjectKind;
+using zzplatform::SharedObject;
+
+constexpr zzplatform::GenericMapping kMutexRights{READ_CONTROL | MUTEX_MODIFY_STATE, READ_CONTROL,
+                                                  READ_CONTROL | SYNCHRONIZE, MUTEX_ALL_ACCESS};
+constexpr long kNanosecondsPerMillisecond = 1000000;
+constexpr long kNanosecondsPerSecond = 1000000000;
+
+// A mutex as this process holds it: the pthread mutex, mapped from the object's data, and which thread of
+// this process owns it.
+class MutexObject : public SharedObject {
+ public:
+  // The maker of SharedObjects.h; a new mutex is initialised and, when initiallyOwned, locked by the
+  // creating thread before any other process can open it.
+  template <bool initiallyOwned>
+  static std::shared_ptr<SharedObject> Make(Parts&& parts, bool created);
+
+  ~MutexObject() override { munmap(fMutex, sizeof(pthread_mutex_t)); }
+
+  // WAIT_OBJECT_0, WAIT_ABANDONED, WAIT_TIMEOUT, or WAIT_FAILED with the last error set.
+  DWORD Wait(DWORD milliseconds);
+  // False with ERROR_NOT_OWNER when the calling thread does not own the mutex.
+  bool Release();
+  bool IsOwnedInThisProcess() const { return fOwner.load() != 0; }
+
+ private:
+  MutexObject(Parts&& parts, pthread_mutex_t* mutex) : SharedObject(std::move(parts)), fMutex(mutex) {}
+  void Acquired();
+
+  pthread_mutex_t* fMutex;
+  std::atomic<pid_t> fOwner{0};  // the owning thread of this process, 0 for none
+  DWORD fDepth = 0;              // its acquisitions; only the owner touches it
+};
+
+bool InitializeMutex(pthread_mutex_t* mutex) {
+  pthread_mutexattr_t attributes;
+  pthread_mutexattr_init(&attributes);
+  pthread_mutexattr_setpshared(&attributes, PTHREAD_PROCESS_SHARED);
+  pthread_mutexattr_setrobust(&attributes, PTHREAD_MUTEX_ROBUST);
+  pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE);
+  const int error = pthread_mutex_init(mutex, &attributes);
+  pthread_mutexattr_destroy(&attributes);
+  if (error != 0) SetLastError(zzplatform::ErrorFromErrno(error));
+  return error == 0;
+}
+
+template <bool initiallyOwned>
+std::shared_ptr<SharedObject> MutexObject::Make(Parts&& parts, bool created) {
+  void* memory =
+      mmap(nullptr, sizeof(pthread_mutex_t), PROT_READ | PROT_WRITE, MAP_SHARED, parts.fd, parts.dataOffset);
+  if (memory == MAP_FAILED) {
+    SetLastError(zzplatform::ErrorFromErrno(errno));
+    return nullptr;
+  }
+  auto* mutex = static_cast<pthread_mutex_t*>(memory);
+  if (created && !InitializeMutex(mutex)) {
+    munmap(memory, sizeof(pthread_mutex_t));
+    return nullptr;
+  }
+  std::shared_ptr<MutexObject> object(new MutexObject(std::move(parts), mutex));
+  if (created && initiallyOwned) object->Wait(INFINITE);
+  return object;
+}
+
+void MutexObject::Acquired() {
+  const auto self = static_cast<pid_t>(GetCurrentThreadId());
+  // Any other owner recorded here has released the mutex or ended.
+  if (fOwner.load() == self) {
+    ++fDepth;
+  } else {
+    fOwner.store(self);
+    fDepth = 1;
+  }
+}
+
+DWORD MutexObject::Wait(DWORD milliseconds) {
+  int result = 0;
+  if (milliseconds == INFINITE) {
+    result = pthread_mutex_lock(fMutex);
+  } else if (milliseconds == 0) {
+    result = pthread_mutex_trylock(fMutex);
+  } else {
+    timespec deadline{};
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    deadline.tv_sec += milliseconds / 1000;
+    deadline.tv_nsec += static_cast<long>(milliseconds % 1000) * kNanosecondsPerMillisecond;
+    if (deadline.tv_nsec >= kNanosecondsPerSecond) {
+      deadline.tv_sec += 1;
+      deadline.tv_nsec -= kNanosecondsPerSecond;
+    }
+    result = pthread_mutex_clocklock(fMutex, CLOCK_MONOTONIC, &deadline);
+  }
+  switch (result) {
+    case 0:
+      Acquired();
+      return WAIT_OBJECT_0;
+    case EOWNERDEAD:
+      // The owner ended without releasing it; as on Windows the mutex goes on working.
+      pthread_mutex_consistent(fMutex);
+      Acquired();
+      return WAIT_ABANDONED;
+    case EBUSY:
+    case ETIMEDOUT:
+      return WAIT_TIMEOUT;
+    default:
+      SetLastError(zzplatform::ErrorFromErrno(result));
+      return WAIT_FAILED;
+  }
+}
+
+bool MutexObject::Release() {
+  const int result = pthread_mutex_unlock(fMutex);
+  if (result != 0) {
+    SetLastError(result == EPERM ? ERROR_NOT_OWNER : zzplatform::ErrorFromErrno(result));
+    return false;
+  }
+  if (--fDepth == 0) fOwner.store(0);
+  return true;
+}
+
+// Mutexes whose last handle closed while a thread of this process owned them. They stay mapped until the
+// process ends: the owner's list of robust mutexes, which the kernel walks when the thread ends to mark them
+// abandoned, points into the mapping.
+struct RetainedMutexes {
+  std::mutex lock;
+  std::vector<std::shared_ptr<MutexObject>> mutexes;
+};
+
+RetainedMutexes& Retained() {
+  static RetainedMutexes* retained = new RetainedMutexes;
+  return *retained;
+}
+
+// The object of a mutex handle: the mutex and the rights of the handle.
+class MutexHandle : public zzplatform::KernelObject {
+ public:
+  MutexHandle(std::shared_ptr<MutexObject> mutex, ACCESS_MASK rights) : fMutex(std::move(mutex)), fRights(rights) {}
+  ~MutexHandle() override {
+    if (fMutex.use_count() == 1 && fMutex->IsOwnedInThisProcess()) {
+      RetainedMutexes& retained = Retained();
+      std::lock_guard<std::mutex> guard(retained.lock);
+      retained.mutexes.push_back(std::move(fMutex));
+    }
+  }
+  MutexHandle(const MutexHandle&) = delete;
+  MutexHandle& operator=(const MutexHandle&) = delete;
+
+  MutexObject& Mutex() const { return *fMutex; }
+  // Whether the handle has the rights; false with ERROR_ACCESS_DENIED otherwise.
+  bool Grants(ACCESS_MASK rights) const {
+    if ((fRights & rights) == rights) return true;
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
+
+ private:
+  std::shared_ptr<MutexObject> fMutex;
+  ACCESS_MASK fRights;
+};
+
+HANDLE AddMutexHandle(const std::shared_ptr<SharedObject>& object, ACCESS_MASK rights) {
+  return zzplatform::AddHandle(
+      std::make_shared<MutexHandle>(std::static_pointer_cast<MutexObject>(object), rights));
+}
+
+}  // namespace
+
+HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES mutexAttributes, BOOL initialOwner, LPCSTR name) {
+  ObjectFacts facts{ObjectKind::kMutex, 0, sizeof(pthread_mutex_t), {}};
+  if (!zzplatform::ObjectAccessList::FromAttributes(mutexAttributes, facts.access)) return nullptr;
+  bool existed = false;
+  const std::shared_ptr<SharedObject> mutex = zzplatform::CreateSharedObject(
+      name, facts, MUTEX_ALL_ACCESS, kMutexRights,
+      initialOwner ? &MutexObject::Make<true> : &MutexObject::Make<false>, existed);
+  if (mutex == nullptr) return nullptr;
+  const HANDLE handle = AddMutexHandle(mutex, MUTEX_ALL_ACCESS);
+  SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+  return handle;
+}
+
+HANDLE OpenMutexA(DWORD desiredAccess, BOOL /*inheritHandle*/, LPCSTR name) {
+  const std::shared_ptr<SharedObject> mutex = zzplatform::OpenSharedObject(
+      name, ObjectKind::kMutex, desiredAccess, kMutexRights, &MutexObject::Make<false>);
+  if (mutex == nullptr) return nullptr;
+  return AddMutexHandle(mutex, zzplatform::MapGenericRights(desiredAccess, kMutexRights));
+}
+
+BOOL ReleaseMutex(HANDLE mutex) {
+  const auto handle = zzplatform::FindHandle<MutexHandle>(mutex);
+  if (handle == nullptr || !handle->Grants(MUTEX_MODIFY_STATE)) return FALSE;
+  return handle->Mutex().Release() ? TRUE : FALSE;
+}
+
+DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
+  const auto mutex = zzplatform::FindHandle<MutexHandle>(handle);
+  if (mutex == nullptr || !mutex->Grants(SYNCHRONIZE)) return WAIT_FAILED;
+  return mutex->Mutex().Wait(milliseconds);
+}

@@ -1,0 +1,242 @@
+// Mutexes: creating and opening by name, ownership by threads, abandonment by threads and processes, the
+// lifetime of named objects, namespaces and names. Sections share the namespaces and the lifetime rules.
+#include <signal.h>
+
+#include <string>
+#include <thread>
+
+#include "tests/platform/KernelObjectTestSupport.h"
+
+namespace {
+
+// Waits for a mutex on a thread of its own, which ends at once: the answer of its wait.
+DWORD WaitOnAnotherThread(HANDLE mutex, DWORD milliseconds) {
+  DWORD result = 0;
+  std::thread([&] { result = WaitForSingleObject(mutex, milliseconds); }).join();
+  return result;
+}
+
+using MutexTest = KernelObjectTest;
+
+TEST_F(MutexTest, CreatingAnExistingNameOpensItsMutex) {
+  const HANDLE first = CreateMutexA(nullptr, FALSE, "Local\\M");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+  const HANDLE second = CreateMutexA(nullptr, TRUE, "Local\\M");
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  // The same mutex, and initialOwner did not count for an existing one.
+  EXPECT_EQ(WaitForSingleObject(first, 0), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitOnAnotherThread(second, 0), WAIT_TIMEOUT);
+  EXPECT_TRUE(ReleaseMutex(second));
+  EXPECT_EQ(WaitOnAnotherThread(second, 0), WAIT_OBJECT_0);
+  CloseHandle(first);
+  CloseHandle(second);
+}
+
+TEST_F(MutexTest, OpeningNeedsAnExistingMutex) {
+  EXPECT_EQ(OpenMutexA(MUTEX_ALL_ACCESS, FALSE, "Missing"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  const HANDLE created = CreateMutexA(nullptr, TRUE, "Present");
+  const HANDLE opened = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, "Present");
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(WaitOnAnotherThread(opened, 0), WAIT_TIMEOUT);  // the creator owns it from the start
+  CloseHandle(opened);
+  CloseHandle(created);
+}
+
+TEST_F(MutexTest, AThreadOwnsItRecursivelyAndOnlyTheOwnerReleases) {
+  const HANDLE mutex = CreateMutexA(nullptr, FALSE, nullptr);
+  ASSERT_NE(mutex, nullptr);
+  EXPECT_EQ(WaitForSingleObject(mutex, INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0);
+  BOOL releasedByOther = TRUE;
+  DWORD otherError = 0;
+  std::thread([&] {
+    releasedByOther = ReleaseMutex(mutex);
+    otherError = GetLastError();
+  }).join();
+  EXPECT_FALSE(releasedByOther);
+  EXPECT_EQ(otherError, static_cast<DWORD>(ERROR_NOT_OWNER));
+  EXPECT_TRUE(ReleaseMutex(mutex));
+  EXPECT_EQ(WaitOnAnotherThread(mutex, 0), WAIT_TIMEOUT);  // still held once
+  EXPECT_TRUE(ReleaseMutex(mutex));
+  EXPECT_FALSE(ReleaseMutex(mutex));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_OWNER));
+  CloseHandle(mutex);
+}
+
+TEST_F(MutexTest, AFiniteWaitEndsWhenTheTimeHasPassedOrTheOwnerReleases) {
+  const HANDLE mutex = CreateMutexA(nullptr, TRUE, "Timed");
+  EXPECT_EQ(WaitOnAnotherThread(mutex, 20), WAIT_TIMEOUT);
+  DWORD result = WAIT_FAILED;
+  std::thread waiter([&] {
+    result = WaitForSingleObject(mutex, 60000);
+    ReleaseMutex(mutex);
+  });
+  Sleep(20);
+  ReleaseMutex(mutex);
+  waiter.join();
+  EXPECT_EQ(result, WAIT_OBJECT_0);
+  CloseHandle(mutex);
+}
+
+TEST_F(MutexTest, AThreadThatEndsOwningItAbandonsIt) {
+  const HANDLE mutex = CreateMutexA(nullptr, FALSE, "Abandoned");
+  EXPECT_EQ(WaitOnAnotherThread(mutex, INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(mutex, INFINITE), WAIT_ABANDONED);
+  EXPECT_TRUE(ReleaseMutex(mutex));
+  EXPECT_EQ(WaitOnAnotherThread(mutex, 0), WAIT_OBJECT_0);  // and that thread ends owning it too
+  EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_ABANDONED);
+  EXPECT_TRUE(ReleaseMutex(mutex));
+  EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0);  // afterwards it works as before
+  EXPECT_TRUE(ReleaseMutex(mutex));
+  CloseHandle(mutex);
+}
+
+TEST_F(MutexTest, AProcessKilledOwningItAbandonsItToTheNextWaiter) {
+  ObjectHolder holder;
+  ASSERT_EQ(holder.Ask("mutex Global\\Killed"), "ok 0");
+  ASSERT_EQ(holder.Ask("wait"), "0");
+  const HANDLE mutex = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, "Global\\Killed");
+  ASSERT_NE(mutex, nullptr);
+  EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_TIMEOUT);
+  holder.Kill();
+  EXPECT_EQ(WaitForSingleObject(mutex, 60000), WAIT_ABANDONED);
+  EXPECT_TRUE(ReleaseMutex(mutex));
+  CloseHandle(mutex);
+}
+
+TEST_F(MutexTest, AWaiterInAnotherProcessGetsItWhenReleased) {
+  const HANDLE mutex = CreateMutexA(nullptr, TRUE, "Global\\Handed");
+  ObjectHolder holder;
+  ASSERT_EQ(holder.Ask("open-mutex Global\\Handed"), "ok 0");
+  holder.WriteLine("wait");
+  Sleep(20);
+  EXPECT_TRUE(ReleaseMutex(mutex));
+  EXPECT_EQ(holder.ReadLine(ChildProcess::kWatchdogLimit), "0");
+  EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_TIMEOUT);
+  EXPECT_EQ(holder.Ask("release"), "ok 0");
+  EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0);
+  CloseHandle(mutex);
+}
+
+TEST_F(MutexTest, TheLastHandleTakesTheNameAndTheFileWithIt) {
+  const HANDLE first = CreateMutexA(nullptr, FALSE, "Global\\Closed");
+  const HANDLE second = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, "Global\\Closed");
+  CloseHandle(first);
+  EXPECT_EQ(ObjectFiles("Global").size(), 1u);
+  CloseHandle(second);
+  EXPECT_TRUE(ObjectFiles("Global").empty());
+  EXPECT_EQ(OpenMutexA(MUTEX_ALL_ACCESS, FALSE, "Global\\Closed"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+TEST_F(MutexTest, ObjectsOfKilledHoldersAreGoneAndTheirFilesRemoved) {
+  ObjectHolder first;
+  ObjectHolder second;
+  ASSERT_EQ(first.Ask("mutex Global\\Held"), "ok 0");
+  ASSERT_EQ(first.Ask("section Global\\Data 100"), "ok 0");
+  ASSERT_EQ(second.Ask("open-mutex Global\\Held"), "ok 0");
+  ASSERT_EQ(second.Ask("wait"), "0");
+  ASSERT_EQ(second.Ask("open-section Global\\Data"), "ok 0");
+  ASSERT_EQ(second.Ask("section Global\\Other 100"), "ok 0");
+  first.Kill();
+  const HANDLE stillHeld = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, "Global\\Held");  // the second holds it
+  EXPECT_NE(stillHeld, nullptr);
+  CloseHandle(stillHeld);
+  second.Kill();
+  EXPECT_EQ(OpenMutexA(MUTEX_ALL_ACCESS, FALSE, "Global\\Held"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, "Global\\Data"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  // The next creation in the namespace removes what nobody holds, also of names never asked for again.
+  const HANDLE fresh = CreateMutexA(nullptr, FALSE, "Global\\Held");
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(ObjectFiles("Global"), std::vector<std::string>{"Held"});
+  CloseHandle(fresh);
+}
+
+TEST_F(MutexTest, NamespacesAndLetterCaseKeepNamesApart) {
+  const std::string own = "Session\\" + std::to_string(CurrentSession()) + "\\";
+  const std::string other = "Session\\" + std::to_string(CurrentSession() + 1) + "\\";
+  struct Row {
+    std::string name;
+    DWORD error;  // creating it after the rows above
+  };
+  const Row rows[] = {
+      {"Name", ERROR_SUCCESS},       {"Local\\Name", ERROR_ALREADY_EXISTS}, {own + "Name", ERROR_ALREADY_EXISTS},
+      {"Global\\Name", ERROR_SUCCESS}, {other + "Name", ERROR_SUCCESS},      {"name", ERROR_SUCCESS},
+      {"Global\\name", ERROR_SUCCESS}, {"Global\\Name", ERROR_ALREADY_EXISTS},
+      // Every character but the backslash may stand in a name, each name a file of its own.
+      {"a/b", ERROR_SUCCESS},         {"a%2Fb", ERROR_SUCCESS},             {"..", ERROR_SUCCESS},
+      {".", ERROR_SUCCESS},           {"a/b", ERROR_ALREADY_EXISTS},
+  };
+  std::vector<HANDLE> handles;
+  for (const Row& row : rows) {
+    handles.push_back(CreateMutexA(nullptr, FALSE, row.name.c_str()));
+    EXPECT_NE(handles.back(), nullptr) << row.name;
+    EXPECT_EQ(GetLastError(), row.error) << row.name;
+  }
+  for (const HANDLE handle : handles) CloseHandle(handle);
+}
+
+TEST_F(MutexTest, NamesThatNameNoObjectAreRefused) {
+  struct Row {
+    std::string name;
+    DWORD error;
+  };
+  const Row rows[] = {
+      {"Folder\\Name", ERROR_PATH_NOT_FOUND},       {"Global\\Folder\\Name", ERROR_PATH_NOT_FOUND},
+      {"Session\\x\\Name", ERROR_PATH_NOT_FOUND},   {"Session\\01\\Name", ERROR_PATH_NOT_FOUND},
+      {"Session\\Name", ERROR_PATH_NOT_FOUND},      {"Global\\", ERROR_INVALID_NAME},
+      {std::string(261, 'n'), ERROR_FILENAME_EXCED_RANGE},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(CreateMutexA(nullptr, FALSE, row.name.c_str()), nullptr) << row.name;
+    EXPECT_EQ(GetLastError(), row.error) << row.name;
+  }
+  const HANDLE longest = CreateMutexA(nullptr, FALSE, ("Global\\" + std::string(253, 'n')).c_str());
+  EXPECT_NE(longest, nullptr);
+  CloseHandle(longest);
+}
+
+TEST_F(MutexTest, ANameOfAnotherKindIsNoMutex) {
+  const HANDLE section = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 16, "Taken");
+  ASSERT_NE(section, nullptr);
+  EXPECT_EQ(CreateMutexA(nullptr, FALSE, "Taken"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  EXPECT_EQ(OpenMutexA(MUTEX_ALL_ACCESS, FALSE, "Taken"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  EXPECT_EQ(WaitForSingleObject(section, 0), WAIT_FAILED);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  CloseHandle(section);
+}
+
+TEST_F(MutexTest, AHandleHasTheRightsItWasOpenedWith) {
+  const HANDLE mutex = CreateMutexA(nullptr, FALSE, "Rights");
+  const HANDLE waitOnly = OpenMutexA(SYNCHRONIZE, FALSE, "Rights");
+  ASSERT_NE(waitOnly, nullptr);
+  EXPECT_EQ(WaitForSingleObject(waitOnly, 0), WAIT_OBJECT_0);
+  EXPECT_FALSE(ReleaseMutex(waitOnly));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_TRUE(ReleaseMutex(mutex));
+  const HANDLE releaseOnly = OpenMutexA(MUTEX_MODIFY_STATE, FALSE, "Rights");
+  EXPECT_EQ(WaitForSingleObject(releaseOnly, 0), WAIT_FAILED);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  for (const HANDLE handle : {mutex, waitOnly, releaseOnly}) CloseHandle(handle);
+}
+
+TEST_F(MutexTest, TheRootOfNamedObjectsFollowsItsVariable) {
+  const HANDLE mutex = CreateMutexA(nullptr, FALSE, "Global\\Rooted");
+  EXPECT_EQ(ObjectFiles("Global"), std::vector<std::string>{"Rooted"});
+  const std::string saved = getenv("ZZ_KERNEL_OBJECTS");
+  setenv("ZZ_KERNEL_OBJECTS", PosixPath("elsewhere").c_str(), 1);
+  EXPECT_EQ(OpenMutexA(MUTEX_ALL_ACCESS, FALSE, "Global\\Rooted"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  setenv("ZZ_KERNEL_OBJECTS", saved.c_str(), 1);
+  CloseHandle(mutex);
+}
+
+}  // namespace

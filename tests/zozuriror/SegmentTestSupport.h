@@ -1,0 +1,45 @@
+// SegmentTest: a fixture for the tests of the Zozuriror link's named mutexes and shared memory. Each test runs
+// in a started framework with a fresh folder of its own as HOME, TMPDIR and root of the named kernel objects
+// (TempHome), so its names meet no other test's. Second processes are segment_probe (SegmentProbe.cpp), as
+// the test's user or another one, driven line by line.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/support/ChildProcess.h"
+#include "tests/support/ExceptionTestSupport.h"
+#include "tests/support/FrameworkFixture.h"
+#include "tests/support/TempHome.h"
+
+// A running segment_probe, asked with Ask; one that hangs is killed and answers kTimedOut.
+class SegmentProbe : public ChildProcess {
+ public:
+  SegmentProbe() : ChildProcess(ZZ_SEGMENT_PROBE, {}) {}
+  explicit SegmentProbe(uid_t user) : ChildProcess(ZZ_SEGMENT_PROBE, {"--as-user", std::to_string(user)}) {}
+};
+
+class SegmentTest : public FrameworkTest {
+ protected:
+  // Only root may become another user; the tests of other users skip elsewhere.
+  static bool MayBecomeAnotherUser() { return geteuid() == 0; }
+  // Lets other users reach the objects of the test's folder.
+  void OpenToOtherUsers() const { std::filesystem::permissions(fHome.Root(), std::filesystem::perms(0755)); }
+
+  // The text of the GException an operation throws, as "<code> <text>"; empty when it throws none.
+  template <typename Operation>
+  static std::string ErrorOf(Operation operation) {
+    try {
+      operation();
+    } catch (const GException& e) {
+      return std::to_string(e.GetErrorCode()) + " " + Utf8Of(GetExceptionText(e));
+    }
+    return "";
+  }
+
+ private:
+  TempHome fHome;
+};
