@@ -48,9 +48,13 @@ class GFastAllocator {
   GFastAllocator(const GFastAllocator&) = delete;
   GFastAllocator& operator=(const GFastAllocator&) = delete;
 
-  void* AllocateSmall(Pool& pool);
+  void* TakeCached(size_t rounded);
+  void* AllocateLocked(size_t size);
   static Chunk* FindChunkWithSpace(Pool& pool);
-  void FreeSmall(Pool& pool, void* p);
+  void FreeLocked(void* p, size_t size);
+  bool IsInFreeCursor(const void* p, size_t rounded) const;
+  static void MoveFreeCursor(Pool& pool, const void* p);
+  void PutCached(void* p, size_t rounded);
   size_t PurgeLocked(uint32_t maxBlocks);
   static void OutOfMemory();
 
