@@ -1,7 +1,8 @@
 // UTF-8 to UTF-16 and back through GString against ICU (u_strFromUTF8, u_strToUTF8) and iconv, on 1 MiB of
 // ASCII, Latin-heavy and CJK text. Ours is the real API: a GString made from UTF-8 with immediate conversion
 // to UTF-16, and GetAs the UTF-8 encoding for the way back; it allocates its result every time. The peers
-// write into a buffer allocated once, their most favourable use. Throughput counts input bytes.
+// write into a buffer allocated once, their most favourable use. Throughput counts input bytes; memcpy of the
+// input is the physical limit.
 #include <unicode/ustring.h>
 
 #include <string>
@@ -103,6 +104,7 @@ void RegisterText(const char* name, std::string (*makeText)()) {
   zzbench::RegisterPeer(toUTF16, "iconv", 0, [text](benchmark::State& state) {
     zzbench::TimeIconv(state, zzbench::kIconvUTF16, "UTF-8", text().utf8, text().utf16);
   });
+  zzbench::RegisterCopyLimit(toUTF16, [text]() -> const std::string& { return text().utf8; });
 
   const std::string toUTF8 = std::string("utf16->utf8 ") + name;
   zzbench::RegisterOurs(toUTF8, [text](benchmark::State& state) { OursToUTF8(state, text()); });
@@ -111,6 +113,7 @@ void RegisterText(const char* name, std::string (*makeText)()) {
   zzbench::RegisterPeer(toUTF8, "iconv", 0, [text](benchmark::State& state) {
     zzbench::TimeIconv(state, "UTF-8", zzbench::kIconvUTF16, text().utf16, text().utf8);
   });
+  zzbench::RegisterCopyLimit(toUTF8, [text]() -> const std::string& { return text().utf16; });
 }
 
 const bool gRegistered = [] {
