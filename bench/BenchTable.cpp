@@ -1,7 +1,7 @@
 // Prints the results of the benchmark programs as one table. Reads the JSON reports that Google Benchmark
 // writes with --benchmark_format=json, pairs each case's "ours" with each of its peers (BenchNaming.h) and
-// prints both throughputs, the ratio ours/peer, the ratio ours/memcpy where the case has its physical limit,
-// and the goal. Repeated runs are read through their median.
+// prints both throughputs, the ratio ours/peer, memcpy's throughput and the ratio ours/memcpy where the case
+// has its physical limit, and the goal. Repeated runs are read through their median.
 //   zz_bench_table report.json...
 #include <cstdio>
 #include <cstdlib>
@@ -276,8 +276,10 @@ void PrintTable(const std::vector<Case>& cases) {
     const auto ours = c.results.find(zzbench::kOurs);
     const auto limit = c.results.find(zzbench::kCopyLimit);
     const Result* copyLimit = limit != c.results.end() ? &limit->second : nullptr;
+    bool hasPeers = false;
     for (const std::string& implementation : c.implementations) {
       if (implementation == zzbench::kOurs || implementation == zzbench::kCopyLimit) continue;
+      hasPeers = true;
       if (ours == c.results.end()) {
         std::printf("%-32s %-9s no result of ours\n", c.name.c_str(), implementation.c_str());
         continue;
@@ -285,7 +287,7 @@ void PrintTable(const std::vector<Case>& cases) {
       PrintRow(c.name, implementation, ours->second, c.results.at(implementation), copyLimit);
     }
     // A case without peers reports its own throughput.
-    if (c.implementations.size() == 1 && ours != c.results.end()) {
+    if (!hasPeers && ours != c.results.end()) {
       std::printf("%-32s %-9s ", c.name.c_str(), "-");
       if (ours->second.error.empty()) {
         std::printf("%14s\n", FormatThroughput(ours->second).c_str());
