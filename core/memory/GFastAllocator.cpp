@@ -49,7 +49,13 @@ struct GFastAllocator::Chunk {
   }
 };
 
-// The chunks of one small size class, with the allocation cursor and the cursor of the last chunk freed into.
+// What a pool's cursors stand on while they stand on no chunk, so that the fast ways need not test them: a
+// chunk without free objects and without a block, which holds no block either, as every block lies in a
+// chunk whose block is not null. Constant, so that it is there before the first allocation.
+GFastAllocator::Chunk GFastAllocator::sNoChunk{nullptr, nullptr, 0, 0, 0, nullptr};
+
+// The chunks of one small size class, with the allocation cursor and the cursor of the last chunk freed into;
+// sNoChunk when there is none.
 struct GFastAllocator::Pool {
   uint32_t objectSize;
   Chunk* first;
@@ -214,7 +220,7 @@ class AllocatorLock {
 GFastAllocator::GFastAllocator() {
   fPools = new Pool[kPoolCount];
   for (size_t i = 0; i < kPoolCount; ++i) {
-    fPools[i] = Pool{static_cast<uint32_t>((i + 1) * kGranule), nullptr, nullptr, nullptr};
+    fPools[i] = Pool{static_cast<uint32_t>((i + 1) * kGranule), nullptr, &sNoChunk, &sNoChunk};
   }
   // A request of 0 bytes is served as one of 1 byte.
   fPoolBySize[0] = &fPools[0];
@@ -224,14 +230,11 @@ GFastAllocator::GFastAllocator() {
   gPreviousHandler = std::set_new_handler(&GFastAllocator::OutOfMemory);
 }
 
-// A pooled block of the rounded size (at most kMediumLimit) that the allocator holds already, or null when a
-// new chunk or the system heap would have to give it.
-inline void* GFastAllocator::TakeCached(size_t rounded) {
-  if (rounded <= kSmallLimit) {
-    Chunk* chunk = fPoolBySize[rounded]->current;
-    return chunk != nullptr ? chunk->Pop() : nullptr;
-  }
-  void*& head = fMediumLists[rounded];
+// A pooled block for a request of at most kMediumLimit bytes that the allocator holds already, or null when a
+// new chunk or the system heap would have to give it. Small pools are found by the request size itself.
+inline void* GFastAllocator::TakeCached(size_t size) {
+  if (size <= kSmallLimit) return fPoolBySize[size]->current->Pop();
+  void*& head = fMediumLists[RoundUp(size)];
   void* block = head;
   if (block != nullptr) head = NextOf(block);
   return block;
@@ -241,7 +244,7 @@ inline void* GFastAllocator::TakeCached(size_t rounded) {
 // The tiers are told apart by the size itself: the rounded size of the largest requests wraps around.
 void* GFastAllocator::Allocate(size_t size) {
   if (size <= kMediumLimit && AllocatorLock::EnterAlone()) {
-    void* block = TakeCached(RoundUp(size));
+    void* block = TakeCached(size);
     AllocatorLock::LeaveAlone();
     if (block != nullptr) return MarkInUse(block, size);
   }
@@ -252,10 +255,9 @@ void* GFastAllocator::Allocate(size_t size) {
 [[gnu::noinline]] void* GFastAllocator::AllocateLocked(size_t size) {
   AllocatorLock lock(fLock);
   if (size > kMediumLimit) return ::operator new(size);
-  const size_t rounded = RoundUp(size);
-  if (void* block = TakeCached(rounded)) return MarkInUse(block, size);
-  if (rounded > kSmallLimit) return ::operator new(rounded);
-  Pool& pool = *fPoolBySize[rounded];
+  if (void* block = TakeCached(size)) return MarkInUse(block, size);
+  if (size > kSmallLimit) return ::operator new(RoundUp(size));
+  Pool& pool = *fPoolBySize[size];
   pool.current = FindChunkWithSpace(pool);
   return MarkInUse(pool.current->Pop(), size);
 }
@@ -279,12 +281,11 @@ GFastAllocator::Chunk* GFastAllocator::FindChunkWithSpace(Pool& pool) {
 void GFastAllocator::Free(void* p, size_t size) {
   if (p == nullptr) return;
   if (size <= kMediumLimit && AllocatorLock::EnterAlone()) {
-    const size_t rounded = RoundUp(size);
     // Without the walk over a pool's chunks and without the purge, so that this path stays short.
     const uint32_t frees = fFreeCounter;
-    const bool cached = frees < kFreesPerPurge && (rounded > kSmallLimit || IsInFreeCursor(p, rounded));
+    const bool cached = frees < kFreesPerPurge && (size > kSmallLimit || IsInFreeCursor(p, size));
     if (cached) {
-      PutCached(p, rounded);
+      PutCached(p, size);
       fFreeCounter = frees + 1;
     }
     AllocatorLock::LeaveAlone();
@@ -295,12 +296,11 @@ void GFastAllocator::Free(void* p, size_t size) {
 
 [[gnu::noinline]] void GFastAllocator::FreeLocked(void* p, size_t size) {
   AllocatorLock lock(fLock);
-  const size_t rounded = RoundUp(size);
   if (size > kMediumLimit) {
     ::operator delete(p);
   } else {
-    if (rounded <= kSmallLimit && !IsInFreeCursor(p, rounded)) MoveFreeCursor(*fPoolBySize[rounded], p);
-    PutCached(p, rounded);
+    if (size <= kSmallLimit && !IsInFreeCursor(p, size)) MoveFreeCursor(*fPoolBySize[size], p);
+    PutCached(p, size);
   }
   if (++fFreeCounter > kFreesPerPurge) {
     fFreeCounter = 0;
@@ -308,9 +308,8 @@ void GFastAllocator::Free(void* p, size_t size) {
   }
 }
 
-inline bool GFastAllocator::IsInFreeCursor(const void* p, size_t rounded) const {
-  const Chunk* cursor = fPoolBySize[rounded]->freeCursor;
-  return cursor != nullptr && cursor->Contains(p);
+inline bool GFastAllocator::IsInFreeCursor(const void* p, size_t size) const {
+  return fPoolBySize[size]->freeCursor->Contains(p);
 }
 
 // Makes the first chunk of the pool that holds p its free cursor.
@@ -322,14 +321,17 @@ void GFastAllocator::MoveFreeCursor(Pool& pool, const void* p) {
 }
 
 // Puts a block of a pooled size back: a small one into the free cursor of its pool, which holds it.
-inline void GFastAllocator::PutCached(void* p, size_t rounded) {
-  if (rounded <= kSmallLimit) {
-    fPoolBySize[rounded]->freeCursor->Push(p);
+inline void GFastAllocator::PutCached(void* p, size_t size) {
+  if (size <= kSmallLimit) {
+    Pool& pool = *fPoolBySize[size];
+    pool.freeCursor->Push(p);
+    MarkFree(p, pool.objectSize);
   } else {
+    const size_t rounded = RoundUp(size);
     SetNext(p, fMediumLists[rounded]);
     fMediumLists[rounded] = p;
+    MarkFree(p, rounded);
   }
-  MarkFree(p, rounded);
 }
 
 size_t GFastAllocator::Purge(uint32_t maxBlocks) {
@@ -365,7 +367,7 @@ size_t GFastAllocator::PurgeLocked(uint32_t maxBlocks) {
       released += kChunkBytes;
       lostChunk = true;
     }
-    if (lostChunk) pool.current = pool.freeCursor = nullptr;
+    if (lostChunk) pool.current = pool.freeCursor = &sNoChunk;
   }
   return released;
 }
