@@ -223,6 +223,9 @@ TEST_F(GFastAllocatorTest, ImpossibleRequestEndsInMemoryException) {
   gReleaseOnNotify = false;
   EXPECT_THROW(allocator.Allocate(size_t{1} << 62), std::bad_alloc);
   EXPECT_EQ(gNotifications, 1);
+  // A size whose rounding wraps around is still a request for the system heap.
+  EXPECT_THROW(allocator.Allocate(SIZE_MAX), std::bad_alloc);
+  EXPECT_EQ(gNotifications, 2);
 }
 
 // A low-memory receiver runs inside the allocation that ran out of memory; that it allocates and frees there
