@@ -1,7 +1,9 @@
 // How the benchmark programs name their results, shared by the programs (BenchSupport.h) and the table
 // printer (BenchTable.cpp). Every case registers one benchmark per implementation, named
-// "<case>/<implementation>": "ours" for this project's code, any other name for a peer library. A peer
-// carries the goal for the ratio ours/peer as the counter "goal" (0: no goal, the ratio is only reported).
+// "<case>/<implementation>": "ours" for this project's code, "memcpy" for the physical limit of a conversion
+// case (a copy of its input, shown as a column of the case's rows rather than as a peer), any other name for
+// a peer library. A peer carries the goal for the ratio ours/peer as the counter "goal" (0: no goal, the
+// ratio is only reported).
 #pragma once
 
 #include <string>
@@ -9,6 +11,7 @@
 namespace zzbench {
 
 constexpr char kOurs[] = "ours";
+constexpr char kCopyLimit[] = "memcpy";
 constexpr char kGoalCounter[] = "goal";
 
 inline std::string BenchmarkName(const std::string& caseName, const std::string& implementation) {

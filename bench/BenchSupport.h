@@ -51,6 +51,30 @@ inline bool SameBytes(const void* data, size_t size, const void* expected, size_
   return size == expectedSize && (size == 0 || std::memcmp(data, expected, size) == 0);
 }
 
+// Registers the physical limit of a conversion case: memcpy of its input into a buffer allocated once, which
+// counts the same bytes as the case's converters.
+inline void RegisterCopyLimit(const std::string& caseName, std::function<const std::string&()> input) {
+  benchmark::RegisterBenchmark(BenchmarkName(caseName, kCopyLimit).c_str(), [input](benchmark::State& state) {
+    const std::string& bytes = input();
+    if (bytes.empty()) {
+      state.SkipWithError("no input to copy");
+      return;
+    }
+    std::string copy(bytes.size(), '\0');
+    std::memcpy(&copy[0], bytes.data(), bytes.size());
+    if (!SameBytes(copy.data(), copy.size(), bytes.data(), bytes.size())) {
+      state.SkipWithError("the copy differs from the input");
+      return;
+    }
+    for (auto _ : state) {
+      std::memcpy(&copy[0], bytes.data(), bytes.size());
+      benchmark::DoNotOptimize(copy.data());
+      benchmark::ClobberMemory();
+    }
+    SetInputBytes(state, bytes);
+  });
+}
+
 // A small, fast generator with a fixed seed, so that every implementation and every run sees the same data
 // and the same operation sequence (the standard distributions differ between library versions).
 class SequenceGenerator {

@@ -1,6 +1,7 @@
 // Prints the results of the benchmark programs as one table. Reads the JSON reports that Google Benchmark
 // writes with --benchmark_format=json, pairs each case's "ours" with each of its peers (BenchNaming.h) and
-// prints both throughputs, the ratio ours/peer and the goal. Repeated runs are read through their median.
+// prints both throughputs, the ratio ours/peer, memcpy's throughput and the ratio ours/memcpy where the case
+// has its physical limit, and the goal. Repeated runs are read through their median.
 //   zz_bench_table report.json...
 #include <cstdio>
 #include <cstdlib>
@@ -240,34 +241,53 @@ std::string FormatThroughput(const Result& result) {
   return text;
 }
 
-void PrintRow(const std::string& caseName, const std::string& peer, const Result& ours,
-              const Result& theirs) {
+double Ratio(const Result& ours, const Result& theirs) {
+  return theirs.throughput > 0 ? ours.throughput / theirs.throughput : 0;
+}
+
+// The column of the physical limit: memcpy's throughput and ours/memcpy, or "-" for a case without it.
+std::string FormatCopyLimit(const Result& ours, const Result* limit) {
+  if (limit == nullptr) return "-";
+  if (!limit->error.empty()) return "error: " + limit->error;
+  char text[48];
+  std::snprintf(text, sizeof text, "%s %5.2f", FormatThroughput(*limit).c_str(), Ratio(ours, *limit));
+  return text;
+}
+
+void PrintRow(const std::string& caseName, const std::string& peer, const Result& ours, const Result& theirs,
+              const Result* limit) {
   std::printf("%-32s %-9s ", caseName.c_str(), peer.c_str());
   const std::string& error = !ours.error.empty() ? ours.error : theirs.error;
   if (!error.empty()) {
     std::printf("error: %s\n", error.c_str());
     return;
   }
-  const double ratio = theirs.throughput > 0 ? ours.throughput / theirs.throughput : 0;
-  std::printf("%14s %14s %9.2f", FormatThroughput(ours).c_str(), FormatThroughput(theirs).c_str(), ratio);
+  const double ratio = Ratio(ours, theirs);
+  std::printf("%14s %14s %9.2f %20s", FormatThroughput(ours).c_str(), FormatThroughput(theirs).c_str(), ratio,
+              FormatCopyLimit(ours, limit).c_str());
   if (theirs.goal > 0) std::printf("   >= %.2f  %s", theirs.goal, ratio >= theirs.goal ? "met" : "SHORT");
   std::printf("\n");
 }
 
 void PrintTable(const std::vector<Case>& cases) {
-  std::printf("%-32s %-9s %14s %14s %9s   %s\n", "case", "peer", "ours", "peer's", "ours/peer", "goal");
+  std::printf("%-32s %-9s %14s %14s %9s %20s   %s\n", "case", "peer", "ours", "peer's", "ours/peer",
+              "memcpy, ours/memcpy", "goal");
   for (const Case& c : cases) {
     const auto ours = c.results.find(zzbench::kOurs);
+    const auto limit = c.results.find(zzbench::kCopyLimit);
+    const Result* copyLimit = limit != c.results.end() ? &limit->second : nullptr;
+    bool hasPeers = false;
     for (const std::string& implementation : c.implementations) {
-      if (implementation == zzbench::kOurs) continue;
+      if (implementation == zzbench::kOurs || implementation == zzbench::kCopyLimit) continue;
+      hasPeers = true;
       if (ours == c.results.end()) {
         std::printf("%-32s %-9s no result of ours\n", c.name.c_str(), implementation.c_str());
         continue;
       }
-      PrintRow(c.name, implementation, ours->second, c.results.at(implementation));
+      PrintRow(c.name, implementation, ours->second, c.results.at(implementation), copyLimit);
     }
     // A case without peers reports its own throughput.
-    if (c.implementations.size() == 1 && ours != c.results.end()) {
+    if (!hasPeers && ours != c.results.end()) {
       std::printf("%-32s %-9s ", c.name.c_str(), "-");
       if (ours->second.error.empty()) {
         std::printf("%14s\n", FormatThroughput(ours->second).c_str());

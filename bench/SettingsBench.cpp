@@ -5,8 +5,9 @@
 //   and reads a file again only when its size or modification time changed, so the INI file gets a new time
 //   before every timed parse.
 // - prefs write: WritePrefsText into a truncated file, against QSettings changing one value and sync(), which
-//   writes the whole file again. QSettings takes a lock file and writes a new file that it syncs to disk and
-//   renames over the old one, ours here just writes, so the ratio is only reported.
+//   writes the whole file again. Both make the text in memory and write it in one piece; QSettings also
+//   takes a lock file and writes a new file that it syncs to disk and renames over the old one, where ours
+//   here just writes.
 // - dict round trip: WriteDictText of 10,000 entries into a GString and ReadDictText back; no peer.
 // Both prefs files are UTF-8 (ours through the UTF-8 encoding, QSettings through its UTF-8 INI codec), so
 // their sizes, the counted bytes, are alike. Every case checks that its side reads back what was written.
@@ -317,7 +318,7 @@ const bool gRegistered = [] {
 
   const char* write = "prefs write 1000x10";
   zzbench::RegisterOurs(write, [fixture](benchmark::State& state) { OursPrefsWrite(state, *fixture); });
-  zzbench::RegisterPeer(write, "QSettings", 0,
+  zzbench::RegisterPeer(write, "QSettings", 1.0,
                         [fixture](benchmark::State& state) { QtPrefsWrite(state, *fixture); });
 
   zzbench::RegisterOurs("dict round trip 10k",

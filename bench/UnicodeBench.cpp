@@ -1,7 +1,8 @@
 // UTF-8 to UTF-16 and back through GString against ICU (u_strFromUTF8, u_strToUTF8) and iconv, on 1 MiB of
 // ASCII, Latin-heavy and CJK text. Ours is the real API: a GString made from UTF-8 with immediate conversion
 // to UTF-16, and GetAs the UTF-8 encoding for the way back; it allocates its result every time. The peers
-// write into a buffer allocated once, their most favourable use. Throughput counts input bytes.
+// write into a buffer allocated once, their most favourable use. Throughput counts input bytes; memcpy of the
+// input is the physical limit.
 #include <unicode/ustring.h>
 
 #include <string>
@@ -90,31 +91,35 @@ void IcuToUTF8(benchmark::State& state, const SampleText& text) {
   zzbench::SetInputBytes(state, text.utf16);
 }
 
-void RegisterText(const char* name, std::string (*makeText)(), double icuGoal) {
+// Ours is to be at least as fast as ICU on every text.
+constexpr double kIcuGoal = 1.0;
+
+void RegisterText(const char* name, std::string (*makeText)()) {
   const auto text = zzbench::Lazy<SampleText>([makeText] { return MakeSample(makeText()); });
 
   const std::string toUTF16 = std::string("utf8->utf16 ") + name;
   zzbench::RegisterOurs(toUTF16, [text](benchmark::State& state) { OursToUTF16(state, text()); });
-  zzbench::RegisterPeer(toUTF16, "icu", icuGoal,
+  zzbench::RegisterPeer(toUTF16, "icu", kIcuGoal,
                         [text](benchmark::State& state) { IcuToUTF16(state, text()); });
   zzbench::RegisterPeer(toUTF16, "iconv", 0, [text](benchmark::State& state) {
     zzbench::TimeIconv(state, zzbench::kIconvUTF16, "UTF-8", text().utf8, text().utf16);
   });
+  zzbench::RegisterCopyLimit(toUTF16, [text]() -> const std::string& { return text().utf8; });
 
   const std::string toUTF8 = std::string("utf16->utf8 ") + name;
   zzbench::RegisterOurs(toUTF8, [text](benchmark::State& state) { OursToUTF8(state, text()); });
-  zzbench::RegisterPeer(toUTF8, "icu", icuGoal,
+  zzbench::RegisterPeer(toUTF8, "icu", kIcuGoal,
                         [text](benchmark::State& state) { IcuToUTF8(state, text()); });
   zzbench::RegisterPeer(toUTF8, "iconv", 0, [text](benchmark::State& state) {
     zzbench::TimeIconv(state, "UTF-8", zzbench::kIconvUTF16, text().utf16, text().utf8);
   });
+  zzbench::RegisterCopyLimit(toUTF8, [text]() -> const std::string& { return text().utf16; });
 }
 
-// The goal against ICU holds for ASCII and mixed Latin text; CJK is reported as it is.
 const bool gRegistered = [] {
-  RegisterText("ascii", &zzbench::AsciiText, 1.0);
-  RegisterText("latin", &zzbench::LatinText, 1.0);
-  RegisterText("cjk", &zzbench::CjkText, 0);
+  RegisterText("ascii", &zzbench::AsciiText);
+  RegisterText("latin", &zzbench::LatinText);
+  RegisterText("cjk", &zzbench::CjkText);
   return true;
 }();
 

@@ -1,6 +1,7 @@
 // WinAnsi to UTF-16 and back through GString against iconv's code page 1252, on 1 MiB of Western European
 // text. Ours is the real API: a GString made from WinAnsi bytes with immediate conversion to UTF-16, and
-// GetAs the WinAnsi encoding for the way back. Throughput counts input bytes.
+// GetAs the WinAnsi encoding for the way back. Throughput counts input bytes; memcpy of the input is the
+// physical limit.
 #include <string>
 
 #include "bench/BenchIconv.h"
@@ -86,6 +87,7 @@ const bool gRegistered = [] {
       zzbench::TimeIconv(state, zzbench::kIconvUTF16, kCodePage1252, text().winAnsi, text().utf16);
     }
   });
+  zzbench::RegisterCopyLimit(toUTF16, [text]() -> const std::string& { return text().winAnsi; });
 
   const char* toWinAnsi = "utf16->winansi";
   zzbench::RegisterOurs(toWinAnsi, [text](benchmark::State& state) { OursToWinAnsi(state, text()); });
@@ -94,6 +96,7 @@ const bool gRegistered = [] {
       zzbench::TimeIconv(state, kCodePage1252, zzbench::kIconvUTF16, text().utf16, text().winAnsi);
     }
   });
+  zzbench::RegisterCopyLimit(toWinAnsi, [text]() -> const std::string& { return text().utf16; });
   return true;
 }();
 

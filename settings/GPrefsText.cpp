@@ -16,15 +16,10 @@ constexpr char kBeginPrefs[] = "#BEGINPREFS";
 constexpr char kEndPrefs[] = "#ENDPREFS";
 constexpr uint32_t kReadBufferBytes = 1024;
 
-}  // namespace
-
-void WritePrefsText(const GPrefModule& module, GOutStream& out, GEncoding* encoding) {
-  const GPrefModule::SectionWalk walk(module);
-  WritePrefsText(walk.GetSections(), out, encoding);
-}
-
-void WritePrefsText(const GPrefSections& sections, GOutStream& out, GEncoding* encoding) {
-  GText2BinStream text(out, nullptr);
+// The prefs text of the sections, collected in memory: the text writer hands on every piece it writes, and
+// a file stream would make each of them a system call.
+void CollectPrefsText(const GPrefSections& sections, GBufferOutStream& collected, GEncoding* encoding) {
+  GText2BinStream text(collected, nullptr);
   text.SetEncoding(encoding, true);  // with the byte-order mark of the Unicode encoding
   text.WriteText(kBeginPrefs);
   text.WriteLineEnd();
@@ -38,6 +33,19 @@ void WritePrefsText(const GPrefSections& sections, GOutStream& out, GEncoding* e
   text.WriteLineEnd();
   text.WriteText(kEndPrefs);
   text.WriteLineEnd();
+}
+
+}  // namespace
+
+void WritePrefsText(const GPrefModule& module, GOutStream& out, GEncoding* encoding) {
+  const GPrefModule::SectionWalk walk(module);
+  WritePrefsText(walk.GetSections(), out, encoding);
+}
+
+void WritePrefsText(const GPrefSections& sections, GOutStream& out, GEncoding* encoding) {
+  GBufferOutStream text;
+  CollectPrefsText(sections, text, encoding);
+  out.Write(text.GetBytes());
 }
 
 template <typename K>
@@ -57,7 +65,7 @@ bool ReadPrefsFile(const GPathName& file, GHashTable<K, GHashTable<K, GString>>&
 
 void WritePrefsFile(const GPrefSections& sections, const GPathName& file, GEncoding* encoding) {
   GBufferOutStream text;
-  WritePrefsText(sections, text, encoding);
+  CollectPrefsText(sections, text, encoding);
   ReplaceFileContent(file, text.GetBytes());
 }
 

@@ -29,7 +29,7 @@ class GOutStream;
 class GPrefModule;
 
 // Writes the module's sections, or a section table, as prefs text in the encoding (null: the default
-// encoding).
+// encoding). The text is made in memory and written to the stream in one piece.
 void WritePrefsText(const GPrefModule& module, GOutStream& out, GEncoding* encoding);
 void WritePrefsText(const GPrefSections& sections, GOutStream& out, GEncoding* encoding);
 // Empties the sections and reads prefs text into them; a null encoding is detected from a byte-order mark

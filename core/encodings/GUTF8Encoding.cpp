@@ -40,12 +40,15 @@ uint8_t* WriteCodePoint(uint32_t codePoint, uint8_t* to) {
   return WriteUnit(0xDC00 + (offset & 0x3FF), WriteUnit(0xD800 + (offset >> 10), to));
 }
 
-// Text is mostly ASCII or Latin, so both directions convert blocks of such text at once where they can: a
-// block of 16 UTF-8 bytes, or of 8 UTF-16 units. After a block that holds other characters, the next
-// kRetryDistance positions go character by character before a block is tried again.
+// Both directions convert blocks of text at once where they can. Decoding takes a block of 16 bytes of ASCII
+// and two-byte sequences, or a run of up to five three-byte sequences (the form of CJK text); encoding a
+// block of 8 units without surrogates. After a block that holds other characters, the next kRetryDistance
+// positions go character by character (or run by run) before a block is tried again.
 constexpr int32_t kDecodeBlockBytes = 16;
 constexpr int32_t kEncodeBlockUnits = 8;
 constexpr int32_t kRetryDistance = 64;
+constexpr int32_t kThreeByteRunLength = 5;
+constexpr int32_t kThreeByteRunReach = kDecodeBlockBytes + 2;
 
 #if defined(__SSE2__) || defined(_M_X64)
 
@@ -93,9 +96,56 @@ int32_t DecodeBlock(const uint8_t* bytes, uint8_t*& to, uint32_t& status) {
   return kDecodeBlockBytes + ((pairLeads >> (kDecodeBlockBytes - 1)) & 1);
 }
 
-// Encodes a block of units that all take one or two bytes, or all three (U+0800 and above, no surrogates).
-// Answers the units consumed, or 0 (nothing written) when the block holds other units. Writes one byte more
-// than it reports.
+// Decodes the run of three-byte sequences (a lead byte 1110xxxx and two continuation bytes, the form of CJK
+// text) at the start of a block: up to five, ending before the first position that holds anything else.
+// Reads the kThreeByteRunReach bytes from bytes on and writes five units whatever the run's length, which
+// needs room for them. Answers the bytes consumed, a multiple of three: 0 when no such sequence starts the
+// block.
+int32_t DecodeThreeByteRun(const uint8_t* bytes, uint8_t*& to) {
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  const __m128i leadBits = _mm_and_si128(block, _mm_set1_epi8(static_cast<char>(0xF0)));
+  const __m128i continuationBits = _mm_and_si128(block, _mm_set1_epi8(static_cast<char>(0xC0)));
+  const int leads = _mm_movemask_epi8(_mm_cmpeq_epi8(leadBits, _mm_set1_epi8(static_cast<char>(0xE0))));
+  const int continuations =
+      _mm_movemask_epi8(_mm_cmpeq_epi8(continuationBits, _mm_set1_epi8(static_cast<char>(0x80))));
+  // Bit 3k is set when the k-th sequence of the run is whole; the run ends at the first that is not. A
+  // branch on the usual case, a whole block, lets the processor go on to the next block before this one
+  // is counted.
+  constexpr int kSequenceStarts = 0x1249;
+  const int whole = leads & (continuations >> 1) & (continuations >> 2) & kSequenceStarts;
+  int32_t sequences = kThreeByteRunLength;
+  if (whole != kSequenceStarts) {
+    // The lowest bit 3k that is clear, counted without a branch.
+    const int ends = ~whole & kSequenceStarts;
+    const int end = ends & -ends;
+    sequences = (end > 1) + (end > 1 << 3) + (end > 1 << 6) + (end > 1 << 9);
+  }
+  if (sequences == 0) return 0;
+  // The unit of the sequence that would start at each position; only those at 0, 3, 6, 9 and 12 are kept.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i lowBits = _mm_set1_epi16(0x3F);
+  const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 1));
+  const __m128i third = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 2));
+  alignas(16) uint16_t units[kDecodeBlockBytes];
+  for (int half = 0; half < 2; ++half) {
+    const __m128i leadBytes = half == 0 ? _mm_unpacklo_epi8(block, zero) : _mm_unpackhi_epi8(block, zero);
+    const __m128i middleBytes = half == 0 ? _mm_unpacklo_epi8(second, zero) : _mm_unpackhi_epi8(second, zero);
+    const __m128i lastBytes = half == 0 ? _mm_unpacklo_epi8(third, zero) : _mm_unpackhi_epi8(third, zero);
+    // Shifting the lead byte by 12 in a 16-bit lane keeps just its four low bits.
+    const __m128i leadAndMiddle =
+        _mm_or_si128(_mm_slli_epi16(leadBytes, 12), _mm_slli_epi16(_mm_and_si128(middleBytes, lowBits), 6));
+    const __m128i result = _mm_or_si128(leadAndMiddle, _mm_and_si128(lastBytes, lowBits));
+    _mm_store_si128(reinterpret_cast<__m128i*>(units + half * 8), result);
+  }
+  for (int32_t k = 0; k < kThreeByteRunLength; ++k) {
+    std::memcpy(to + k * kUnitBytes, &units[3 * k], kUnitBytes);
+  }
+  to += sequences * kUnitBytes;
+  return 3 * sequences;
+}
+
+// Encodes a block of units that are no surrogates, each in one to three bytes. Answers the units consumed,
+// or 0 (nothing written) when the block holds a surrogate. Writes up to three bytes more than it reports.
 int32_t EncodeBlock(const uint8_t* from, uint8_t*& to) {
   const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
   const __m128i zero = _mm_setzero_si128();
@@ -110,7 +160,8 @@ int32_t EncodeBlock(const uint8_t* from, uint8_t*& to) {
   }
   const __m128i belowU0800 = _mm_cmpeq_epi16(_mm_and_si128(block, highFiveBits), zero);
   const __m128i lastBytes = _mm_or_si128(_mm_and_si128(block, lowBits), continuationBit);
-  if (_mm_movemask_epi8(belowU0800) == 0xFFFF) {
+  const int shortUnits = _mm_movemask_epi8(belowU0800);  // two bits for each unit below U+0800
+  if (shortUnits == 0xFFFF) {
     // For each unit its bytes as one 16-bit value in memory order: the unit itself below U+0080, else the
     // lead byte 110xxxxx followed by the continuation byte 10xxxxxx.
     const __m128i twoBytes = _mm_cmpgt_epi16(block, _mm_set1_epi16(0x7F));
@@ -128,17 +179,27 @@ int32_t EncodeBlock(const uint8_t* from, uint8_t*& to) {
   }
   const __m128i surrogates =
       _mm_cmpeq_epi16(_mm_and_si128(block, highFiveBits), _mm_set1_epi16(static_cast<int16_t>(0xD800)));
-  if (_mm_movemask_epi8(_mm_or_si128(belowU0800, surrogates)) != 0) return 0;
-  // Each unit's three bytes 1110xxxx 10xxxxxx 10xxxxxx as one 32-bit value in memory order.
+  if (_mm_movemask_epi8(surrogates) != 0) return 0;
+  // Each unit's bytes as one 32-bit value in memory order: the unit itself below U+0080; below U+0800 the
+  // lead byte 110xxxxx and a continuation byte; else 1110xxxx 10xxxxxx 10xxxxxx. The first two bytes are
+  // chosen in 16-bit lanes, the third is the last byte of the three-byte form, which the shorter ones leave
+  // out. CJK text mixes in ASCII punctuation, so every mix takes this way.
+  const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(block, highNineBits), zero);
+  const __m128i pairs = _mm_or_si128(_mm_or_si128(_mm_srli_epi16(block, 6), _mm_set1_epi16(0xC0)),
+                                     _mm_slli_epi16(lastBytes, 8));
   const __m128i middleBytes = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(block, 6), lowBits), continuationBit);
   const __m128i leads = _mm_or_si128(_mm_srli_epi16(block, 12), _mm_set1_epi16(0xE0));
   const __m128i leadsAndMiddles = _mm_or_si128(leads, _mm_slli_epi16(middleBytes, 8));
+  const __m128i shortForms = _mm_or_si128(_mm_and_si128(ascii, block), _mm_andnot_si128(ascii, pairs));
+  const __m128i firstBytes =
+      _mm_or_si128(_mm_and_si128(belowU0800, shortForms), _mm_andnot_si128(belowU0800, leadsAndMiddles));
   alignas(16) uint32_t sequences[kEncodeBlockUnits];
-  _mm_store_si128(reinterpret_cast<__m128i*>(sequences), _mm_unpacklo_epi16(leadsAndMiddles, lastBytes));
-  _mm_store_si128(reinterpret_cast<__m128i*>(sequences + 4), _mm_unpackhi_epi16(leadsAndMiddles, lastBytes));
-  for (uint32_t sequence : sequences) {
-    std::memcpy(to, &sequence, sizeof sequence);
-    to += 3;
+  _mm_store_si128(reinterpret_cast<__m128i*>(sequences), _mm_unpacklo_epi16(firstBytes, lastBytes));
+  _mm_store_si128(reinterpret_cast<__m128i*>(sequences + 4), _mm_unpackhi_epi16(firstBytes, lastBytes));
+  const int asciiUnits = _mm_movemask_epi8(ascii);
+  for (int k = 0; k < kEncodeBlockUnits; ++k) {
+    std::memcpy(to, &sequences[k], sizeof sequences[k]);
+    to += 3 - ((shortUnits >> (2 * k)) & 1) - ((asciiUnits >> (2 * k)) & 1);
   }
   return kEncodeBlockUnits;
 }
@@ -160,6 +221,9 @@ int32_t DecodeBlock(const uint8_t* bytes, uint8_t*& to, uint32_t& status) {
   for (int32_t k = 0; k < kDecodeBlockBytes; ++k) to = WriteUnit(bytes[k], to);
   return kDecodeBlockBytes;
 }
+
+// Runs of three-byte sequences go character by character.
+int32_t DecodeThreeByteRun(const uint8_t*, uint8_t*&) { return 0; }
 
 int32_t EncodeBlock(const uint8_t* from, uint8_t*& to) {
   uint64_t words[kEncodeBlockUnits * kUnitBytes / sizeof(uint64_t)];
@@ -199,7 +263,7 @@ void GUTF8Encoding::WriteUTF8(const GBuffer& units, GBuffer& out) {
   uint8_t* const start = out.GetData();
   uint8_t* to = start + out.GetSize();
   for (int32_t i = 0, nextBlock = 0; i < count;) {
-    // A block writes one byte more than it keeps, so it needs one unit after it too.
+    // A block writes up to three bytes more than it keeps, so it needs one unit after it too.
     if (i >= nextBlock && i + kEncodeBlockUnits < count) {
       const int32_t converted = EncodeBlock(from + i * kUnitBytes, to);
       i += converted;
@@ -249,8 +313,15 @@ uint32_t GUTF8Encoding::Decode(const GBuffer& source, GEncoding*, GBuffer& out) 
       if (converted != 0) continue;
       nextBlock = i + kRetryDistance;
     }
+    // CJK text: runs of three-byte sequences, in which blocks of ASCII and two-byte sequences are not tried.
+    if ((bytes[i] & 0xF0) == 0xE0 && i + kThreeByteRunReach <= size) {
+      const int32_t converted = DecodeThreeByteRun(bytes + i, to);
+      i += converted;
+      nextBlock = i + kRetryDistance;
+      if (converted != 0) continue;
+    }
     const uint8_t lead = bytes[i++];
-    // The three-byte form of CJK text without the general loop.
+    // The three-byte form without the general loop.
     if ((lead & 0xF0) == 0xE0 && i + 1 < size && IsContinuation(bytes[i]) && IsContinuation(bytes[i + 1])) {
       to = WriteUnit(((lead & 0x0Fu) << 12) | ((bytes[i] & 0x3Fu) << 6) | (bytes[i + 1] & 0x3Fu), to);
       i += 2;

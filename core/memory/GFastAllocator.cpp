@@ -10,7 +10,16 @@
 #include "core/errors/GException.h"
 #include "platform/WinBase.h"
 
+namespace {
+
+void* NextOf(void* object) { return *static_cast<void**>(object); }
+void SetNext(void* object, void* next) { *static_cast<void**>(object) = next; }
+
+}  // namespace
+
 // One 1 MiB block of equal objects of a small size class, linked through the first word of each free object.
+// The block is aligned to its size, so it holds exactly the addresses that give its start when their low
+// bits are cleared.
 struct GFastAllocator::Chunk {
   uint8_t* block;
   void* freeHead;
@@ -20,13 +29,33 @@ struct GFastAllocator::Chunk {
   Chunk* next;
 
   bool Contains(const void* p) const {
-    const auto address = reinterpret_cast<uintptr_t>(p);
-    const auto start = reinterpret_cast<uintptr_t>(block);
-    return address >= start && address < start + kChunkBytes;
+    return (reinterpret_cast<uintptr_t>(p) & ~uintptr_t{kChunkBytes - 1}) == reinterpret_cast<uintptr_t>(block);
+  }
+
+  // The first free object, taken off the free list; null when there is none.
+  void* Pop() {
+    void* object = freeHead;
+    if (object != nullptr) {
+      freeHead = NextOf(object);
+      --freeCount;
+    }
+    return object;
+  }
+
+  void Push(void* object) {
+    SetNext(object, freeHead);
+    freeHead = object;
+    ++freeCount;
   }
 };
 
-// The chunks of one small size class, with the allocation cursor and the cursor of the last chunk freed into.
+// What a pool's cursors stand on while they stand on no chunk, so that the fast ways need not test them: a
+// chunk without free objects and without a block, which holds no block either, as every block lies in a
+// chunk whose block is not null. Constant, so that it is there before the first allocation.
+GFastAllocator::Chunk GFastAllocator::sNoChunk{nullptr, nullptr, 0, 0, 0, nullptr};
+
+// The chunks of one small size class, with the allocation cursor and the cursor of the last chunk freed into;
+// sNoChunk when there is none.
 struct GFastAllocator::Pool {
   uint32_t objectSize;
   Chunk* first;
@@ -38,11 +67,9 @@ namespace {
 
 constexpr size_t kGranule = 8;
 constexpr size_t kPoolCount = GFastAllocator::kSmallLimit / kGranule;
+constexpr std::align_val_t kChunkAlignment{GFastAllocator::kChunkBytes};
 
 size_t RoundUp(size_t size) { return (size + kGranule - 1) & ~(kGranule - 1); }
-
-void* NextOf(void* object) { return *static_cast<void**>(object); }
-void SetNext(void* object, void* next) { *static_cast<void**>(object) = next; }
 
 // Under AddressSanitizer a pooled block is poisoned while it is free, and so is the rounding slack behind a
 // block in use, so that a use after free or an overrun is reported as it is for blocks of the system heap.
@@ -78,7 +105,9 @@ int gHandlerGuard = 1;
 //   and waits until gBiasInUse is clear. The barrier pairs with the holder's compiler-only fence between its
 //   announcement and its check, so that of any such pair at least one sees the other's store: either the
 //   holder sees the bias withdrawn, or the thread withdrawing it sees the holder inside and waits.
-// The bias is only given and withdrawn by the owner of the owner word.
+// The bias is only given and withdrawn by the owner of the owner word. Both ways count the nesting; the bias
+// holder also has a way in without it (AllocatorLock::EnterAlone) for the steps that cannot nest, which keeps
+// the allocations and frees of the thread that does nearly all the work down to the bias handshake.
 std::atomic<DWORD> gLockOwner{0};    // tag of the owner (LockHold), 0 when free
 std::atomic<DWORD> gBiasHolder{0};   // tag of the bias holder, 0 when none
 std::atomic<uint32_t> gBiasInUse{0};  // 1 while the bias holder is inside; written only by the holder
@@ -93,12 +122,21 @@ uint32_t gOwnerStreak = 0;  // its entries in a row
 // This thread's hold on the lock: its nesting depth, whether it entered through the bias, and its tag: a
 // number that no other thread of the process ever gets, not even after this one has ended (unlike a thread
 // id), so that a new thread never finds itself the holder of a bias that an ended thread held.
+//
+// The allocator's thread-local variables take the initial-exec model: in position-independent code the
+// default model reaches them through a call, whose register saves would cost more than the allocation.
 struct LockHold {
   uint32_t depth = 0;
   bool throughBias = false;
   DWORD tag = 0;
 };
-thread_local LockHold tHold;
+[[gnu::tls_model("initial-exec")]] thread_local LockHold tHold;
+
+// What gBiasHolder holds when this thread may enter alone: its tag while it is outside the allocator, and a
+// value that no holder ever has before it has a tag and while it is inside, so that one comparison tells
+// all three. A variable of its own, which the fast ways read in one instruction.
+constexpr DWORD kNeverHolder = 0xFFFFFFFFu;
+[[gnu::tls_model("initial-exec")]] thread_local DWORD tAloneKey = kNeverHolder;
 
 DWORD NewThreadTag() {
   static std::atomic<DWORD> lastTag{0};
@@ -110,6 +148,7 @@ class AllocatorLock {
   explicit AllocatorLock(GCriticalSection& waiters) {
     LockHold& hold = tHold;
     if (hold.depth++ > 0) return;
+    tAloneKey = kNeverHolder;
     if (hold.tag == 0) hold.tag = NewThreadTag();
     hold.throughBias = EnterThroughBias(hold.tag);
     if (!hold.throughBias) EnterThroughOwnerWord(waiters, hold.tag);
@@ -118,13 +157,20 @@ class AllocatorLock {
     LockHold& hold = tHold;
     if (--hold.depth > 0) return;
     if (hold.throughBias) {
-      gBiasInUse.store(0, std::memory_order_release);
+      LeaveThroughBias();
     } else {
       LeaveOwnerWord();
     }
+    tAloneKey = hold.tag;
   }
   AllocatorLock(const AllocatorLock&) = delete;
   AllocatorLock& operator=(const AllocatorLock&) = delete;
+
+  // The bias holder's way in without the nesting count, for the steps that cannot come back into the
+  // allocator (those that ask the system heap for nothing: its new-handler re-enters). It lets in only the
+  // bias holder, and only when it is not inside already; false for any other thread, which takes the lock.
+  static bool EnterAlone() { return EnterThroughBias(tAloneKey); }
+  static void LeaveAlone() { LeaveThroughBias(); }
 
  private:
   static bool EnterThroughBias(DWORD self) {
@@ -132,9 +178,11 @@ class AllocatorLock {
     gBiasInUse.store(1, std::memory_order_relaxed);
     std::atomic_signal_fence(std::memory_order_seq_cst);  // the withdrawing thread's barrier does the rest
     if (gBiasHolder.load(std::memory_order_relaxed) == self) return true;
-    gBiasInUse.store(0, std::memory_order_release);
+    LeaveThroughBias();
     return false;
   }
+
+  static void LeaveThroughBias() { gBiasInUse.store(0, std::memory_order_release); }
 
   static void EnterThroughOwnerWord(GCriticalSection& waiters, DWORD self) {
     if (!TryTake(self)) Wait(waiters, self);
@@ -171,37 +219,47 @@ class AllocatorLock {
 
 GFastAllocator::GFastAllocator() {
   fPools = new Pool[kPoolCount];
-  fPoolBySize[0] = nullptr;
   for (size_t i = 0; i < kPoolCount; ++i) {
-    fPools[i] = Pool{static_cast<uint32_t>((i + 1) * kGranule), nullptr, nullptr, nullptr};
+    fPools[i] = Pool{static_cast<uint32_t>((i + 1) * kGranule), nullptr, &sNoChunk, &sNoChunk};
   }
+  // A request of 0 bytes is served as one of 1 byte.
+  fPoolBySize[0] = &fPools[0];
   for (size_t size = 1; size <= kSmallLimit; ++size) fPoolBySize[size] = &fPools[(RoundUp(size) / kGranule) - 1];
   std::fill(std::begin(fMediumLists), std::end(fMediumLists), nullptr);
   gReserve = std::malloc(kReserveBytes);
   gPreviousHandler = std::set_new_handler(&GFastAllocator::OutOfMemory);
 }
 
-inline void* GFastAllocator::AllocateSmall(Pool& pool) {
-  Chunk* chunk = pool.current;
-  if (chunk == nullptr || chunk->freeHead == nullptr) chunk = pool.current = FindChunkWithSpace(pool);
-  void* object = chunk->freeHead;
-  chunk->freeHead = NextOf(object);
-  --chunk->freeCount;
-  return object;
+// A pooled block for a request of at most kMediumLimit bytes that the allocator holds already, or null when a
+// new chunk or the system heap would have to give it. Small pools are found by the request size itself.
+inline void* GFastAllocator::TakeCached(size_t size) {
+  if (size <= kSmallLimit) return fPoolBySize[size]->current->Pop();
+  void*& head = fMediumLists[RoundUp(size)];
+  void* block = head;
+  if (block != nullptr) head = NextOf(block);
+  return block;
 }
 
+// The thread that does nearly all the work holds the bias and takes cached blocks without the nesting count.
+// The tiers are told apart by the size itself: the rounded size of the largest requests wraps around.
 void* GFastAllocator::Allocate(size_t size) {
-  const size_t rounded = RoundUp(size == 0 ? 1 : size);
-  AllocatorLock lock(fLock);
-  if (rounded <= kSmallLimit) return MarkInUse(AllocateSmall(*fPoolBySize[rounded]), size);
-  if (rounded <= kMediumLimit) {
-    void*& head = fMediumLists[rounded];
-    if (head == nullptr) return ::operator new(rounded);
-    void* block = head;
-    head = NextOf(block);
-    return MarkInUse(block, size);
+  if (size <= kMediumLimit && AllocatorLock::EnterAlone()) {
+    void* block = TakeCached(size);
+    AllocatorLock::LeaveAlone();
+    if (block != nullptr) return MarkInUse(block, size);
   }
-  return ::operator new(size);
+  return AllocateLocked(size);
+}
+
+// The slow ways are kept out of the fast ones, so that those need few registers.
+[[gnu::noinline]] void* GFastAllocator::AllocateLocked(size_t size) {
+  AllocatorLock lock(fLock);
+  if (size > kMediumLimit) return ::operator new(size);
+  if (void* block = TakeCached(size)) return MarkInUse(block, size);
+  if (size > kSmallLimit) return ::operator new(RoundUp(size));
+  Pool& pool = *fPoolBySize[size];
+  pool.current = FindChunkWithSpace(pool);
+  return MarkInUse(pool.current->Pop(), size);
 }
 
 // A chunk of the pool with a free object; a new chunk when none has one.
@@ -209,7 +267,7 @@ GFastAllocator::Chunk* GFastAllocator::FindChunkWithSpace(Pool& pool) {
   for (Chunk* chunk = pool.first; chunk != nullptr; chunk = chunk->next) {
     if (chunk->freeHead != nullptr) return chunk;
   }
-  auto* block = static_cast<uint8_t*>(::operator new(kChunkBytes));
+  auto* block = static_cast<uint8_t*>(::operator new(kChunkBytes, kChunkAlignment));
   const int32_t capacity = static_cast<int32_t>(kChunkBytes / pool.objectSize);
   for (int32_t i = 0; i < capacity; ++i) {
     uint8_t* object = block + static_cast<size_t>(i) * pool.objectSize;
@@ -222,17 +280,27 @@ GFastAllocator::Chunk* GFastAllocator::FindChunkWithSpace(Pool& pool) {
 
 void GFastAllocator::Free(void* p, size_t size) {
   if (p == nullptr) return;
-  const size_t rounded = RoundUp(size == 0 ? 1 : size);
+  if (size <= kMediumLimit && AllocatorLock::EnterAlone()) {
+    // Without the walk over a pool's chunks and without the purge, so that this path stays short.
+    const uint32_t frees = fFreeCounter;
+    const bool cached = frees < kFreesPerPurge && (size > kSmallLimit || IsInFreeCursor(p, size));
+    if (cached) {
+      PutCached(p, size);
+      fFreeCounter = frees + 1;
+    }
+    AllocatorLock::LeaveAlone();
+    if (cached) return;
+  }
+  FreeLocked(p, size);
+}
+
+[[gnu::noinline]] void GFastAllocator::FreeLocked(void* p, size_t size) {
   AllocatorLock lock(fLock);
-  if (rounded <= kSmallLimit) {
-    FreeSmall(*fPoolBySize[rounded], p);
-    MarkFree(p, rounded);
-  } else if (rounded <= kMediumLimit) {
-    SetNext(p, fMediumLists[rounded]);
-    fMediumLists[rounded] = p;
-    MarkFree(p, rounded);
-  } else {
+  if (size > kMediumLimit) {
     ::operator delete(p);
+  } else {
+    if (size <= kSmallLimit && !IsInFreeCursor(p, size)) MoveFreeCursor(*fPoolBySize[size], p);
+    PutCached(p, size);
   }
   if (++fFreeCounter > kFreesPerPurge) {
     fFreeCounter = 0;
@@ -240,17 +308,30 @@ void GFastAllocator::Free(void* p, size_t size) {
   }
 }
 
-void GFastAllocator::FreeSmall(Pool& pool, void* p) {
-  if (pool.freeCursor == nullptr || !pool.freeCursor->Contains(p)) {
-    Chunk* chunk = pool.first;
-    while (chunk != nullptr && !chunk->Contains(p)) chunk = chunk->next;
-    if (chunk == nullptr) std::abort();  // not a block of this pool: the caller passed a wrong size
-    pool.freeCursor = chunk;
+inline bool GFastAllocator::IsInFreeCursor(const void* p, size_t size) const {
+  return fPoolBySize[size]->freeCursor->Contains(p);
+}
+
+// Makes the first chunk of the pool that holds p its free cursor.
+void GFastAllocator::MoveFreeCursor(Pool& pool, const void* p) {
+  Chunk* chunk = pool.first;
+  while (chunk != nullptr && !chunk->Contains(p)) chunk = chunk->next;
+  if (chunk == nullptr) std::abort();  // not a block of this pool: the caller passed a wrong size
+  pool.freeCursor = chunk;
+}
+
+// Puts a block of a pooled size back: a small one into the free cursor of its pool, which holds it.
+inline void GFastAllocator::PutCached(void* p, size_t size) {
+  if (size <= kSmallLimit) {
+    Pool& pool = *fPoolBySize[size];
+    pool.freeCursor->Push(p);
+    MarkFree(p, pool.objectSize);
+  } else {
+    const size_t rounded = RoundUp(size);
+    SetNext(p, fMediumLists[rounded]);
+    fMediumLists[rounded] = p;
+    MarkFree(p, rounded);
   }
-  Chunk* chunk = pool.freeCursor;
-  SetNext(p, chunk->freeHead);
-  chunk->freeHead = p;
-  ++chunk->freeCount;
 }
 
 size_t GFastAllocator::Purge(uint32_t maxBlocks) {
@@ -281,12 +362,12 @@ size_t GFastAllocator::PurgeLocked(uint32_t maxBlocks) {
         continue;
       }
       *link = chunk->next;
-      ::operator delete(chunk->block);
+      ::operator delete(chunk->block, kChunkAlignment);
       delete chunk;
       released += kChunkBytes;
       lostChunk = true;
     }
-    if (lostChunk) pool.current = pool.freeCursor = nullptr;
+    if (lostChunk) pool.current = pool.freeCursor = &sNoChunk;
   }
   return released;
 }

@@ -43,14 +43,19 @@ class GFastAllocator {
   friend GFastAllocator& GetFastAllocator();
   struct Chunk;
   struct Pool;
+  static Chunk sNoChunk;
 
   GFastAllocator();
   GFastAllocator(const GFastAllocator&) = delete;
   GFastAllocator& operator=(const GFastAllocator&) = delete;
 
-  void* AllocateSmall(Pool& pool);
+  void* TakeCached(size_t size);
+  void* AllocateLocked(size_t size);
   static Chunk* FindChunkWithSpace(Pool& pool);
-  void FreeSmall(Pool& pool, void* p);
+  void FreeLocked(void* p, size_t size);
+  bool IsInFreeCursor(const void* p, size_t size) const;
+  static void MoveFreeCursor(Pool& pool, const void* p);
+  void PutCached(void* p, size_t size);
   size_t PurgeLocked(uint32_t maxBlocks);
   static void OutOfMemory();
 

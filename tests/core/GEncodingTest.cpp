@@ -269,6 +269,80 @@ TEST_F(GEncodingTest, UTF8ConversionsAgreeWithAPlainLoop) {
   }
 }
 
+// UTF-8 decoding as a plain loop does it, with its status: what was decoded up to the first malformed or
+// cut-off sequence.
+Converted ReferenceDecodedUTF8(const std::string& bytes) {
+  std::u16string units;
+  uint32_t status = 0;
+  const auto done = [&units](uint32_t result) { return Converted{result, UnitsBuffer(units)}; };
+  for (size_t i = 0; i < bytes.size();) {
+    const auto lead = static_cast<uint8_t>(bytes[i++]);
+    const int count = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
+    if (count < 0 || static_cast<size_t>(count) > bytes.size() - i) return done(status | 4);
+    if (lead == 0) status |= 2;
+    uint32_t c = count == 0 ? lead : lead & (0x3F >> count);
+    for (int k = 0; k < count; ++k, ++i) {
+      const auto next = static_cast<uint8_t>(bytes[i]);
+      if ((next & 0xC0) != 0x80) return done(status | 4);
+      c = (c << 6) | (next & 0x3F);
+    }
+    if (c > 0x10FFFF) return done(status | 4);
+    if (c < 0x10000) {
+      units += static_cast<char16_t>(c);
+    } else {
+      units += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+      units += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    }
+  }
+  return done(status == 0 ? 1 : status);
+}
+
+// Bytes made of runs of one kind of sequence each (the decoder takes runs in blocks), with now and then a
+// piece that is no UTF-8 or only just is: stray continuation bytes, bytes that start no sequence, cut-off
+// sequences, zero bytes, overlong forms, encoded surrogates, four-byte values beyond U+10FFFF.
+std::string RandomUTF8Bytes(std::mt19937& random) {
+  static const std::string kOddPieces[] = {
+      "\x80",     "\xbf",         "\xf8",         "\xff",         "\xc3",         "\xe4\xb8",     "\xf0\x9f\x98",
+      {'\0'},     "\xc0\x80",     "\xe0\x80\x80", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xe4\x28\xad", "\xe4\xb8\x28"};
+  std::string bytes;
+  const int runs = 1 + static_cast<int>(random() % 10);
+  for (int run = 0; run < runs; ++run) {
+    const int length = 1 + static_cast<int>(random() % 30);
+    const int kind = static_cast<int>(random() % 5);
+    for (int k = 0; k < length; ++k) {
+      const uint32_t bits = random();
+      switch (kind) {
+        case 0: bytes += static_cast<char>(1 + bits % 0x7F); break;
+        case 1: bytes += {static_cast<char>(0xC2 + bits % 30), static_cast<char>(0x80 + (bits >> 8) % 64)}; break;
+        case 2:
+          bytes += {static_cast<char>(0xE1 + bits % 12), static_cast<char>(0x80 + (bits >> 8) % 64),
+                    static_cast<char>(0x80 + (bits >> 16) % 64)};
+          break;
+        case 3:
+          bytes += {static_cast<char>(0xF0 + bits % 4), static_cast<char>(0x90 + (bits >> 8) % 32),
+                    static_cast<char>(0x80 + (bits >> 16) % 64), static_cast<char>(0x80 + (bits >> 24) % 64)};
+          break;
+        default: bytes += random() % 2 == 0 ? ',' : '\n'; break;
+      }
+    }
+    if (random() % 4 == 0) {
+      bytes += kOddPieces[random() % (sizeof kOddPieces / sizeof kOddPieces[0])];
+    }
+  }
+  return bytes;
+}
+
+TEST_F(GEncodingTest, UTF8DecodingAgreesWithAPlainLoopOnAnyBytes) {
+  std::mt19937 random(31415);
+  for (int round = 0; round < 4000; ++round) {
+    const std::string bytes = RandomUTF8Bytes(random);
+    const Converted expected = ReferenceDecodedUTF8(bytes);
+    const Converted decoded = Convert(GetUTF8Encoding(), BytesBuffer(bytes), GetUnicodeEncoding());
+    ASSERT_EQ(decoded.status, expected.status) << "round " << round;
+    ASSERT_EQ(BytesOf(decoded.out), BytesOf(expected.out)) << "round " << round;
+  }
+}
+
 TEST_F(GEncodingTest, UnicodeGlyphNameLookUps) {
   const struct {
     const char* name;

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
 #include "core/errors/GException.h"
 #include "core/errors/GFrameworkErrors.h"
+#include "tests/support/Watchdog.h"
 
 namespace {
 
@@ -52,6 +55,24 @@ TEST_F(GFastAllocatorTest, SmallPoolsGrowByWholeChunks) {
   for (void* block : blocks) allocator.Free(block, kSize);
   EXPECT_GE(allocator.Purge(GFastAllocator::kPurgeAll), GFastAllocator::kChunkBytes);
   EXPECT_LT(allocator.GetSmallChunkCount(), chunksBefore + 1);
+}
+
+// Blocks of a pool that fills several chunks go back to the chunk they came from, wherever the free cursor
+// stands: freed so that every free lands in another chunk than the one before, they leave each new chunk
+// wholly free, and the purge gives all of them back.
+TEST_F(GFastAllocatorTest, FreedBlocksGoBackToTheirOwnChunks) {
+  constexpr size_t kSize = 120;
+  constexpr size_t kPerChunk = GFastAllocator::kChunkBytes / 128;
+  constexpr size_t kChunks = 3;
+  const size_t chunksBefore = allocator.GetSmallChunkCount();
+  std::vector<void*> blocks;
+  for (size_t i = 0; i < kChunks * kPerChunk; ++i) blocks.push_back(allocator.Allocate(kSize));
+  ASSERT_GE(allocator.GetSmallChunkCount(), chunksBefore + kChunks);
+  for (size_t i = 0; i < kPerChunk; ++i) {
+    for (size_t chunk = 0; chunk < kChunks; ++chunk) allocator.Free(blocks[chunk * kPerChunk + i], kSize);
+  }
+  EXPECT_GE(allocator.Purge(GFastAllocator::kPurgeAll), kChunks * GFastAllocator::kChunkBytes);
+  EXPECT_EQ(allocator.GetSmallChunkCount(), chunksBefore);
 }
 
 TEST_F(GFastAllocatorTest, LimitedPurgeReturnsLargestMediumBlocksFirst) {
@@ -203,6 +224,40 @@ TEST_F(GFastAllocatorTest, ImpossibleRequestEndsInMemoryException) {
   gReleaseOnNotify = false;
   EXPECT_THROW(allocator.Allocate(size_t{1} << 62), std::bad_alloc);
   EXPECT_EQ(gNotifications, 1);
+  // A size whose rounding wraps around is still a request for the system heap.
+  EXPECT_THROW(allocator.Allocate(SIZE_MAX), std::bad_alloc);
+  EXPECT_EQ(gNotifications, 2);
+}
+
+// A low-memory receiver runs inside the allocation that ran out of memory; that it allocates and frees there
+// itself must not let another thread in before the allocation has ended.
+std::unique_ptr<std::thread> gOtherThread;
+std::atomic<bool> gOtherAllocated{false};
+bool gOtherAllocatedWhileInside = false;
+void NestingNotifier(bool*) {
+  GFastAllocator& allocator = GetFastAllocator();
+  allocator.Free(allocator.Allocate(16), 16);
+  allocator.Free(allocator.Allocate(500), 500);
+  gOtherThread = std::make_unique<std::thread>([&allocator] {
+    allocator.Free(allocator.Allocate(16), 16);
+    gOtherAllocated = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  gOtherAllocatedWhileInside = gOtherAllocated;
+}
+
+TEST_F(GFastAllocatorTest, NestedAllocationsKeepOtherThreadsOut) {
+  const Watchdog watchdog("the allocation that runs out of memory", std::chrono::seconds(30));
+  // Working alone for a while makes this thread the one that enters without atomic operations.
+  for (int i = 0; i < 5000; ++i) allocator.Free(allocator.Allocate(24), 24);
+  GFastAllocator::SetLowMemoryNotifier(&NestingNotifier);
+  gOtherAllocated = false;
+  EXPECT_THROW(allocator.Allocate(size_t{1} << 62), std::bad_alloc);
+  ASSERT_NE(gOtherThread, nullptr);
+  gOtherThread->join();
+  gOtherThread.reset();
+  EXPECT_FALSE(gOtherAllocatedWhileInside);
+  EXPECT_TRUE(gOtherAllocated);
 }
 #endif
 

@@ -41,6 +41,27 @@ TEST_F(GPrefsTextTest, OneSectionInUnicodeIsThisExactFile) {
   EXPECT_EQ(Written(module, GetUTF8Encoding()), lines);  // no byte-order mark in other encodings
 }
 
+// The text goes to the stream in one piece, so that a file stream writes it with one system call.
+TEST_F(GPrefsTextTest, TheTextReachesTheStreamInOneWrite) {
+  class CountingStream : public GBufferOutStream {
+   public:
+    int32_t Write(const GBuffer& data) override {
+      ++writes;
+      return GBufferOutStream::Write(data);
+    }
+    int writes = 0;
+  };
+  GPrefMemoryModule module;
+  module.SetValue("A", "k", GString("v"));
+  module.SetValue("B", "k", GString("w"));
+  for (GEncoding* encoding : {GetUnicodeEncoding(), GetUTF8Encoding()}) {
+    CountingStream out;
+    WritePrefsText(module, out, encoding);
+    EXPECT_EQ(out.writes, 1);
+    EXPECT_EQ(BytesOf(out.GetBytes()), Written(module, encoding));
+  }
+}
+
 TEST_F(GPrefsTextTest, SectionsWithoutKeysAreNotWritten) {
   GPrefMemoryModule module;
   EXPECT_EQ(Written(module, GetASCIIEncoding()), "#BEGINPREFS\r\n\r\n#ENDPREFS\r\n");
