@@ -1,0 +1,44 @@
+// GCSPUExportDialogTool: what the export dialog asks of the export it belongs to: the Zozurirors that the
+// plug-in offers (by their registry keys), the host's table of dialog features, and the save-as tool of the
+// one export (the chosen Zozuriror's plug-in settings, the page range, the export itself). The save-as tool
+// of the export command implements it; the dialog owns nothing of it.
+#pragma once
+#include <cstdint>
+
+#include "core/memory/GArray.h"
+#include "core/text/GString.h"
+
+class GSettingsInterface;
+
+// The host's dialog features (keys of the option table); a feature the host does not name is off.
+enum GCSPUDialogOption : int32_t {
+  kOptionSlugArea = 0,
+  kOptionPrintSpreads = 1,
+  kOptionBleedMark = 2,
+  kOptionMarkWeight = 3,
+  kOptionIncludeFilePackage = 4,
+  kOptionPageRange = 5,
+};
+
+class GCSPUExportDialogTool {
+ public:
+  virtual ~GCSPUExportDialogTool() = default;
+
+  virtual bool IsOptionEnabled(int32_t key) const = 0;
+
+  // The registry keys of the Zozurirors offered to the plug-in, in registry order; false when there is none.
+  virtual bool ListPluginZozurirors(GArray<GString>& names) = 0;
+  // False when the Zozuriror's record cannot be read.
+  virtual bool GetZozurirorDisplayName(const GString& name, GString& out) = 0;
+  virtual bool GetZozurirorSettingsFolder(const GString& name, GString& out) = 0;
+  // Takes the Zozuriror off the plug-in's list; false when the registry refuses.
+  virtual bool RemoveZozurirorFromPlugin(const GString& name) = 0;
+
+  // Loads the Zozuriror for the export; its plug-in settings are then those of GetPluginSettings.
+  virtual void SelectZozuriror(const GString& name) = 0;
+  virtual GSettingsInterface& GetPluginSettings() = 0;
+  // The pages to export: all unless a range is set.
+  virtual void SetPageRange(const GString& text) = 0;
+  // Runs the export with the chosen Zozuriror and settings, to its end and its messages.
+  virtual void SaveAs() = 0;
+};

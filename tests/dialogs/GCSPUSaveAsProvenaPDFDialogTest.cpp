@@ -1,0 +1,332 @@
+// The export dialog with a stand-in for the export's tool: the list of Zozurirors and the remembered choice,
+// the page range and when OK is offered, the Alt "Remove" mode, the preferences it cleans when it closes, and
+// the legal notices.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "dialogs/CopyrightDialog.h"
+#include "dialogs/GCSPUExportDialogTool.h"
+#include "dialogs/GCSPUSaveAsProvenaPDFDialog.h"
+#include "settings/GPrefMemoryModule.h"
+#include "settings/GPreferences.h"
+#include "tests/support/ModalAnswers.h"
+#include "tests/support/RecordingUserMessage.h"
+#include "tests/support/UIFixture.h"
+#include "tests/support/WidgetPictures.h"
+#include "ui/GQUICollapsibleFrame.h"
+#include "ui/GQUIConversions.h"
+#include "zozuriror/GPluginSettings.h"
+
+namespace {
+
+std::string Utf8(const GString& text) { return text.GetUTF8().GetCString(); }
+
+// The export's tool over a list of Zozurirors in memory; every Zozuriror shares one settings module.
+class StandInTool : public GCSPUExportDialogTool {
+ public:
+  struct Zozuriror {
+    std::string key;
+    std::string displayName;
+    std::string settingsFolder;
+    bool readable = true;
+  };
+  std::vector<Zozuriror> zozurirors;
+  std::set<int32_t> options{kOptionPageRange};
+  bool refuseRemoval = false;
+  std::vector<std::string> selections;
+  std::string pageRange;
+  bool rangeSet = false;
+  int saveCount = 0;
+  GPrefMemoryModule settings;
+
+  bool IsOptionEnabled(int32_t key) const override { return options.count(key) > 0; }
+  bool ListPluginZozurirors(GArray<GString>& names) override {
+    for (const auto& z : zozurirors) names.Append(GString(z.key.c_str()));
+    return !zozurirors.empty();
+  }
+  bool GetZozurirorDisplayName(const GString& name, GString& out) override {
+    const Zozuriror* z = Find(name);
+    if (z == nullptr || !z->readable) return false;
+    out = GString(z->displayName.c_str());
+    return true;
+  }
+  bool GetZozurirorSettingsFolder(const GString& name, GString& out) override {
+    const Zozuriror* z = Find(name);
+    if (z == nullptr) return false;
+    out = GString(z->settingsFolder.c_str());
+    return true;
+  }
+  bool RemoveZozurirorFromPlugin(const GString& name) override {
+    if (refuseRemoval) return false;
+    for (auto it = zozurirors.begin(); it != zozurirors.end(); ++it) {
+      if (it->key == Utf8(name)) {
+        zozurirors.erase(it);
+        return true;
+      }
+    }
+    return false;
+  }
+  void SelectZozuriror(const GString& name) override { selections.push_back(Utf8(name)); }
+  GSettingsInterface& GetPluginSettings() override { return settings; }
+  void SetPageRange(const GString& text) override {
+    rangeSet = true;
+    pageRange = Utf8(text);
+  }
+  void SaveAs() override { ++saveCount; }
+
+ private:
+  const Zozuriror* Find(const GString& name) const {
+    for (const auto& z : zozurirors) {
+      if (z.key == Utf8(name)) return &z;
+    }
+    return nullptr;
+  }
+};
+
+class ExportDialogTest : public UITest {
+ protected:
+  void SetUp() override {
+    UITest::SetUp();
+    fTool.zozurirors = {{"k-proofs", "Proofs", "ProofsFolder"}, {"k-archive", "Archive", "ArchiveFolder"}};
+  }
+
+  std::unique_ptr<GCSPUSaveAsProvenaPDFDialog> NewDialog() {
+    return std::make_unique<GCSPUSaveAsProvenaPDFDialog>("Export to Zozuriror", fTool);
+  }
+  static QComboBox* List(QWidget* dialog) { return dialog->findChild<QComboBox*>(); }
+  static QPushButton* Ok(QWidget* dialog) {
+    return dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+  }
+  static QLineEdit* RangeField(QWidget* dialog) { return dialog->findChild<QLineEdit*>(); }
+  static QRadioButton* Radio(QWidget* dialog, const char* text) {
+    for (QRadioButton* radio : dialog->findChildren<QRadioButton*>()) {
+      if (radio->text() == text) return radio;
+    }
+    return nullptr;
+  }
+  static QLabel* Label(QWidget* dialog, const char* text) {
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+      if (label->text() == text) return label;
+    }
+    return nullptr;
+  }
+  static std::vector<std::string> Items(QComboBox* list) {
+    std::vector<std::string> items;
+    for (int i = 0; i < list->count(); ++i) items.push_back(list->itemText(i).toStdString());
+    return items;
+  }
+  static std::string Remembered() {
+    return Utf8(GPreferences::GetStringFrom(kPrefModuleUser, "CSPluginUI", "LastSelectedPDFSetting"));
+  }
+  // Alt pressed or released as the platform reports it: the key with its modifier state.
+  static void PressAlt(QWidget* dialog) { QTest::keyPress(dialog, Qt::Key_Alt, Qt::AltModifier); }
+  static void ReleaseAlt(QWidget* dialog) { QTest::keyRelease(dialog, Qt::Key_Alt, Qt::NoModifier); }
+
+  StandInTool fTool;
+};
+
+TEST_F(ExportDialogTest, ListsTheDisplayNamesSortedAndSelectsTheRememberedOne) {
+  fTool.zozurirors.push_back({"k-broken", "Broken", "BrokenFolder", false});
+  GPreferences::SetString(kPrefModuleUser, "CSPluginUI", "LastSelectedPDFSetting", "k-proofs");
+  ScopedRecordingUserMessage messages;
+  auto dialog = NewDialog();
+  EXPECT_EQ(Items(List(dialog.get())), (std::vector<std::string>{"Archive", "Proofs"}));
+  EXPECT_EQ(List(dialog.get())->currentData().toString(), "k-proofs");
+  EXPECT_EQ(fTool.selections, std::vector<std::string>{"k-proofs"});
+  ASSERT_EQ(messages->messages.size(), 1u);
+  EXPECT_EQ(messages->messages[0].title, "Export as Provena PDF Error");
+  EXPECT_EQ(messages->messages[0].text,
+            "PDF settings are missing for k-broken. Launch the Zozuriror manually and try again.");
+  EXPECT_TRUE(Ok(dialog.get())->isEnabled());
+  EXPECT_EQ(dialog->windowTitle(), "Export to Zozuriror");
+  SaveWidgetPicture(dialog.get(), "ExportDialog");
+}
+
+TEST_F(ExportDialogTest, ARememberedZozurirorNoLongerListedSelectsTheFirst) {
+  GPreferences::SetString(kPrefModuleUser, "CSPluginUI", "LastSelectedPDFSetting", "k-gone");
+  auto dialog = NewDialog();
+  EXPECT_EQ(List(dialog.get())->currentText(), "Archive");
+  EXPECT_EQ(Remembered(), "k-archive");
+}
+
+TEST_F(ExportDialogTest, TheOptionsFollowTheHostAndTheZozuriror) {
+  SetPluginBool(fTool.settings, kPluginUserSettings, false);
+  auto dialog = NewDialog();
+  EXPECT_TRUE(dialog->findChild<GQUICollapsibleFrame*>()->isHidden());
+  for (QCheckBox* box : dialog->findChildren<QCheckBox*>()) {
+    if (box->text() == "Include File Package") {
+      EXPECT_TRUE(box->isHidden());
+    }
+  }
+  EXPECT_TRUE(Radio(dialog.get(), "All")->isChecked());
+  EXPECT_FALSE(RangeField(dialog.get())->isEnabled());
+
+  SetPluginBool(fTool.settings, kPluginUserSettings, true);
+  fTool.options.clear();
+  auto other = NewDialog();
+  EXPECT_FALSE(other->findChild<GQUICollapsibleFrame*>()->isHidden());
+  EXPECT_FALSE(Radio(other.get(), "Range:")->isEnabled());
+}
+
+// While "Range:" is chosen, OK waits for a complete range: text that can still become one can be typed,
+// text that never can is refused.
+TEST_F(ExportDialogTest, TheRangeFieldTakesRangesAndOkWaitsForACompleteOne) {
+  const struct {
+    const char* typed;
+    const char* shown;
+    bool okEnabled;
+  } cases[] = {
+      {"1-5,8,11-13", "1-5,8,11-13", true}, {"3", "3", true},   {"1-", "1-", false}, {"", "", false},
+      {"1,", "1,", false},                  {",2", "2", true},  {"1,,2", "1,2", true}, {"abc", "", false},
+      {"5-3", "5-3", false},                {"0", "0", false},  {"2-2", "2-2", true},
+  };
+  auto dialog = NewDialog();
+  Radio(dialog.get(), "Range:")->click();
+  EXPECT_TRUE(RangeField(dialog.get())->isEnabled());
+  for (const auto& c : cases) {
+    RangeField(dialog.get())->clear();
+    QTest::keyClicks(RangeField(dialog.get()), c.typed);
+    EXPECT_EQ(RangeField(dialog.get())->text().toStdString(), c.shown) << c.typed;
+    EXPECT_EQ(Ok(dialog.get())->isEnabled(), c.okEnabled) << c.typed;
+  }
+  Radio(dialog.get(), "All")->click();
+  EXPECT_TRUE(Ok(dialog.get())->isEnabled());
+}
+
+TEST_F(ExportDialogTest, OkExportsTheChosenPagesAndSettings) {
+  SetPluginBool(fTool.settings, kPluginUserSettings, true);
+  auto dialog = NewDialog();
+  ModalAnswers answers({[](QWidget* modal) {
+    Radio(modal, "Range:")->click();
+    QTest::keyClicks(RangeField(modal), "1-2,4");
+    QTest::mouseClick(Ok(modal), Qt::LeftButton);
+  }});
+  EXPECT_EQ(dialog->exec(), QDialog::Accepted);
+  EXPECT_EQ(fTool.saveCount, 1);
+  EXPECT_TRUE(fTool.rangeSet);
+  EXPECT_EQ(fTool.pageRange, "1-2,4");
+  EXPECT_EQ(Utf8(fTool.settings.GetValue(kPluginSettingsSection, "BleedChoice")), "BleedNotSet");
+  EXPECT_EQ(Utf8(fTool.settings.GetValue(kPluginSettingsSection, "IncludeFilePackage")), "false");
+}
+
+TEST_F(ExportDialogTest, CancelExportsNothing) {
+  auto dialog = NewDialog();
+  ModalAnswers answers({[](QWidget* modal) {
+    QTest::mouseClick(modal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+  }});
+  EXPECT_EQ(dialog->exec(), QDialog::Rejected);
+  EXPECT_EQ(fTool.saveCount, 0);
+}
+
+TEST_F(ExportDialogTest, AltTurnsOkIntoRemoveUntilItIsReleased) {
+  auto dialog = NewDialog();
+  PressAlt(dialog.get());
+  EXPECT_EQ(Ok(dialog.get())->text(), "Remove");
+  ReleaseAlt(dialog.get());
+  EXPECT_EQ(Ok(dialog.get())->text(), "OK");
+}
+
+TEST_F(ExportDialogTest, RemovingTakesTheSelectedZozurirorAndEndsTheMode) {
+  ScopedRecordingUserMessage messages;
+  auto dialog = NewDialog();
+  ModalAnswers answers({[](QWidget* modal) {
+    PressAlt(modal);
+    Ok(modal)->click();
+    // A second click without a new Alt press removes nothing.
+    EXPECT_EQ(Ok(modal)->text(), "OK");
+    EXPECT_EQ(Items(List(modal)), std::vector<std::string>{"Proofs"});
+    static_cast<QDialog*>(modal)->reject();
+  }});
+  EXPECT_EQ(dialog->exec(), QDialog::Rejected);
+  EXPECT_EQ(fTool.zozurirors.size(), 1u);
+  EXPECT_EQ(fTool.saveCount, 0);
+  EXPECT_TRUE(messages->messages.empty());
+}
+
+TEST_F(ExportDialogTest, RemovingTheLastZozurirorLeavesNothingToExport) {
+  fTool.zozurirors.resize(1);
+  auto dialog = NewDialog();
+  PressAlt(dialog.get());
+  Ok(dialog.get())->click();
+  ReleaseAlt(dialog.get());
+  EXPECT_EQ(List(dialog.get())->count(), 0);
+  EXPECT_NE(Label(dialog.get(), "No PDF Settings found"), nullptr);
+  EXPECT_FALSE(Ok(dialog.get())->isEnabled());
+  EXPECT_EQ(Remembered(), "");
+}
+
+// The mode outlives an Alt release the dialog never sees: such a click removes nothing.
+TEST_F(ExportDialogTest, AStaleRemoveModeRemovesNothing) {
+  auto dialog = NewDialog();
+  PressAlt(dialog.get());
+  QTest::keyClick(dialog.get(), Qt::Key_A);  // the keyboard's state now: no Alt
+  ASSERT_EQ(Ok(dialog.get())->text(), "Remove");
+  Ok(dialog.get())->click();
+  EXPECT_EQ(fTool.zozurirors.size(), 2u);
+  EXPECT_EQ(Ok(dialog.get())->text(), "OK");
+
+  PressAlt(dialog.get());
+  QEvent deactivation(QEvent::ActivationChange);
+  QApplication::sendEvent(dialog.get(), &deactivation);
+  EXPECT_EQ(Ok(dialog.get())->text(), "OK");
+}
+
+TEST_F(ExportDialogTest, ARefusedRemovalLeavesTheList) {
+  fTool.refuseRemoval = true;
+  ScopedRecordingUserMessage messages;
+  auto dialog = NewDialog();
+  PressAlt(dialog.get());
+  Ok(dialog.get())->click();
+  EXPECT_EQ(Items(List(dialog.get())), (std::vector<std::string>{"Archive", "Proofs"}));
+  ASSERT_EQ(messages->messages.size(), 1u);
+  EXPECT_EQ(messages->messages[0].title, "Export as Provena PDF error");
+  EXPECT_EQ(messages->messages[0].text, "Unable to remove selected PDF setting.");
+}
+
+// Closing forgets the box states of settings folders no longer listed, and only them: a section of that
+// name keeps its other settings.
+TEST_F(ExportDialogTest, ClosingForgetsTheBoxStatesOfUnlistedFolders) {
+  GPreferences::SetString(kPrefModuleUser, "General", "UnitV3", "2");
+  for (const char* section : {"General", "ProofsFolder", "GoneFolder"}) {
+    GPreferences::SetBool(kPrefModuleUser, section, "IncludeFilePackageChecked", true);
+  }
+  auto dialog = NewDialog();
+  dialog->reject();
+  EXPECT_EQ(Utf8(GPreferences::GetStringFrom(kPrefModuleUser, "General", "UnitV3")), "2");
+  EXPECT_FALSE(GPreferences::HasKeyIn(kPrefModuleUser, "General", "IncludeFilePackageChecked"));
+  EXPECT_FALSE(GPreferences::HasKeyIn(kPrefModuleUser, "GoneFolder", "IncludeFilePackageChecked"));
+  EXPECT_TRUE(GPreferences::HasKeyIn(kPrefModuleUser, "ProofsFolder", "IncludeFilePackageChecked"));
+}
+
+TEST_F(ExportDialogTest, TheNoticesButtonOpensOneNoticesDialog) {
+  auto dialog = NewDialog();
+  QPushButton* notices = nullptr;
+  for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+    if (button->text() == QString(QChar(0x00A9))) notices = button;
+  }
+  ASSERT_NE(notices, nullptr);
+  EXPECT_EQ(notices->toolTip(), "Copyrights");
+  const auto done = [](QWidget* modal) {
+    EXPECT_EQ(modal->windowTitle(), "Copyrights");
+    static_cast<QDialog*>(modal)->accept();
+  };
+  // The same dialog comes up again, so each click gets answers of its own.
+  for (int click = 0; click < 2; ++click) {
+    ModalAnswers answers({done});
+    notices->click();
+  }
+  EXPECT_EQ(dialog->findChildren<CopyrightDialog*>().size(), 1);
+}
+
+}  // namespace
