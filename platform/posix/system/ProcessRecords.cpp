@@ -1,14 +1,13 @@
 #include "platform/posix/system/ProcessRecords.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "platform/WinBase.h"
@@ -25,9 +24,21 @@ constexpr size_t kStateField = 3;
 
 std::string ProcFile(DWORD id, const char* name) { return "/proc/" + std::to_string(id) + "/" + name; }
 
+// The content of a file of /proc, or what could be read of it. A process that ends while its files are read
+// makes the read fail (ESRCH): the caller then sees an empty or short text, never an error thrown at it.
 std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string content;
+  const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return content;
+  char chunk[4096];
+  for (;;) {
+    const ssize_t count = read(file, chunk, sizeof chunk);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    content.append(chunk, static_cast<size_t>(count));
+  }
+  close(file);
+  return content;
 }
 
 bool ParseNumber(const std::string& text, unsigned long& value) {
