@@ -101,26 +101,29 @@ GPPIPCChannel::~GPPIPCChannel() {
 }
 
 uint32_t GPPIPCChannel::AllocateNumber() {
-  uint32_t seed = 0;
-  {
-    GIPSegmentLock lock(fDirectory);
-    seed = ReadWordAt(fDirectory, kDirectorySeedOffset) + 1;
-    WriteWordAt(fDirectory, kDirectorySeedOffset, seed);
-  }
-  GArray<GPPIPCDirectoryRecord> records;
-  ReadDirectoryRecords(fDirectory, records);
-  for (;;) {
-    const uint32_t candidate = NextCandidate(seed);
-    if (candidate == 0) continue;
-    bool taken = false;
-    for (int32_t index = 0; index < records.GetCount(); ++index) taken = taken || records[index].fNumber == candidate;
-    if (!taken) return candidate;
+  try {
+    uint32_t seed = 0;
+    {
+      GIPSegmentLock lock(fDirectory);
+      seed = ReadWordAt(fDirectory, kDirectorySeedOffset) + 1;
+      WriteWordAt(fDirectory, kDirectorySeedOffset, seed);
+    }
+    GArray<GPPIPCDirectoryRecord> records;
+    ReadDirectoryRecords(fDirectory, records);
+    for (;;) {
+      const uint32_t candidate = NextCandidate(seed);
+      if (candidate == 0) continue;
+      bool taken = false;
+      for (int32_t index = 0; index < records.GetCount(); ++index) taken = taken || records[index].fNumber == candidate;
+      if (!taken) return candidate;
+    }
+  } catch (const GException&) {
+    return 0;
   }
 }
 
-uint32_t GPPIPCChannel::RegisterProcess(uint32_t processId) {
+bool GPPIPCChannel::RegisterMailbox(uint32_t processId, uint32_t number) {
   try {
-    const uint32_t number = AllocateNumber();
     GIPSegmentLock lock(fDirectory);
     const int32_t end = ReadDirectoryEnd(fDirectory);
     // A full directory has no room at its end offset: the write raises kErrorNoSpaceToWrite.
@@ -130,10 +133,15 @@ uint32_t GPPIPCChannel::RegisterProcess(uint32_t processId) {
     fDirectory.WriteU32(0);
     WriteWordAt(fDirectory, kDirectoryEndOffset, static_cast<uint32_t>(end + kDirectoryRecordBytes));
     fOwnMailboxes.Append(OwnMailbox{processId, number});
-    return number;
+    return true;
   } catch (const GException&) {
-    return 0;
+    return false;
   }
+}
+
+uint32_t GPPIPCChannel::RegisterProcess(uint32_t processId) {
+  const uint32_t number = AllocateNumber();
+  return number != 0 && RegisterMailbox(processId, number) ? number : 0;
 }
 
 template <typename Matches>

@@ -35,6 +35,12 @@ class GPPIPCChannel {
 
   // Registers a new mailbox of the process; answers its number, or 0 when the directory is full or fails.
   uint32_t RegisterProcess(uint32_t processId);
+  // The two steps of RegisterProcess, for a receiver that creates its mailbox before its record appears.
+  // A new mailbox number: the seed advanced under the lock drives a generator; 0 and the numbers of the
+  // records are drawn again. 0 when the directory fails.
+  uint32_t AllocateNumber();
+  // Writes the record (processId, number, not pending) at the end; false when the directory is full or fails.
+  bool RegisterMailbox(uint32_t processId, uint32_t number);
   // Removes the first record of the pair.
   void UnregisterMailbox(uint32_t processId, uint32_t number);
   // Removes every record of the process.
@@ -55,9 +61,6 @@ class GPPIPCChannel {
     uint32_t fNumber;
   };
 
-  // A new mailbox number: the seed advanced under the lock drives a generator; 0 and the numbers of the
-  // records are drawn again.
-  uint32_t AllocateNumber();
   // Removes the records that match (every one, or only the first), as the peer does: the last record is
   // moved into the gap.
   template <typename Matches>
