@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <ostream>
@@ -50,6 +51,11 @@ bool ParseNumber(const std::string& text, int lowest, int highest, int& value) {
   const char* end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(text.data(), end, value);
   return error == std::errc() && stop == end && value >= lowest && value <= highest;
+}
+
+// A folder given on the command line in POSIX notation, as a path of drive Z:, the POSIX root.
+GPathName CommandFolder(const std::string& text) {
+  return GPathName(CommandText("Z:" + std::filesystem::absolute(text).string()));
 }
 
 // One mailbox of this process, held open for as long as it listens.
@@ -140,7 +146,7 @@ int Listen(const ListenOptions& options, std::ostream& out, std::ostream& errors
   GPathName output = options.output.empty()
                          ? GPathName(GPathName(kSpecialFolderTemporary),
                                      GPathName(GString("ZozurirorJobs-") + GString(GetCurrentProcessId())))
-                         : GPathName(CommandText(options.output));
+                         : CommandFolder(options.output);
   CreateFolder(output);
   std::ofstream journal;
   if (!options.journal.empty()) journal.open(options.journal, std::ios::app);
