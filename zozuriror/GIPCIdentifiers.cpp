@@ -1,12 +1,15 @@
 #include "zozuriror/GIPCIdentifiers.h"
 
+#include <iterator>
 #include <memory>
 
 #include "core/encodings/GSharedEncodings.h"
 #include "core/errors/GException.h"
 #include "core/errors/GFrameworkErrors.h"
+#include "core/framework/GFramework.h"
 #include "core/memory/GCountedModule.h"
 #include "core/memory/GHashTable.h"
+#include "core/messages/GStringTables.h"
 
 namespace {
 
@@ -19,6 +22,14 @@ struct IdentifierText {
 constexpr IdentifierText kIdentifiers[] = {
     {kIPCIdentifierP, "P"},   {kIPCIdentifierG, "G"},   {kIPCIdentifierM, "M"},
     {kIPCIdentifierMQ, "MQ"}, {kIPCIdentifierPS, "PS"},
+};
+
+// The texts of the identifiers' module; no code of this system looks them up.
+constexpr GStringTableEntry kIdentifierTexts[] = {
+    {30050000, "Could not create the semaphore (common resources lock)"},
+    {30050001, "Could not lock the semaphore"},
+    {30050002, "Could not unlock the semaphore"},
+    {30050003, "Named semaphore already exist but could not unlink"},
 };
 
 constexpr const char* kKindNames[] = {"TalDef", "TalMtx", "TalShD", "TalShL"};
@@ -45,6 +56,10 @@ void Register(uint32_t id, const GString& identifier) { gIdentifiers->Set(id, id
 
 void StartIPCIdentifiers() {
   if (!gIdentifiersCount.Start()) return;
+  if (!GInitializeFramework()) {
+    gIdentifiersCount.CancelStart();
+    throw GSimpleException(kErrorGeneral);
+  }
   try {
     gIdentifiers = std::make_unique<GHashTable<uint32_t, GString>>();
     for (const IdentifierText& identifier : kIdentifiers) {
@@ -53,15 +68,19 @@ void StartIPCIdentifiers() {
     const GString g = GetIPCIdentifier(kIPCIdentifierG);
     Register(kIPCIdentifierGIPC, JoinIPCIdentifiers(g, GString("IPC")));
     Register(kIPCIdentifierGIPCTest, JoinIPCIdentifiers(g, GString("IPCTest")));
+    RegisterStrings("enUS", "WinAnsiEncoding", kIdentifierTexts, static_cast<int32_t>(std::size(kIdentifierTexts)));
   } catch (...) {
     gIdentifiers.reset();
     gIdentifiersCount.CancelStart();
+    GTerminateFramework();
     throw;
   }
 }
 
 void StopIPCIdentifiers() {
-  if (gIdentifiersCount.Stop()) gIdentifiers.reset();
+  if (!gIdentifiersCount.Stop()) return;
+  gIdentifiers.reset();
+  GTerminateFramework();
 }
 
 GString GetIPCIdentifier(uint32_t id) {

@@ -30,6 +30,8 @@ enum GIPCObjectKind : uint32_t {
   kIPCKindSharedLock = 3,  // "TalShL": the mutex that locks a shared-memory section
 };
 
+// Counted. The first start starts the framework, fills the table and registers the module's built-in
+// English texts; the last stop empties the table and stops the framework.
 void StartIPCIdentifiers();
 void StopIPCIdentifiers();
 

@@ -4,6 +4,8 @@
 #include <sstream>
 
 #include "apps/zozuriror/ChangeCommand.h"
+#include "apps/zozuriror/DirectoriesCommand.h"
+#include "apps/zozuriror/ListenCommand.h"
 #include "apps/zozuriror/ListCommand.h"
 #include "apps/zozuriror/PublishCommand.h"
 #include "apps/zozuriror/RemoveCommand.h"
@@ -19,6 +21,12 @@ const std::vector<ZozurirorCommand>& GetZozurirorCommands() {
        "change items of an entry (--remove ITEM drops one; --wait saves after a line of input)",
        &RunChangeCommand},
       {"remove", "<name>", "remove a Zozuriror's entry and its package", &RunRemoveCommand},
+      {"listen", "[options]",
+       "take jobs out of the mailboxes (the default): --journal FILE --output DIR --mailboxes N --drain-delay MS "
+       "--poll MS --mailbox-size BYTES --no-drain --exit-without-unregister",
+       &RunListenCommand},
+      {"directories", "", "print the IPC directories: records, pending flags, running processes",
+       &RunDirectoriesCommand},
   };
   return commands;
 }
@@ -44,10 +52,7 @@ int RunZozurirorCommandLine(const std::vector<std::string>& arguments, std::ostr
     out << GetZozurirorUsage();
     return 0;
   }
-  if (arguments.empty()) {
-    errors << "DeduvuzAvavarozoRiz.exe: no command given\nTry DeduvuzAvavarozoRiz.exe --help.\n";
-    return 2;
-  }
+  if (arguments.empty()) return RunListenCommand(arguments, out, errors);
   for (const ZozurirorCommand& command : GetZozurirorCommands()) {
     if (arguments[0] == command.fName) {
       return command.fRun(std::vector<std::string>(arguments.begin() + 1, arguments.end()), out, errors);

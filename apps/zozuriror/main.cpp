@@ -7,9 +7,11 @@
 #include "apps/zozuriror/ZozurirorCommands.h"
 #include "core/framework/GFramework.h"
 #include "settings/GSettingsServices.h"
+#include "zozuriror/GPlatformInfoServices.h"
 
 int main(int argc, char** argv) {
   GAddSettingsServices();
+  GAddPlatformInfoServices();
   if (!GInitializeFramework()) {
     std::cerr << "DeduvuzAvavarozoRiz.exe: the framework could not start\n";
     return 1;

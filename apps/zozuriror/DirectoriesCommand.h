@@ -1,0 +1,9 @@
+// The "directories" command: prints the directory of the session and the global one, each record with its
+// process, mailbox number and pending flag, and whether the process runs.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+int RunDirectoriesCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors);

@@ -1,0 +1,220 @@
+#include "apps/zozuriror/ListenCommand.h"
+
+#include <signal.h>
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include "apps/zozuriror/StandInArguments.h"
+#include "apps/zozuriror/StandInRegistry.h"
+#include "core/errors/GException.h"
+#include "core/errors/GFrameworkErrors.h"
+#include "core/encodings/GSharedEncodings.h"
+#include "core/files/GFileSystem.h"
+#include "core/files/GSpecialFolders.h"
+#include "core/streams/GFileStreams.h"
+#include "platform/WinAPI.h"
+#include "settings/GDictText.h"
+#include "zozuriror/GIPCIdentifiers.h"
+#include "zozuriror/GPPIPCChannel.h"
+#include "zozuriror/GPPIPCLayout.h"
+#include "zozuriror/GPPIPCMailbox.h"
+#include "zozuriror/GPPIPCSegmentWords.h"
+#include "zozuriror/GSessionInfo.h"
+#include "zozuriror/GZozurirorJob.h"
+
+namespace {
+
+constexpr char kCommand[] = "listen";
+constexpr int kLongestPoll = 100;
+
+volatile sig_atomic_t gEnded = 0;
+
+void EndListening(int) { gEnded = 1; }
+
+struct ListenOptions {
+  int mailboxes = 1;
+  int drainDelay = 0;  // ms between noticing a message and taking it out
+  int poll = kLongestPoll;
+  int mailboxSize = kMailboxSize;
+  bool drain = true;
+  bool unregister = true;
+  std::string journal;
+  std::string output;
+};
+
+bool ParseNumber(const std::string& text, int lowest, int highest, int& value) {
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  return error == std::errc() && stop == end && value >= lowest && value <= highest;
+}
+
+// A folder given on the command line in POSIX notation, as a path of drive Z:, the POSIX root.
+GPathName CommandFolder(const std::string& text) {
+  return GPathName(CommandText("Z:" + std::filesystem::absolute(text).string()));
+}
+
+// One mailbox of this process, held open for as long as it listens.
+struct OwnMailbox {
+  uint32_t number = 0;
+  std::unique_ptr<GIPSharedSegment> segment;
+};
+
+std::unique_ptr<GIPSharedSegment> CreateMailbox(uint32_t number, int size) {
+  bool created = false;
+  if (size == kMailboxSize) {
+    return OpenOrCreateMailbox(GetSessionInfo().GetSessionId(), GetCurrentProcessId(), number, created);
+  }
+  // A mailbox of another size, which no sender can open.
+  GString prefix;
+  GetSessionInfo().GetObjectNamePrefix(prefix, GetSessionInfo().GetSessionId());
+  auto segment = std::make_unique<GIPSharedSegment>();
+  segment->OpenOrCreateSegment(prefix, GetMailboxName(GetCurrentProcessId(), number), size, created);
+  if (created) segment->Unlock();
+  return segment;
+}
+
+bool IsRegistered(GPPIPCChannel& channel, uint32_t number) {
+  GArray<GPPIPCDirectoryRecord> records;
+  try {
+    channel.ReadRecords(records);
+  } catch (const GException&) {
+    return true;  // a corrupt directory is not written into
+  }
+  for (int32_t index = 0; index < records.GetCount(); ++index) {
+    if (records[index].fProcessId == GetCurrentProcessId() && records[index].fNumber == number) return true;
+  }
+  return false;
+}
+
+// A journal value: on one line, without the field separator.
+std::string Field(const GString& text) {
+  std::string field = PrintableText(text);
+  for (char& c : field) {
+    if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+  }
+  return field;
+}
+
+// Whether the file is a PDF: it begins with "%PDF-".
+bool IsPdf(const GPathName& path) {
+  if (!IsFileNoThrow(path)) return false;
+  GFileInStream in(path);
+  GBuffer head;
+  in.Read(head, 5);
+  return head == GBuffer("%PDF-");
+}
+
+// Takes one job: checks it, copies its PDF and answers its journal line.
+std::string TakeJob(const GPPIPCMessage& message, const GPathName& output, uint32_t& jobs) {
+  std::string line = "job\tsender=" + std::to_string(message.fSender) + "\tkind=" + std::to_string(message.fKind);
+  GDictionary items(kSettingsTableSize);
+  if (message.fKind != kJobMessageKind ||
+      !ReadDictText(items, GString(message.fPayload, GetUTF8Encoding(), true))) {
+    return line + "\tstatus=unreadable";
+  }
+  std::string problem;
+  for (const char* key : {"UserName", "JobPath", "PrinterName", "PortName", "CopyCount", "PrinterID"}) {
+    GBuffer dictKey;
+    MakeDictKey(GString(key), dictKey);
+    const GString* value = items.Lookup(dictKey);
+    line += std::string("\t") + key + "=" + (value != nullptr ? Field(*value) : "");
+    if (value == nullptr) problem = std::string("missing ") + key;
+  }
+  if (!problem.empty()) return line + "\tstatus=" + problem;
+  GBuffer pathKey;
+  MakeDictKey(GString("JobPath"), pathKey);
+  GPathName pdf;
+  pdf.SetPlatformText(*items.Lookup(pathKey));
+  try {
+    if (!IsPdf(pdf)) return line + "\tstatus=no PDF";
+    // A name of this process's own in its own folder: the job never chooses what is written.
+    GPathName copy(output, GPathName(GString("job-") + GString(GetCurrentProcessId()) + GString("-") +
+                                     GString(++jobs) + GString(".pdf")));
+    CopyFile(pdf, copy, false, false);
+    return line + "\tstatus=ok\tcopy=" + Field(copy.GetPlatformText());
+  } catch (const GException& e) {
+    return line + "\tstatus=error " + std::to_string(e.GetErrorCode());
+  }
+}
+
+int Listen(const ListenOptions& options, std::ostream& out, std::ostream& errors) {
+  GPathName output = options.output.empty()
+                         ? GPathName(GPathName(kSpecialFolderTemporary),
+                                     GPathName(GString("ZozurirorJobs-") + GString(GetCurrentProcessId())))
+                         : CommandFolder(options.output);
+  CreateFolder(output);
+  std::ofstream journal;
+  if (!options.journal.empty()) journal.open(options.journal, std::ios::app);
+  GPPIPCChannel channel(false);
+  std::vector<OwnMailbox> mailboxes;
+  for (int index = 0; index < options.mailboxes; ++index) {
+    OwnMailbox mailbox;
+    mailbox.number = channel.AllocateNumber();
+    if (mailbox.number == 0) throw GSimpleException(kErrorNoSpaceToWrite);
+    mailbox.segment = CreateMailbox(mailbox.number, options.mailboxSize);
+    mailboxes.push_back(std::move(mailbox));
+  }
+  for (const OwnMailbox& mailbox : mailboxes) channel.RegisterMailbox(GetCurrentProcessId(), mailbox.number);
+  out << "ready " << GetCurrentProcessId() << std::endl;
+  uint32_t jobs = 0;
+  while (!gEnded) {
+    for (OwnMailbox& mailbox : mailboxes) {
+      if (!IsRegistered(channel, mailbox.number)) channel.RegisterMailbox(GetCurrentProcessId(), mailbox.number);
+      if (!options.drain) continue;
+      bool waiting = channel.HasPendingMessages(GetCurrentProcessId(), mailbox.number);
+      try {
+        waiting = waiting || !IsMailboxEmpty(*mailbox.segment);
+      } catch (const GException&) {
+        waiting = true;  // a corrupt mailbox is drained, which empties it
+      }
+      if (!waiting) continue;
+      if (options.drainDelay > 0) Sleep(options.drainDelay);
+      GArray<GPPIPCMessage> messages;
+      if (!DrainMessages(*mailbox.segment, messages)) errors << "corrupt mailbox " << mailbox.number << " emptied\n";
+      for (int32_t index = 0; index < messages.GetCount(); ++index) {
+        const std::string line = TakeJob(messages[index], output, jobs);
+        out << line << std::endl;
+        if (journal.is_open()) journal << line << std::endl;
+      }
+    }
+    Sleep(options.poll);
+  }
+  if (!options.unregister) _exit(0);  // leaves its records behind, as a crashed instance does
+  return 0;
+}
+
+}  // namespace
+
+int RunListenCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors) {
+  StandInArguments parsed;
+  std::string error;
+  if (!parsed.Parse(arguments, {"--journal", "--output", "--mailboxes", "--drain-delay", "--poll", "--mailbox-size"},
+                    {"--no-drain", "--exit-without-unregister"}, error)) {
+    return ReportUsageError(kCommand, error, errors);
+  }
+  ListenOptions options;
+  options.journal = parsed.Value("--journal", "");
+  options.output = parsed.Value("--output", "");
+  options.drain = !parsed.Has("--no-drain");
+  options.unregister = !parsed.Has("--exit-without-unregister");
+  if (!parsed.Operands().empty() ||
+      !ParseNumber(parsed.Value("--mailboxes", "1"), 1, 16, options.mailboxes) ||
+      !ParseNumber(parsed.Value("--drain-delay", "0"), 0, 60000, options.drainDelay) ||
+      !ParseNumber(parsed.Value("--poll", "100"), 1, kLongestPoll, options.poll) ||
+      !ParseNumber(parsed.Value("--mailbox-size", std::to_string(kMailboxSize)), 16, 1 << 20, options.mailboxSize)) {
+    return ReportUsageError(kCommand, "expects numbers: --mailboxes 1-16, --drain-delay 0-60000 ms, --poll 1-100 ms, --mailbox-size 16-1048576", errors);
+  }
+  signal(SIGTERM, &EndListening);
+  signal(SIGINT, &EndListening);
+  return RunReportingErrors(kCommand, errors, [&] {
+    StartIPCIdentifiers();
+    const int result = Listen(options, out, errors);
+    StopIPCIdentifiers();
+    return result;
+  });
+}

@@ -1,0 +1,157 @@
+// The job hand-off across real processes: the link started in the test process sends jobs to instances of
+// the Zozuriror application stand-in listening in the test's own object root, which journal what they take.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/StandInProcess.h"
+#include "tests/zozuriror/IPCTestSupport.h"
+#include "zozuriror/GPPIPCManager.h"
+#include "zozuriror/GZozurirorJob.h"
+#include "zozuriror/GZozurirorLink.h"
+
+namespace {
+
+// A stand-in taking jobs ("listen"), with its own journal and output folder; it says "ready <pid>" once its
+// mailboxes are registered.
+class ListeningStandIn : public ChildProcess {
+ public:
+  ListeningStandIn(const std::string& folder, std::vector<std::string> options)
+      : ChildProcess(ZZ_STANDIN, Arguments(folder, options)), fFolder(folder) {
+    fReady = ReadLine(kWatchdogLimit).rfind("ready ", 0) == 0;
+  }
+  bool IsReady() const { return fReady; }
+  // The journal's lines so far.
+  std::vector<std::string> Journal() const {
+    std::vector<std::string> lines;
+    std::ifstream journal(fFolder + "/journal");
+    for (std::string line; std::getline(journal, line);) lines.push_back(line);
+    return lines;
+  }
+
+ private:
+  static std::vector<std::string> Arguments(const std::string& folder, std::vector<std::string> options) {
+    std::filesystem::create_directories(folder);
+    std::vector<std::string> arguments{"listen", "--journal", folder + "/journal", "--output", folder + "/out",
+                                       "--poll", "10"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    return arguments;
+  }
+
+  std::string fFolder;
+  bool fReady = false;
+};
+
+class ZozurirorJobTest : public IPCTest {
+ protected:
+  void SetUp() override {
+    IPCTest::SetUp();
+    StartZozurirorLink();
+    GetIPCManager()->SetDeliveryWait(GPPIPCDeliveryWait{1000, 20});
+    fFolder = std::filesystem::temp_directory_path().string();
+    fPdf = fFolder + "/Artwork.pdf";
+    std::ofstream(fPdf) << "%PDF-1.4\n%%EOF\n";
+  }
+  void TearDown() override {
+    StopZozurirorLink();
+    IPCTest::TearDown();
+  }
+
+  GZozurirorJob Job(const char* printer = "Proofs") const {
+    GZozurirorJob job;
+    job.UserName = GetJobUserName();
+    job.JobPath = GPathName(GString(("Z:" + fPdf).c_str()));
+    job.PrinterName = GString(printer);
+    job.PortName = GetZozurirorPortName();
+    return job;
+  }
+  std::string Instance(int index) const { return fFolder + "/instance" + std::to_string(index); }
+
+  std::string fFolder;
+  std::string fPdf;
+};
+
+bool JournaledOk(const std::vector<std::string>& journal, const std::string& printer) {
+  for (const std::string& line : journal) {
+    if (line.find("PrinterName=" + printer + "\t") != std::string::npos && line.find("status=ok") != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+TEST_F(ZozurirorJobTest, TwoReadyInstancesBothJournalTheJob) {
+  ListeningStandIn first(Instance(1), {});
+  ListeningStandIn second(Instance(2), {"--mailboxes", "2"});
+  ASSERT_TRUE(first.IsReady());
+  ASSERT_TRUE(second.IsReady());
+  EXPECT_EQ(GetIPCManager()->GetProcessStatus(first.Id()), kProcessReady);
+  EXPECT_TRUE(SubmitZozurirorJob(Job()));
+  EXPECT_TRUE(JournaledOk(first.Journal(), "Proofs"));
+  EXPECT_TRUE(JournaledOk(second.Journal(), "Proofs"));
+  EXPECT_EQ(second.Journal().size(), 2u);  // one per mailbox
+  const std::string line = first.Journal()[0];
+  for (const char* item : {"UserName=", "JobPath=Z:\\", "PortName=10987", "CopyCount=1", "PrinterID="}) {
+    EXPECT_NE(line.find(item), std::string::npos) << item << " in " << line;
+  }
+}
+
+TEST_F(ZozurirorJobTest, UnregisteredAndUnreachableInstancesAreSkippedAndTheNextStillGetsTheJob) {
+  StandInProcess unregistered(ZZ_STANDIN);
+  ListeningStandIn otherSize(Instance(1), {"--mailbox-size", "1000"});
+  ListeningStandIn killed(Instance(2), {});
+  ListeningStandIn healthy(Instance(3), {});
+  ASSERT_TRUE(unregistered.IsReady() && otherSize.IsReady() && killed.IsReady() && healthy.IsReady());
+  const pid_t killedId = killed.Id();
+  killed.Kill();
+  EXPECT_EQ(GetIPCManager()->GetProcessStatus(unregistered.ProcessId()), kProcessNotRegistered);
+  EXPECT_EQ(GetIPCManager()->GetProcessStatus(otherSize.Id()), kProcessUnreachable);
+  EXPECT_EQ(GetIPCManager()->GetProcessStatus(killedId), kProcessUnreachable);
+  EXPECT_TRUE(SubmitZozurirorJob(Job()));
+  EXPECT_TRUE(JournaledOk(healthy.Journal(), "Proofs"));
+  EXPECT_TRUE(otherSize.Journal().empty());
+}
+
+TEST_F(ZozurirorJobTest, NoInstanceTakingTheJobIsReportedAsNotDelivered) {
+  ListeningStandIn deaf(Instance(1), {"--no-drain"});
+  ASSERT_TRUE(deaf.IsReady());
+  // Left waiting with the flag set counts; a post that finds no room does not.
+  EXPECT_TRUE(SubmitZozurirorJob(Job("First")));
+  GArray<GPPIPCDirectoryRecord> records;
+  GPPIPCChannel(false).ReadRecords(records);
+  ASSERT_EQ(records.GetCount(), 1);
+  EXPECT_EQ(records[0].fPending, 1u);
+  const std::unique_ptr<GIPSharedSegment> mailbox = Mailbox(deaf.Id(), records[0].fNumber);
+  GBuffer filler = Payload(32740 - (ReadWordAt(*mailbox, 4) - 8) - 20 - 100);
+  ASSERT_TRUE(AppendMessage(*mailbox, 1, 7, filler));
+  EXPECT_FALSE(SubmitZozurirorJob(Job("Second")));
+  EXPECT_EQ(GetIPCManager()->GetPendingCount(), 1);
+}
+
+TEST_F(ZozurirorJobTest, APayloadThatCanNeverFitRaisesWithoutRemovingTheReceiver) {
+  ListeningStandIn receiver(Instance(1), {});
+  ASSERT_TRUE(receiver.IsReady());
+  GPPIPCManager& manager = *GetIPCManager();
+  EXPECT_EQ(ErrorCodeOf([&] { manager.SendToProcess(receiver.Id(), 9, Payload(32741)); }), kErrorMessageTooLarge);
+  EXPECT_EQ(manager.GetProcessStatus(receiver.Id()), kProcessReady);
+  EXPECT_EQ(manager.SendToProcess(receiver.Id(), 9, Payload(32740)), GPPIPCDelivery::kTaken);
+  EXPECT_EQ(receiver.Journal().size(), 1u);
+}
+
+TEST_F(ZozurirorJobTest, ASlowReceiverTakesTheJobLaterAndATypeTwoRecordIsSkipped) {
+  ListeningStandIn slow(Instance(1), {"--drain-delay", "1500"});
+  ASSERT_TRUE(slow.IsReady());
+  GArray<GPPIPCDirectoryRecord> records;
+  GPPIPCChannel(false).ReadRecords(records);
+  ASSERT_EQ(records.GetCount(), 1);
+  AppendRawRecord(*Mailbox(slow.Id(), records[0].fNumber), 2, GBuffer("not a job"));
+  EXPECT_TRUE(SubmitZozurirorJob(Job("Late")));
+  for (int step = 0; step < 300 && slow.Journal().empty(); ++step) Sleep(20);
+  ASSERT_EQ(slow.Journal().size(), 1u);
+  EXPECT_TRUE(JournaledOk(slow.Journal(), "Late"));
+}
+
+}  // namespace

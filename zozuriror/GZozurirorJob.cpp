@@ -1,0 +1,84 @@
+#include "zozuriror/GZozurirorJob.h"
+
+#include "core/errors/GException.h"
+#include "core/text/GWideText.h"
+#include "platform/WinAPI.h"
+#include "settings/GDictText.h"
+#include "settings/GSettingsTables.h"
+#include "zozuriror/GPPIPCLayout.h"
+#include "zozuriror/GProcessInfo.h"
+#include "zozuriror/GZozurirorLink.h"
+
+const char kZozurirorApplicationName[] = "DeduvuzAvavarozoRiz.exe";
+
+namespace {
+
+// Room for a user name of 255 characters and its terminator.
+constexpr DWORD kUserNameRoom = 256;
+
+void SetItem(GDictionary& items, const char* key, const GString& value) {
+  GBuffer dictKey;
+  MakeDictKey(GString(key), dictKey);
+  items.Set(dictKey, value);
+}
+
+}  // namespace
+
+const GString& GetZozurirorPortName() {
+  static const GString portName(static_cast<int32_t>(10987));
+  return portName;
+}
+
+GString GetJobUserName() {
+  WCHAR name[kUserNameRoom];
+  DWORD size = kUserNameRoom;
+  if (!GetUserNameW(name, &size)) return GString();
+  return GFromWideBuffer(name, size);  // stops before the terminator
+}
+
+GBuffer MakeZozurirorJobPayload(const GZozurirorJob& job) {
+  GDictionary items(kSettingsTableSize);
+  SetItem(items, "UserName", job.UserName);
+  SetItem(items, "JobPath", job.JobPath.GetPlatformText());
+  SetItem(items, "PrinterName", job.PrinterName);
+  SetItem(items, "PortName", job.PortName);
+  SetItem(items, "CopyCount", GString(job.CopyCount));
+  SetItem(items, "PrinterID", job.PrinterID);
+  GString text;
+  WriteDictText(items, text);
+  return text.GetUTF8();
+}
+
+GPPIPCDelivery SendZozurirorJob(GPPIPCManager& manager, uint32_t processId, const GZozurirorJob& job) {
+  return manager.SendToProcess(processId, kJobMessageKind, MakeZozurirorJobPayload(job));
+}
+
+bool SubmitZozurirorJob(const GZozurirorJob& job) {
+  GPPIPCManager* manager = GetIPCManager();
+  GProcessInfo* processes = GetProcessInfo();
+  if (manager == nullptr || processes == nullptr) return false;
+  GArray<uint32_t> instances;
+  GArray<uint32_t> usersInstances;
+  try {
+    processes->FindProcessesByName(GString(kZozurirorApplicationName), instances, false);
+    // A job names the user's PDF: it goes only to instances that run as the same user.
+    processes->FindProcessesByName(GString(kZozurirorApplicationName), usersInstances, true);
+  } catch (const GException&) {
+    return false;
+  }
+  const uint32_t self = processes->GetCurrentProcessId();
+  bool delivered = false;
+  for (int32_t index = 0; index < instances.GetCount(); ++index) {
+    const uint32_t processId = instances[index];
+    if (processId == self || usersInstances.Find(processId) < 0) continue;
+    try {
+      if (manager->GetProcessStatus(processId) == kProcessReady &&
+          IsDelivered(SendZozurirorJob(*manager, processId, job))) {
+        delivered = true;
+      }
+    } catch (const GException&) {
+      // This instance failed; the others may still take the job.
+    }
+  }
+  return delivered;
+}
