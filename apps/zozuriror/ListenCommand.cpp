@@ -11,9 +11,9 @@
 
 #include "apps/zozuriror/StandInArguments.h"
 #include "apps/zozuriror/StandInRegistry.h"
+#include "core/encodings/GSharedEncodings.h"
 #include "core/errors/GException.h"
 #include "core/errors/GFrameworkErrors.h"
-#include "core/encodings/GSharedEncodings.h"
 #include "core/files/GFileSystem.h"
 #include "core/files/GSpecialFolders.h"
 #include "core/streams/GFileStreams.h"

@@ -5,8 +5,8 @@
 
 #include "apps/zozuriror/ChangeCommand.h"
 #include "apps/zozuriror/DirectoriesCommand.h"
-#include "apps/zozuriror/ListenCommand.h"
 #include "apps/zozuriror/ListCommand.h"
+#include "apps/zozuriror/ListenCommand.h"
 #include "apps/zozuriror/PublishCommand.h"
 #include "apps/zozuriror/RemoveCommand.h"
 #include "apps/zozuriror/WaitCommand.h"
