@@ -9,24 +9,13 @@
 #include "core/errors/GFrameworkErrors.h"
 #include "core/files/GFileSystem.h"
 #include "core/files/GSpecialFolders.h"
-#include "core/text/GWideText.h"
-#include "platform/WinAPI.h"
 #include "ui/GQUIConversions.h"
+#include "zozuriror/GZozurirorJob.h"
 
 namespace {
 
 constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                           QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
-
-// Room for a user name of 255 characters and its terminator.
-constexpr DWORD kUserNameRoom = 256;
-
-GString GetUserLoginName() {
-  WCHAR name[kUserNameRoom];
-  DWORD size = kUserNameRoom;
-  if (!GetUserNameW(name, &size)) return GString();
-  return GFromWideBuffer(name, size);  // stops before the terminator
-}
 
 // Takes every permission of group and others away (from a folder that existed before); false when that is
 // not allowed.
@@ -49,7 +38,7 @@ bool IsTheUsersOwn(const GPathName& folder) {
 
 void GetJobRootFolder(GPathName& out) {
   const GPathName temporary = GetSpecialFolder(kSpecialFolderTemporary);
-  out = GPathName(temporary, GetUserLoginName());
+  out = GPathName(temporary, GetJobUserName());
   if (QFileInfo(ToQtFilePath(out)).isSymLink()) RefuseJobRoot(out);
   if (!IsFolder(out)) CreateFolder(out);
   if (!IsTheUsersOwn(out)) RefuseJobRoot(out);
