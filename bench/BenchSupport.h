@@ -5,8 +5,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -74,6 +77,28 @@ inline void RegisterCopyLimit(const std::string& caseName, std::function<const s
     SetInputBytes(state, bytes);
   });
 }
+
+// A fresh temporary folder for the files of a case, removed with everything in it when the object goes.
+class TempFolder {
+ public:
+  explicit TempFolder(const char* prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+    if (mkdtemp(&pattern[0]) != nullptr) fFolder = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    if (!fFolder.empty()) std::filesystem::remove_all(fFolder, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  // False when the folder could not be made; the case then skips with an error.
+  bool Exists() const { return !fFolder.empty(); }
+  std::string Posix(const std::string& name) const { return fFolder + "/" + name; }
+
+ private:
+  std::string fFolder;
+};
 
 // A small, fast generator with a fixed seed, so that every implementation and every run sees the same data
 // and the same operation sequence (the standard distributions differ between library versions).
