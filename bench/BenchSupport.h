@@ -19,16 +19,17 @@
 
 namespace zzbench {
 
-// Registers our implementation of a case.
+// Registers our implementation of a case; the benchmark, for options such as UseRealTime.
 template <typename Function>
-void RegisterOurs(const std::string& caseName, Function function) {
-  benchmark::RegisterBenchmark(BenchmarkName(caseName, kOurs).c_str(), std::move(function));
+benchmark::internal::Benchmark* RegisterOurs(const std::string& caseName, Function function) {
+  return benchmark::RegisterBenchmark(BenchmarkName(caseName, kOurs).c_str(), std::move(function));
 }
 
 // Registers a peer of a case; goal is the least ratio ours/peer the case aims at (0: none).
 template <typename Function>
-void RegisterPeer(const std::string& caseName, const std::string& peer, double goal, Function function) {
-  benchmark::RegisterBenchmark(BenchmarkName(caseName, peer).c_str(),
+benchmark::internal::Benchmark* RegisterPeer(const std::string& caseName, const std::string& peer, double goal,
+                                             Function function) {
+  return benchmark::RegisterBenchmark(BenchmarkName(caseName, peer).c_str(),
                                [function, goal](benchmark::State& state) mutable {
                                  function(state);
                                  state.counters[kGoalCounter] = goal;
