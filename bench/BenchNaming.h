@@ -18,8 +18,13 @@ inline std::string BenchmarkName(const std::string& caseName, const std::string&
   return caseName + "/" + implementation;
 }
 
-// Splits a benchmark name at its last "/"; false for a name without one.
-inline bool SplitBenchmarkName(const std::string& name, std::string& caseName, std::string& implementation) {
+// Splits a benchmark name at its last "/", after the "/real_time" the framework appends to a benchmark timed
+// in wall-clock time; false for a name without one.
+inline bool SplitBenchmarkName(std::string name, std::string& caseName, std::string& implementation) {
+  const std::string realTime = "/real_time";
+  if (name.size() > realTime.size() && name.compare(name.size() - realTime.size(), realTime.size(), realTime) == 0) {
+    name.resize(name.size() - realTime.size());
+  }
   const size_t slash = name.rfind('/');
   if (slash == std::string::npos) return false;
   caseName = name.substr(0, slash);

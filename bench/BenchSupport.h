@@ -5,8 +5,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,16 +19,17 @@
 
 namespace zzbench {
 
-// Registers our implementation of a case.
+// Registers our implementation of a case; the benchmark, for options such as UseRealTime.
 template <typename Function>
-void RegisterOurs(const std::string& caseName, Function function) {
-  benchmark::RegisterBenchmark(BenchmarkName(caseName, kOurs).c_str(), std::move(function));
+benchmark::internal::Benchmark* RegisterOurs(const std::string& caseName, Function function) {
+  return benchmark::RegisterBenchmark(BenchmarkName(caseName, kOurs).c_str(), std::move(function));
 }
 
 // Registers a peer of a case; goal is the least ratio ours/peer the case aims at (0: none).
 template <typename Function>
-void RegisterPeer(const std::string& caseName, const std::string& peer, double goal, Function function) {
-  benchmark::RegisterBenchmark(BenchmarkName(caseName, peer).c_str(),
+benchmark::internal::Benchmark* RegisterPeer(const std::string& caseName, const std::string& peer, double goal,
+                                             Function function) {
+  return benchmark::RegisterBenchmark(BenchmarkName(caseName, peer).c_str(),
                                [function, goal](benchmark::State& state) mutable {
                                  function(state);
                                  state.counters[kGoalCounter] = goal;
@@ -74,6 +78,28 @@ inline void RegisterCopyLimit(const std::string& caseName, std::function<const s
     SetInputBytes(state, bytes);
   });
 }
+
+// A fresh temporary folder for the files of a case, removed with everything in it when the object goes.
+class TempFolder {
+ public:
+  explicit TempFolder(const char* prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+    if (mkdtemp(&pattern[0]) != nullptr) fFolder = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    if (!fFolder.empty()) std::filesystem::remove_all(fFolder, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  // False when the folder could not be made; the case then skips with an error.
+  bool Exists() const { return !fFolder.empty(); }
+  std::string Posix(const std::string& name) const { return fFolder + "/" + name; }
+
+ private:
+  std::string fFolder;
+};
 
 // A small, fast generator with a fixed seed, so that every implementation and every run sees the same data
 // and the same operation sequence (the standard distributions differ between library versions).

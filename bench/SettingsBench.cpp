@@ -15,7 +15,6 @@
 #include <QString>
 #include <QStringList>
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -122,25 +121,16 @@ QString QtKey(const std::string& section, const std::string& key) {
 // The content and a temporary folder for the files of the cases, removed at the end of the program.
 class PrefsFixture {
  public:
-  PrefsFixture() : fContent(MakePrefsContent()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zz-bench-settings-XXXXXX").string();
-    if (mkdtemp(&pattern[0]) != nullptr) fFolder = pattern;
-  }
-  ~PrefsFixture() {
-    std::error_code ignored;
-    if (!fFolder.empty()) std::filesystem::remove_all(fFolder, ignored);
-  }
-  PrefsFixture(const PrefsFixture&) = delete;
-  PrefsFixture& operator=(const PrefsFixture&) = delete;
+  PrefsFixture() : fContent(MakePrefsContent()), fFolder("zz-bench-settings") {}
 
   const Sections& GetContent() const { return fContent; }
-  bool HasFolder() const { return !fFolder.empty(); }
-  std::string Posix(const char* name) const { return fFolder + "/" + name; }
+  bool HasFolder() const { return fFolder.Exists(); }
+  std::string Posix(const char* name) const { return fFolder.Posix(name); }
   GPathName Path(const char* name) const { return GPathName(("Z:" + Posix(name)).c_str()); }
 
  private:
   Sections fContent;
-  std::string fFolder;
+  zzbench::TempFolder fFolder;
 };
 
 // The encoding of our prefs files. The preference store's own files are UTF-16 (the Unicode encoding), but
