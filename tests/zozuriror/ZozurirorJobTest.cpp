@@ -2,12 +2,16 @@
 // the Zozuriror application stand-in listening in the test's own object root, which journal what they take.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/StandInProcess.h"
+#include "tests/support/Watchdog.h"
 #include "tests/zozuriror/IPCTestSupport.h"
 #include "zozuriror/GPPIPCManager.h"
 #include "zozuriror/GZozurirorJob.h"
@@ -74,6 +78,17 @@ class ZozurirorJobTest : public IPCTest {
   std::string fPdf;
 };
 
+// Waits until the condition holds, as long as only a hung process would take; answers whether it holds.
+template <typename Condition>
+bool EventuallyHolds(Condition condition) {
+  const auto deadline = std::chrono::steady_clock::now() + ChildProcess::kWatchdogLimit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    Sleep(10);
+  }
+  return true;
+}
+
 bool JournaledOk(const std::vector<std::string>& journal, const std::string& printer) {
   for (const std::string& line : journal) {
     if (line.find("PrinterName=" + printer + "\t") != std::string::npos && line.find("status=ok") != std::string::npos) {
@@ -90,6 +105,8 @@ TEST_F(ZozurirorJobTest, TwoReadyInstancesBothJournalTheJob) {
   ASSERT_TRUE(second.IsReady());
   EXPECT_EQ(GetIPCManager()->GetProcessStatus(first.Id()), kProcessReady);
   EXPECT_TRUE(SubmitZozurirorJob(Job()));
+  // Taken out is journaled a moment later.
+  ASSERT_TRUE(EventuallyHolds([&] { return first.Journal().size() >= 1 && second.Journal().size() >= 2; }));
   EXPECT_TRUE(JournaledOk(first.Journal(), "Proofs"));
   EXPECT_TRUE(JournaledOk(second.Journal(), "Proofs"));
   EXPECT_EQ(second.Journal().size(), 2u);  // one per mailbox
@@ -111,7 +128,7 @@ TEST_F(ZozurirorJobTest, UnregisteredAndUnreachableInstancesAreSkippedAndTheNext
   EXPECT_EQ(GetIPCManager()->GetProcessStatus(otherSize.Id()), kProcessUnreachable);
   EXPECT_EQ(GetIPCManager()->GetProcessStatus(killedId), kProcessUnreachable);
   EXPECT_TRUE(SubmitZozurirorJob(Job()));
-  EXPECT_TRUE(JournaledOk(healthy.Journal(), "Proofs"));
+  EXPECT_TRUE(EventuallyHolds([&] { return JournaledOk(healthy.Journal(), "Proofs"); }));
   EXPECT_TRUE(otherSize.Journal().empty());
 }
 
@@ -138,6 +155,7 @@ TEST_F(ZozurirorJobTest, APayloadThatCanNeverFitRaisesWithoutRemovingTheReceiver
   EXPECT_EQ(ErrorCodeOf([&] { manager.SendToProcess(receiver.Id(), 9, Payload(32741)); }), kErrorMessageTooLarge);
   EXPECT_EQ(manager.GetProcessStatus(receiver.Id()), kProcessReady);
   EXPECT_EQ(manager.SendToProcess(receiver.Id(), 9, Payload(32740)), GPPIPCDelivery::kTaken);
+  EXPECT_TRUE(EventuallyHolds([&] { return !receiver.Journal().empty(); }));
   EXPECT_EQ(receiver.Journal().size(), 1u);
 }
 
@@ -149,9 +167,75 @@ TEST_F(ZozurirorJobTest, ASlowReceiverTakesTheJobLaterAndATypeTwoRecordIsSkipped
   ASSERT_EQ(records.GetCount(), 1);
   AppendRawRecord(*Mailbox(slow.Id(), records[0].fNumber), 2, GBuffer("not a job"));
   EXPECT_TRUE(SubmitZozurirorJob(Job("Late")));
-  for (int step = 0; step < 300 && slow.Journal().empty(); ++step) Sleep(20);
+  EXPECT_TRUE(EventuallyHolds([&] { return !slow.Journal().empty(); }));
   ASSERT_EQ(slow.Journal().size(), 1u);
   EXPECT_TRUE(JournaledOk(slow.Journal(), "Late"));
+}
+
+TEST_F(ZozurirorJobTest, AnInstanceRegistersAgainWhenItsRecordHasGone) {
+  ListeningStandIn instance(Instance(1), {"--mailboxes", "2"});
+  ASSERT_TRUE(instance.IsReady());
+  GPPIPCChannel channel(false);
+  channel.RemoveProcess(instance.Id());
+  EXPECT_TRUE(EventuallyHolds([&] {
+    int32_t session = 0;
+    GArray<uint32_t> numbers;
+    channel.ListMailboxes(instance.Id(), session, numbers);
+    return numbers.GetCount() == 2;
+  }));
+  EXPECT_TRUE(SubmitZozurirorJob(Job()));
+  EXPECT_TRUE(EventuallyHolds([&] { return instance.Journal().size() >= 2; }));
+  EXPECT_EQ(instance.Journal().size(), 2u);
+}
+
+TEST_F(ZozurirorJobTest, AnInstanceEndedBySigtermUnregistersAndOneEndedWithoutItIsPassedOver) {
+  ListeningStandIn polite(Instance(1), {"--mailboxes", "2"});
+  ListeningStandIn abrupt(Instance(2), {"--exit-without-unregister"});
+  ListeningStandIn healthy(Instance(3), {});
+  ASSERT_TRUE(polite.IsReady() && abrupt.IsReady() && healthy.IsReady());
+  const pid_t abruptId = abrupt.Id();
+  const pid_t politeId = polite.Id();
+  {
+    const Watchdog watchdog("instances ending on SIGTERM", std::chrono::seconds(30));
+    kill(politeId, SIGTERM);
+    kill(abruptId, SIGTERM);
+    EXPECT_EQ(polite.Wait(), 0);
+    EXPECT_EQ(abrupt.Wait(), 0);
+  }
+  GPPIPCChannel channel(false);
+  EXPECT_FALSE(channel.IsProcessRegistered(politeId));
+  EXPECT_TRUE(channel.IsProcessRegistered(abruptId));
+  EXPECT_EQ(GetIPCManager()->GetProcessStatus(abruptId), kProcessUnreachable);
+  EXPECT_TRUE(SubmitZozurirorJob(Job()));
+  EXPECT_TRUE(EventuallyHolds([&] { return JournaledOk(healthy.Journal(), "Proofs"); }));
+  EXPECT_TRUE(abrupt.Journal().empty());
+}
+
+TEST_F(ZozurirorJobTest, TheDirectoriesCommandPrintsEveryRecordWithItsFlagAndWhetherItRuns) {
+  ListeningStandIn instance(Instance(1), {"--mailboxes", "2", "--no-drain"});
+  ASSERT_TRUE(instance.IsReady());
+  GPPIPCChannel channel(false);
+  int32_t session = 0;
+  GArray<uint32_t> numbers;
+  channel.ListMailboxes(instance.Id(), session, numbers);
+  ASSERT_EQ(numbers.GetCount(), 2);
+  channel.SetPendingFlag(instance.Id(), numbers[1], true);
+  constexpr uint32_t kEnded = 0x7FFFFFF0;  // no process has this id
+  const uint32_t endedNumber = channel.RegisterProcess(kEnded);
+  ChildProcess printer(ZZ_STANDIN, {"directories"});
+  std::vector<std::string> lines;
+  for (std::string line = printer.ReadLine(ChildProcess::kWatchdogLimit); !line.empty() && line != ChildProcess::kTimedOut;
+       line = printer.ReadLine(ChildProcess::kWatchdogLimit)) {
+    lines.push_back(line);
+  }
+  EXPECT_EQ(printer.Wait(), 0);
+  const std::string process = "  process=" + std::to_string(instance.Id());
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "session");
+  EXPECT_EQ(lines[1], process + " mailbox=" + std::to_string(numbers[0]) + " pending=0 running");
+  EXPECT_EQ(lines[2], process + " mailbox=" + std::to_string(numbers[1]) + " pending=1 running");
+  EXPECT_EQ(lines[3], "  process=" + std::to_string(kEnded) + " mailbox=" + std::to_string(endedNumber) + " pending=0 ended");
+  EXPECT_EQ(lines[4], "global");
 }
 
 }  // namespace
