@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/StandInProcess.h"
+#include "tests/zozuriror/ListeningStandIn.h"
 #include "tests/support/Watchdog.h"
 #include "tests/zozuriror/IPCTestSupport.h"
 #include "zozuriror/GPPIPCManager.h"
@@ -18,36 +19,6 @@
 #include "zozuriror/GZozurirorLink.h"
 
 namespace {
-
-// A stand-in taking jobs ("listen"), with its own journal and output folder; it says "ready <pid>" once its
-// mailboxes are registered.
-class ListeningStandIn : public ChildProcess {
- public:
-  ListeningStandIn(const std::string& folder, std::vector<std::string> options)
-      : ChildProcess(ZZ_STANDIN, Arguments(folder, options)), fFolder(folder) {
-    fReady = ReadLine(kWatchdogLimit).rfind("ready ", 0) == 0;
-  }
-  bool IsReady() const { return fReady; }
-  // The journal's lines so far.
-  std::vector<std::string> Journal() const {
-    std::vector<std::string> lines;
-    std::ifstream journal(fFolder + "/journal");
-    for (std::string line; std::getline(journal, line);) lines.push_back(line);
-    return lines;
-  }
-
- private:
-  static std::vector<std::string> Arguments(const std::string& folder, std::vector<std::string> options) {
-    std::filesystem::create_directories(folder);
-    std::vector<std::string> arguments{"listen", "--journal", folder + "/journal", "--output", folder + "/out",
-                                       "--poll", "10"};
-    arguments.insert(arguments.end(), options.begin(), options.end());
-    return arguments;
-  }
-
-  std::string fFolder;
-  bool fReady = false;
-};
 
 class ZozurirorJobTest : public IPCTest {
  protected:
@@ -77,17 +48,6 @@ class ZozurirorJobTest : public IPCTest {
   std::string fFolder;
   std::string fPdf;
 };
-
-// Waits until the condition holds, as long as only a hung process would take; answers whether it holds.
-template <typename Condition>
-bool EventuallyHolds(Condition condition) {
-  const auto deadline = std::chrono::steady_clock::now() + ChildProcess::kWatchdogLimit;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    Sleep(10);
-  }
-  return true;
-}
 
 bool JournaledOk(const std::vector<std::string>& journal, const std::string& printer) {
   for (const std::string& line : journal) {
