@@ -15,8 +15,8 @@
 
 #include "core/errors/GException.h"
 #include "settings/GSettingsServices.h"
-#include "zozuriror/GPlatformInfoServices.h"
 #include "zozuriror/GPPIPCManager.h"
+#include "zozuriror/GPlatformInfoServices.h"
 #include "zozuriror/GZozurirorJob.h"
 #include "zozuriror/GZozurirorLink.h"
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "tests/support/StandInProcess.h"
-#include "tests/zozuriror/ListeningStandIn.h"
 #include "tests/support/Watchdog.h"
 #include "tests/zozuriror/IPCTestSupport.h"
+#include "tests/zozuriror/ListeningStandIn.h"
 #include "zozuriror/GPPIPCManager.h"
 #include "zozuriror/GZozurirorJob.h"
 #include "zozuriror/GZozurirorLink.h"
