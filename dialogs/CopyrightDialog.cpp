@@ -14,11 +14,9 @@
 #include "core/files/GSpecialFolders.h"
 #include "dialogs/GCSPULegalNotices.h"
 #include "ui/GQUIConversions.h"
+#include "zozuriror/GflFlavorData.h"
 
 namespace {
-
-// The date part of the product's fixed build date; its year goes into the copyright line.
-constexpr char kBuildDay[] = "Dec 12 2025";
 
 QString Translate(const char* text) { return QCoreApplication::translate("CopyrightDialog", text); }
 
@@ -68,6 +66,6 @@ CopyrightDialog::CopyrightDialog(QWidget* parent) : QDialog(parent) {
 QString CopyrightDialog::BuildHtml() {
   const QString line = Translate(
       "Zozuriror Export for Adobe Illustrator/nCopyright &copy; __YEAR__ Talvaro. All rights reserved./n/n");
-  return BuildCopyrightLine(line, QString::fromLatin1(kBuildDay)) +
+  return BuildCopyrightLine(line, QString::fromLatin1(kProductBuildDate).section(QLatin1Char(' '), 0, 2)) +
          BuildNoticesHtml(ReadNoticesLines(GetNoticesFile()));
 }

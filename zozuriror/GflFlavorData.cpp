@@ -8,9 +8,10 @@
 #include "core/messages/GStringTables.h"
 #include "settings/GStringTableExport.h"
 
+const char kProductBuildDate[] = "Dec 12 2025 23:10:49";
+
 namespace {
 
-constexpr char kBuildDate[] = "Dec 12 2025 23:10:49";
 constexpr char kNeutralLanguage[] = "Neutral";
 
 GServiceInstance<GflFlavorData> gCurrentFlavor;
@@ -45,7 +46,7 @@ uint32_t GflFlavorData::GetMinorVersion() const { return fMinorVersion; }
 uint32_t GflFlavorData::GetReleaseStage() const { return fReleaseStage; }
 uint32_t GflFlavorData::GetBuildNumber() const { return fBuildNumber; }
 uint32_t GflFlavorData::GetPreReleaseNumber() const { return fPreReleaseNumber; }
-GString GflFlavorData::GetBuildDate() const { return GString(kBuildDate); }
+GString GflFlavorData::GetBuildDate() const { return GString(kProductBuildDate); }
 uint32_t GflFlavorData::GetKind() const { return fKind; }
 
 GDateTime GflFlavorData::GetModuleDate() const {

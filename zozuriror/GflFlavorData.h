@@ -32,6 +32,9 @@ enum GReleaseStage : uint32_t {
   kReleaseCandidate = 3,
 };
 
+// The product's fixed build date, "Mmm dd yyyy hh:mm:ss" (GetBuildDate answers it).
+extern const char kProductBuildDate[];
+
 class GflFlavorData {
  public:
   // minor: hundreds are the update number, tens and units further sub-versions. The identifier is a
