@@ -33,7 +33,8 @@ bool ParseHostCommandLine(const std::vector<std::string>& arguments, HostOptions
       return true;
     }
     const bool takesValue = option == "--plugin" || option == "--document" || option == "--ruler-unit" ||
-                            option == "--refuse-suite" || option == "--choose" || option == "--startups";
+                            option == "--refuse-suite" || option == "--choose" || option == "--startups" ||
+                            IsHostDialogOption(option);
     if (!takesValue) {
       *error = "unknown argument " + option;
       return false;
@@ -44,7 +45,9 @@ bool ParseHostCommandLine(const std::vector<std::string>& arguments, HostOptions
     }
     const std::string& value = arguments[++i];
     long number = 0;
-    if (option == "--plugin") {
+    if (IsHostDialogOption(option)) {
+      if (!ParseHostDialogOption(option, value, &options->fDialogs, error)) return false;
+    } else if (option == "--plugin") {
       options->fPluginPath = value;
     } else if (option == "--document") {
       if (!std::filesystem::is_regular_file(value)) {
@@ -87,7 +90,7 @@ bool ParseHostCommandLine(const std::vector<std::string>& arguments, HostOptions
     *error = "--ruler-unit needs a --document";
     return false;
   }
-  return true;
+  return CheckHostDialogOptions(options->fDialogs, error);
 }
 
 std::string GetHostUsage() {
@@ -96,7 +99,8 @@ std::string GetHostUsage() {
     suites += "                       \"" + name + "\"\n";
   }
   return "Usage: host-standin --plugin PATH [--document FILE] [--ruler-unit CODE] [--refuse-suite NAME]...\n"
-         "                    [--choose N] [--startups N] [--help]\n"
+         "                    [--choose N] [--startups N] [--dialog MODE] [--dialog-step STEP]...\n"
+         "                    [--dialog-script FILE] [--dialog-time-limit S] [--pictures DIR] [--help]\n"
          "\n"
          "Plays Adobe Illustrator for an export plug-in: loads the plug-in module, offers it the host's "
          "suites,\n"
@@ -116,7 +120,8 @@ std::string GetHostUsage() {
          "  --choose N           send \"AI Go\" for menu item N (counted from 1); 0 sends none; the default\n"
          "                       is the item added last\n"
          "  --startups N         send \"Startup\" N times before \"AI Go\" and \"Shutdown\" N times after "
-         "it\n"
+         "it\n" +
+         GetHostDialogUsage() +
          "  --help               show this text\n"
          "\n"
          "Host codes: 0 is success; the host's own codes are four characters. This host answers\n"
@@ -126,6 +131,7 @@ std::string GetHostUsage() {
          "  '!IMP'  playing an action event (Action Manager Suite entry 25): not supported yet\n"
          "The host has no window: the Context Suite gives a null main window.\n"
          "\n"
-         "Exit status: 0 when every message was answered with 0 and the plug-in gave back every suite and\n"
-         "host object; 1 when not, or when the plug-in cannot be loaded; 2 for an invalid command line.\n";
+         "Exit status: 0 when every message was answered with 0, the plug-in's dialogs were answered as the\n"
+         "dialog script says and the plug-in gave back every suite and host object; 1 when not, or when the\n"
+         "plug-in cannot be loaded; 2 for an invalid command line.\n";
 }

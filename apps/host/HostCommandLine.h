@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/host/HostDialogScript.h"
 #include "illustrator/AIHostInterface.h"
 
 struct HostOptions {
@@ -15,6 +16,7 @@ struct HostOptions {
   std::vector<std::string> fRefusedSuites;
   std::optional<int> fChosenItem;  // 1-based; 0 sends no "AI Go"; none: the item added last
   int fStartups = 1;               // Startup and Shutdown messages each
+  HostDialogOptions fDialogs;
   bool fHelp = false;
 };
 

@@ -32,8 +32,10 @@ void ShowMenu(const StandInHost& host, std::ostream& out) {
   for (const auto& item : host.MenuItems()) out << DescribeMenuItem(*item) << '\n';
 }
 
-// Sends "AI Go" for the chosen item; false when there is no such item.
-bool ChooseMenuItem(StandInHost& host, const HostOptions& options, bool* allAnsweredZero, std::ostream& out) {
+// Sends "AI Go" for the chosen item while the driver answers the dialogs; false when there is no such item
+// or the dialogs were not answered as told.
+bool ChooseMenuItem(StandInHost& host, const HostOptions& options, HostDialogDriver& dialogs, bool* allAnsweredZero,
+                    std::ostream& out) {
   const auto& items = host.MenuItems();
   if (options.fChosenItem == 0) {
     out << "\nNo menu item is chosen.\n";
@@ -50,14 +52,16 @@ bool ChooseMenuItem(StandInHost& host, const HostOptions& options, bool* allAnsw
   }
   out << "\nAI Go on menu item " << chosen << ":\n";
   const size_t readsBefore = host.RulerUnitReads().size();
+  dialogs.StartAnswering();
   *allAnsweredZero &= host.SendMenuGo(items[chosen - 1].get()) == kHostNoError;
+  const bool answered = dialogs.StopAnswering();
   if (host.RulerUnitReads().size() == readsBefore) {
     out << "The plug-in did not read the ruler unit.\n";
   } else {
     const uint16_t unit = host.RulerUnitReads().back();
     out << "The plug-in read the ruler unit: " << unit << " (" << DescribeRulerUnit(unit) << ")\n";
   }
-  return true;
+  return answered;
 }
 
 // Reports what the plug-in still holds; true when it gave everything back.
@@ -80,7 +84,7 @@ bool ShowBalance(const StandInHost& host, std::ostream& out) {
 
 }  // namespace
 
-int RunHostScript(const HostOptions& options, std::ostream& out) {
+int RunHostScript(const HostOptions& options, HostDialogDriver& dialogs, std::ostream& out) {
   StandInHost host(&out);
   out << "Host stand-in for Adobe Illustrator\n  plug-in   " << options.fPluginPath << '\n';
   std::string error;
@@ -107,7 +111,7 @@ int RunHostScript(const HostOptions& options, std::ostream& out) {
     allAnsweredZero &= host.SendStartup() == kHostNoError;
   }
   ShowMenu(host, out);
-  const bool chosen = ChooseMenuItem(host, options, &allAnsweredZero, out);
+  const bool chosen = ChooseMenuItem(host, options, dialogs, &allAnsweredZero, out);
   for (int i = 1; i <= options.fStartups; ++i) {
     out << "\nShutdown " << i << " of " << options.fStartups << ":\n";
     allAnsweredZero &= host.SendShutdown() == kHostNoError;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "apps/host/HostCommandLine.h"
+#include "apps/host/HostQtDialogDriver.h"
 #include "apps/host/HostScript.h"
 
 int main(int argc, char** argv) {
@@ -17,5 +18,6 @@ int main(int argc, char** argv) {
     std::cout << GetHostUsage();
     return 0;
   }
-  return RunHostScript(options, std::cout);
+  HostQtDialogDriver dialogs(options.fDialogs, std::cout);
+  return RunHostScript(options, dialogs, std::cout);
 }

@@ -11,15 +11,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "dialogs/CopyrightDialog.h"
-#include "dialogs/GCSPUExportDialogTool.h"
 #include "dialogs/GCSPUSaveAsProvenaPDFDialog.h"
-#include "settings/GPrefMemoryModule.h"
 #include "settings/GPreferences.h"
+#include "tests/dialogs/StandInExportTool.h"
 #include "tests/support/ModalAnswers.h"
 #include "tests/support/RecordingUserMessage.h"
 #include "tests/support/UIFixture.h"
@@ -31,68 +29,6 @@
 namespace {
 
 std::string Utf8(const GString& text) { return text.GetUTF8().GetCString(); }
-
-// The export's tool over a list of Zozurirors in memory; every Zozuriror shares one settings module.
-class StandInTool : public GCSPUExportDialogTool {
- public:
-  struct Zozuriror {
-    std::string key;
-    std::string displayName;
-    std::string settingsFolder;
-    bool readable = true;
-  };
-  std::vector<Zozuriror> zozurirors;
-  std::set<int32_t> options{kOptionPageRange};
-  bool refuseRemoval = false;
-  std::vector<std::string> selections;
-  std::string pageRange;
-  bool rangeSet = false;
-  int saveCount = 0;
-  GPrefMemoryModule settings;
-
-  bool IsOptionEnabled(int32_t key) const override { return options.count(key) > 0; }
-  bool ListPluginZozurirors(GArray<GString>& names) override {
-    for (const auto& z : zozurirors) names.Append(GString(z.key.c_str()));
-    return !zozurirors.empty();
-  }
-  bool GetZozurirorDisplayName(const GString& name, GString& out) override {
-    const Zozuriror* z = Find(name);
-    if (z == nullptr || !z->readable) return false;
-    out = GString(z->displayName.c_str());
-    return true;
-  }
-  bool GetZozurirorSettingsFolder(const GString& name, GString& out) override {
-    const Zozuriror* z = Find(name);
-    if (z == nullptr) return false;
-    out = GString(z->settingsFolder.c_str());
-    return true;
-  }
-  bool RemoveZozurirorFromPlugin(const GString& name) override {
-    if (refuseRemoval) return false;
-    for (auto it = zozurirors.begin(); it != zozurirors.end(); ++it) {
-      if (it->key == Utf8(name)) {
-        zozurirors.erase(it);
-        return true;
-      }
-    }
-    return false;
-  }
-  void SelectZozuriror(const GString& name) override { selections.push_back(Utf8(name)); }
-  GSettingsInterface& GetPluginSettings() override { return settings; }
-  void SetPageRange(const GString& text) override {
-    rangeSet = true;
-    pageRange = Utf8(text);
-  }
-  void SaveAs() override { ++saveCount; }
-
- private:
-  const Zozuriror* Find(const GString& name) const {
-    for (const auto& z : zozurirors) {
-      if (z.key == Utf8(name)) return &z;
-    }
-    return nullptr;
-  }
-};
 
 class ExportDialogTest : public UITest {
  protected:
@@ -133,7 +69,7 @@ class ExportDialogTest : public UITest {
   static void PressAlt(QWidget* dialog) { QTest::keyPress(dialog, Qt::Key_Alt, Qt::AltModifier); }
   static void ReleaseAlt(QWidget* dialog) { QTest::keyRelease(dialog, Qt::Key_Alt, Qt::NoModifier); }
 
-  StandInTool fTool;
+  StandInExportTool fTool;
 };
 
 TEST_F(ExportDialogTest, ListsTheDisplayNamesSortedAndSelectsTheRememberedOne) {

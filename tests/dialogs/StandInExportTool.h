@@ -1,0 +1,74 @@
+// StandInExportTool: the export's tool for tests of the export dialog, over a list of Zozurirors in memory;
+// every Zozuriror shares one settings module. It records what the dialog asks of it: the selections, the page
+// range, the exports.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "dialogs/GCSPUExportDialogTool.h"
+#include "settings/GPrefMemoryModule.h"
+
+class StandInExportTool : public GCSPUExportDialogTool {
+ public:
+  struct Zozuriror {
+    std::string key;
+    std::string displayName;
+    std::string settingsFolder;
+    bool readable = true;
+  };
+  std::vector<Zozuriror> zozurirors;
+  std::set<int32_t> options{kOptionPageRange};
+  bool refuseRemoval = false;
+  std::vector<std::string> selections;
+  std::string pageRange;
+  bool rangeSet = false;
+  int saveCount = 0;
+  GPrefMemoryModule settings;
+
+  bool IsOptionEnabled(int32_t key) const override { return options.count(key) > 0; }
+  bool ListPluginZozurirors(GArray<GString>& names) override {
+    for (const auto& z : zozurirors) names.Append(GString(z.key.c_str()));
+    return !zozurirors.empty();
+  }
+  bool GetZozurirorDisplayName(const GString& name, GString& out) override {
+    const Zozuriror* z = Find(name);
+    if (z == nullptr || !z->readable) return false;
+    out = GString(z->displayName.c_str());
+    return true;
+  }
+  bool GetZozurirorSettingsFolder(const GString& name, GString& out) override {
+    const Zozuriror* z = Find(name);
+    if (z == nullptr) return false;
+    out = GString(z->settingsFolder.c_str());
+    return true;
+  }
+  bool RemoveZozurirorFromPlugin(const GString& name) override {
+    if (refuseRemoval) return false;
+    for (auto it = zozurirors.begin(); it != zozurirors.end(); ++it) {
+      if (it->key == Text(name)) {
+        zozurirors.erase(it);
+        return true;
+      }
+    }
+    return false;
+  }
+  void SelectZozuriror(const GString& name) override { selections.push_back(Text(name)); }
+  GSettingsInterface& GetPluginSettings() override { return settings; }
+  void SetPageRange(const GString& text) override {
+    rangeSet = true;
+    pageRange = Text(text);
+  }
+  void SaveAs() override { ++saveCount; }
+
+ private:
+  static std::string Text(const GString& text) { return text.GetUTF8().GetCString(); }
+
+  const Zozuriror* Find(const GString& name) const {
+    for (const auto& z : zozurirors) {
+      if (z.key == Text(name)) return &z;
+    }
+    return nullptr;
+  }
+};
