@@ -188,4 +188,18 @@ TEST_F(HostDialogDriverTest, AStepThatCannotBePlayedClosesTheWindowAndFailsTheRu
   EXPECT_EQ(fTool.saveCount, 0);
 }
 
+// Once a step has failed, the run has: every window after it is closed as soon as it comes up.
+TEST_F(HostDialogDriverTest, AfterAFailedStepTheWindowsThatFollowAreClosed) {
+  const DrivenRun run = Drive({"answer Retry", "answer OK"}, [] {
+    GetUserMessage()->ReportError("First", "One.");
+    GetUserMessage()->Inform("Second", "Two.");
+  });
+  EXPECT_FALSE(run.answered);
+  EXPECT_LOGGED(run, "The window \"First\" is closed, the run fails: cannot answer \"Retry\": the window has no such "
+                     "button; its buttons: \"OK\"");
+  EXPECT_LOGGED(run, "Message box \"Second\", information icon: \"Two.\"");
+  EXPECT_LOGGED(run, "The window \"Second\" is closed, the run fails: a step of the dialog script failed before it "
+                     "came up");
+}
+
 }  // namespace

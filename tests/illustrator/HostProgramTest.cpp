@@ -19,8 +19,9 @@ std::string ShellQuote(const std::string& text) {
   return quoted + "'";
 }
 
+// Headless, as the tests run: without a display, whatever the test's own environment has.
 ProgramRun RunHostStandIn(const std::vector<std::string>& arguments) {
-  std::string command = ShellQuote(ZZ_HOST_STANDIN);
+  std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + ShellQuote(ZZ_HOST_STANDIN);
   for (const std::string& argument : arguments) command += " " + ShellQuote(argument);
   command += " 2>&1";
   ProgramRun run;
@@ -56,6 +57,15 @@ TEST(HostProgramTest, ReportsAFailedStartupInItsExitStatus) {
   EXPECT_NE(run.fOutput.find("every suite acquired was released"), std::string::npos) << run.fOutput;
 }
 
+// A step of the dialog script that no dialog came up for, or that the dialog could not take, fails the run.
+TEST(HostProgramTest, ADialogStepNotPlayedFailsTheRun) {
+  const ProgramRun run = RunHostStandIn(
+      {"--plugin", ZZ_PLUGIN_MODULE, "--document", ZZ_SAMPLE_DOCUMENT, "--dialog-step", "answer Never"});
+  EXPECT_EQ(run.fExitStatus, 1) << run.fOutput;
+  EXPECT_NE(run.fOutput.find("answer \"Never\""), std::string::npos) << run.fOutput;
+  EXPECT_NE(run.fOutput.find("every suite acquired was released"), std::string::npos) << run.fOutput;
+}
+
 TEST(HostProgramTest, RejectsInvalidCommandLines) {
   const std::vector<std::vector<std::string>> invalid = {
       {},
@@ -67,6 +77,12 @@ TEST(HostProgramTest, RejectsInvalidCommandLines) {
       {"--plugin", ZZ_PLUGIN_MODULE, "--refuse-suite", "AI Nothing Suite"},
       {"--plugin", ZZ_PLUGIN_MODULE, "--startups", "0"},
       {"--plugin", ZZ_PLUGIN_MODULE, "--choose", "x"},
+      {"--plugin", ZZ_PLUGIN_MODULE, "--dialog", "manual"},
+      {"--plugin", ZZ_PLUGIN_MODULE, "--dialog", "interactive"},  // no display
+      {"--plugin", ZZ_PLUGIN_MODULE, "--dialog-step", "klick OK"},
+      {"--plugin", ZZ_PLUGIN_MODULE, "--dialog-script", "/nonexistent/export.steps"},
+      {"--plugin", ZZ_PLUGIN_MODULE, "--dialog-time-limit", "0"},
+      {"--plugin", ZZ_PLUGIN_MODULE, "--pictures", ""},
   };
   for (const auto& arguments : invalid) {
     const ProgramRun run = RunHostStandIn(arguments);
