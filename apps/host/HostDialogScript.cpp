@@ -178,9 +178,11 @@ std::string GetHostDialogUsage() {
          "                         hold Alt     press the Alt key and keep it down; release Alt lets it go\n"
          "                         answer TEXT  click the button TEXT of the message box that is up\n"
          "                       each on the dialog or message box that is up when its turn comes\n"
-         "  --dialog-script FILE the steps of FILE, one a line; blank lines and lines starting with # are\n"
+         "  --dialog-script FILE\n"
+         "                       the steps of FILE, one a line; blank lines and lines starting with # are\n"
          "                       skipped\n"
-         "  --dialog-time-limit S a dialog or message box that no step is left for is closed after S seconds\n"
+         "  --dialog-time-limit S\n"
+         "                       a dialog or message box that no step is left for is closed after S seconds\n"
          "                       (default 30) and the run fails\n"
          "  --pictures DIR       where the picture of every dialog and message box met goes (PNG; default\n"
          "                       host-standin-pictures in the working folder)\n";

@@ -113,9 +113,14 @@ bool HostQtDialogDriver::StopAnswering() {
 
 void HostQtDialogDriver::Look() {
   QWidget* window = QApplication::activeModalWidget();
-  if (window == nullptr || !window->isVisible()) return;
+  if (window == nullptr || !window->isVisible()) {
+    fCurrent = nullptr;
+    return;
+  }
   if (window != fCurrent) {
+    // A window closed and shown again is up anew, given up before or not.
     fCurrent = window;
+    fGivenUp = nullptr;
     fQuietFor.restart();
     if (std::find(fMet.begin(), fMet.end(), window) == fMet.end()) Meet(window);
   }

@@ -56,9 +56,9 @@ class HostQtDialogDriver : public HostDialogDriver {
   size_t fNextStep = 0;
   bool fStepPending = false;  // a step is posted and has not started yet
   bool fFailed = false;
-  QPointer<QWidget> fCurrent;    // the modal window last seen
-  QElapsedTimer fQuietFor;       // since the last step played on the current window or its coming up
-  QPointer<QWidget> fGivenUp;    // the window last closed for want of a step
+  QPointer<QWidget> fCurrent;  // the modal window up at the last look; null when none was
+  QElapsedTimer fQuietFor;     // since the last step played on the current window or its coming up
+  QPointer<QWidget> fGivenUp;  // the current window, when it was closed and is still up
   std::vector<QPointer<QWidget>> fMet;
   std::vector<std::string> fPictures;
   int fPicturesMissed = 0;

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTimer>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -36,8 +39,10 @@ class HostDialogDriverTest : public UITest {
   }
 
   // Runs show (which runs a modal window) while a driver plays the steps on what comes up.
-  DrivenRun Drive(const std::vector<std::string>& steps, const std::function<void()>& show, int timeLimitSeconds = 30) {
+  DrivenRun Drive(const std::vector<std::string>& steps, const std::function<void()>& show, int timeLimitSeconds = 30,
+                  bool interactive = false) {
     HostDialogOptions options;
+    options.fInteractive = interactive;
     options.fTimeLimitSeconds = timeLimitSeconds;
     options.fPicturesFolder = Posix("pictures");
     for (const std::string& line : steps) {
@@ -133,12 +138,14 @@ TEST_F(HostDialogDriverTest, OpensTheLegalNoticesAndClosesThemWithDone) {
   EXPECT_EQ(result, QDialog::Rejected);
   EXPECT_LOGGED(run, "Dialog \"Copyrights\" (CopyrightDialog) comes up; picture " + Picture("02-Copyrights.png"));
   // The notices dialog is kept and met again: it is told and pictured once.
-  EXPECT_EQ(run.pictures, (std::vector<std::string>{Picture("01-Export-to-Zozuriror.png"), Picture("02-Copyrights.png")}));
+  EXPECT_EQ(run.pictures,
+            (std::vector<std::string>{Picture("01-Export-to-Zozuriror.png"), Picture("02-Copyrights.png")}));
 }
 
 // Message boxes of the UI toolkit's presenter and of the plug-in's, answered with the button the step names.
 TEST_F(HostDialogDriverTest, AnswersMessageBoxesAndTellsTheirTitleIconAndText) {
-  DrivenRun run = Drive({"answer OK"}, [] { GetUserMessage()->ReportError("Export failed", "No Zozuriror took the job."); });
+  DrivenRun run =
+      Drive({"answer OK"}, [] { GetUserMessage()->ReportError("Export failed", "No Zozuriror took the job."); });
   EXPECT_TRUE(run.answered) << run.log;
   EXPECT_LOGGED(run, "Message box \"Export failed\", critical icon: \"No Zozuriror took the job.\"; buttons \"OK\"; "
                      "picture " + Picture("01-Export-failed.png"));
@@ -186,6 +193,25 @@ TEST_F(HostDialogDriverTest, AStepThatCannotBePlayedClosesTheWindowAndFailsTheRu
   }
   EXPECT_EQ(fTool.zozurirors.size(), 2u);
   EXPECT_EQ(fTool.saveCount, 0);
+}
+
+// A person's run: the driver tells and pictures the window and leaves it to the person, however long they take.
+TEST_F(HostDialogDriverTest, InAPersonsRunTheDialogWaitsForThePerson) {
+  GCSPUSaveAsProvenaPDFDialog dialog("Export to Zozuriror", fTool);
+  int result = -1;
+  const auto personClicksOk = [&] { dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click(); };
+  const DrivenRun run = Drive(
+      {},
+      [&] {
+        QTimer::singleShot(1500, &dialog, personClicksOk);
+        result = dialog.exec();
+      },
+      1, true);
+  EXPECT_TRUE(run.answered) << run.log;
+  EXPECT_EQ(result, QDialog::Accepted);
+  EXPECT_EQ(fTool.saveCount, 1);
+  EXPECT_LOGGED(run, "A person answers the plug-in's dialogs.\n  Dialog \"Export to Zozuriror\" "
+                     "(GCSPUSaveAsProvenaPDFDialog) comes up; picture " + Picture("01-Export-to-Zozuriror.png"));
 }
 
 // Once a step has failed, the run has: every window after it is closed as soon as it comes up.

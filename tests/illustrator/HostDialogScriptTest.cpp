@@ -60,14 +60,15 @@ TEST(HostDialogScriptTest, RefusesStepsItCannotPlay) {
 TEST(HostDialogScriptTest, AFileHoldsOneStepALineAndNamesTheLineOfAFault) {
   const TempHome home;
   const std::string path = home.Root() + "/export.steps";
-  std::ofstream(path) << "# the export of two pages\r\n\r\npick Proofs\r\n   \n  # Range: then the pages\nclick Range:\n"
-                         "type 1-2\nclick OK\n";
+  std::ofstream(path) << "# the export of two pages\r\n\r\npick Proofs\r\n   \n  # Range: then the pages\n"
+                         "click Range:\ntype 1-2\nclick OK\n";
   std::vector<HostDialogStep> steps;
   std::string error;
   ASSERT_TRUE(ReadHostDialogScript(path, &steps, &error)) << error;
   std::vector<std::string> described;
   for (const HostDialogStep& step : steps) described.push_back(DescribeHostDialogStep(step));
-  EXPECT_EQ(described, (std::vector<std::string>{"pick \"Proofs\"", "click \"Range:\"", "type \"1-2\"", "click \"OK\""}));
+  EXPECT_EQ(described,
+            (std::vector<std::string>{"pick \"Proofs\"", "click \"Range:\"", "type \"1-2\"", "click \"OK\""}));
 
   std::ofstream(path) << "pick Proofs\n\nklick OK\n";
   steps.clear();
