@@ -3,7 +3,7 @@
 // writes the PDF into the Zozuriror's job folder through the host's SaveDocumentAs (and CreatePackage when
 // the Zozuriror wants the document's files too), and tells its observers the outcome: kExportSucceeded,
 // kExportFailed (the text is GetErrorText) or kExportCancelled. Every failure of a run, an exception
-// included, ends as kExportFailed; nothing is thrown to the emitter.
+// included, ends as kExportFailed; the run throws nothing to the emitter.
 //
 // The host part derives from it; its SaveDocumentAs records the outcome through the protected setters (the
 // output path on success, the error text on failure, the cancelled flag when the user cancelled the save).

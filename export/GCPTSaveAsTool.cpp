@@ -1,9 +1,5 @@
 #include "export/GCPTSaveAsTool.h"
 
-#include <new>
-
-#include "core/errors/GException.h"
-#include "core/errors/GFrameworkErrors.h"
 #include "core/messages/GMessageText.h"
 #include "core/signals/GSignal.h"
 #include "export/GCPTSaveAsAction.h"
@@ -55,17 +51,10 @@ void GCPTSaveAsTool::SaveAs() { GetSignal<GCPTSaveAsProperties>(kSaveAsSignal).E
 
 void GCPTSaveAsTool::Update(GSubjectT<>* subject, int32_t code) {
   if (subject != static_cast<GSubjectT<>*>(&fAction)) return;
-  // Runs inside the export, which lets no failure out of it: the hand-off's fail as a message too.
-  try {
-    if (code == GCPTSaveAsAction::kExportSucceeded) {
-      HandOver();
-    } else if (code == GCPTSaveAsAction::kExportFailed) {
-      ReportExportError(fAction.GetErrorText());
-    }
-  } catch (const GException& e) {
-    ReportExportError(e.GetFullDescription().Resolve());
-  } catch (const std::bad_alloc&) {
-    ReportExportError(GMessageText(static_cast<uint32_t>(kErrorOutOfMemory)).Resolve());
+  if (code == GCPTSaveAsAction::kExportSucceeded) {
+    HandOver();
+  } else if (code == GCPTSaveAsAction::kExportFailed) {
+    ReportExportError(fAction.GetErrorText());
   }
 }
 

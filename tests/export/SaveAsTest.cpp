@@ -216,7 +216,8 @@ TEST_F(SaveAsTest, TheTextsAreRegisteredUnderTheirNumbers) {
 }
 
 TEST_F(SaveAsTest, TheLookUpsAnswerFromTheRegistry) {
-  Publish("Proofs", {"--key", "proofs-7", "--version", "12", "--display-name", "Proof prints", "--setting", "Bleed=true"});
+  Publish("Proofs",
+          {"--key", "proofs-7", "--version", "12", "--display-name", "Proof prints", "--setting", "Bleed=true"});
   Publish("Plates", {"--plugin", "false"});
   Publish("Bare", {"--display-name", ""});
 
@@ -367,7 +368,8 @@ TEST_F(SaveAsTest, APackageWithoutAPrinterFileIsReportedWithTheZozurirorsName) {
                                 Utf8Of(GetZozurirorPackagePassword())));
     ASSERT_TRUE(writer.Close());
   }
-  Publish("No preset", {"--key", "nopreset", "--item", "ContextFilePath=" + Utf8Of(Path("no-preset.zip").GetPathString())});
+  Publish("No preset",
+          {"--key", "nopreset", "--item", "ContextFilePath=" + Utf8Of(Path("no-preset.zip").GetPathString())});
   Export("No preset");
   EXPECT_EQ(fOutcomes.codes, (std::vector<int32_t>{GCPTSaveAsAction::kExportFailed}));
   EXPECT_EQ(Shown(), Messages{Error("Unable to retrieve PDF setting: No preset")});

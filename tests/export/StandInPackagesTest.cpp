@@ -37,8 +37,9 @@ class StandInPackagesTest : public RegistryTest {
 
 TEST_F(StandInPackagesTest, ThePluginReadsUpdatesAndExtractsWhatTheStandInPublishes) {
   WriteFile("Proof.joboptions", "<< /MyPreset true >>");
-  ASSERT_EQ(RunStandIn({"publish", "Proofs", "--key", "proofs-7", "--version", "12", "--preset", Posix("Proof.joboptions"),
-                     "--display-name", "Proof prints", "--setting", "BleedChoice=BleedValueSet", "--item", "Colour=blue"}),
+  ASSERT_EQ(RunStandIn({"publish", "Proofs", "--key", "proofs-7", "--version", "12", "--preset",
+                        Posix("Proof.joboptions"), "--display-name", "Proof prints", "--setting",
+                        "BleedChoice=BleedValueSet", "--item", "Colour=blue"}),
             0);
   ASSERT_EQ(RunStandIn({"publish", "Plates", "--plugin", "false"}), 0);
 
@@ -62,7 +63,8 @@ TEST_F(StandInPackagesTest, ThePluginReadsUpdatesAndExtractsWhatTheStandInPublis
   GPrefMemoryModule settings;
   ASSERT_TRUE(ExtractZozurirorPackage(proofs.ContextFilePath, printerFile, settings));
   EXPECT_EQ(printerFile.GetPathName().GetName(), GString("Proofs.joboptions"));
-  EXPECT_EQ(ReadFile(Utf8Of(printerFile.GetPathName().GetPathString()).substr(Utf8Of(Path().GetPathString()).size() + 1)),
+  const std::string extracted = Utf8Of(printerFile.GetPathName().GetPathString());
+  EXPECT_EQ(ReadFile(extracted.substr(Utf8Of(Path().GetPathString()).size() + 1)),
             "<< /MyPreset true >>");
   EXPECT_EQ(GetBleedChoice(settings), kBleedValueSet);
   EXPECT_FALSE(GetPluginBool(settings, kPluginUserSettings));

@@ -83,7 +83,8 @@ TEST_F(ZozurirorPackageTest, ThePrinterFileAndTheSettingsAreTakenOut) {
   GPrefMemoryModule settings;
   settings.SetValue("Other", "kept", GString("yes"));
   ASSERT_TRUE(ExtractZozurirorPackage(Path("package.zip"), second, settings));
-  EXPECT_NE(second.GetPathName().GetParent(), printerFile.GetPathName().GetParent());  // every extraction has a folder of its own
+  // every extraction has a folder of its own
+  EXPECT_NE(second.GetPathName().GetParent(), printerFile.GetPathName().GetParent());
   EXPECT_EQ(ReadFile(ExtractedFile(second.GetPathName())), "<<preset>>");
   EXPECT_EQ(GetBleedChoice(settings), kBleedValueSet);
   EXPECT_EQ(Utf8Of(settings.GetValue("Other", "kept")), "yes");
@@ -110,7 +111,8 @@ TEST_F(ZozurirorPackageTest, APackageLackingAPartOrThePasswordAnswersFalse) {
   GExtractedPrinterFile printerFile;
   GPrefMemoryModule settings;
   ASSERT_FALSE(ExtractZozurirorPackage(Path("empty-prefs.zip"), printerFile, settings));
-  EXPECT_EQ(ReadFile(ExtractedFile(printerFile.GetPathName())), "preset");  // the printer file was extracted all the same
+  // the printer file was extracted all the same
+  EXPECT_EQ(ReadFile(ExtractedFile(printerFile.GetPathName())), "preset");
   for (const char* package : {"presets-only.zip", "prefs-only.zip", "other-password.zip", "folder-last.zip",
                               "broken.zip", "missing.zip"}) {
     GPrefMemoryModule read;
@@ -126,7 +128,8 @@ TEST_F(ZozurirorPackageTest, APackageLackingAPartOrThePasswordAnswersFalse) {
   // The extractions that found nothing left nothing behind; only the one held is there.
   std::vector<std::string> folders;
   for (const auto& entry : std::filesystem::directory_iterator(Posix("tmp"))) folders.push_back(entry.path().string());
-  EXPECT_EQ(folders, (std::vector<std::string>{Posix(ExtractedFile(printerFile.GetPathName().GetParent().GetParent()))}));
+  const std::string held = Posix(ExtractedFile(printerFile.GetPathName().GetParent().GetParent()));
+  EXPECT_EQ(folders, std::vector<std::string>{held});
 }
 
 TEST_F(ZozurirorPackageTest, AnEntryWhosePathLeavesTheExtractionFolderIsNoPrinterFile) {
