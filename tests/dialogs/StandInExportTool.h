@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/GCSPUExportDialogTool.h"
+#include "export/GCSPUExportDialogTool.h"
 #include "settings/GPrefMemoryModule.h"
 
 class StandInExportTool : public GCSPUExportDialogTool {
