@@ -59,12 +59,22 @@ bool StandInHost::LoadPlugin(const std::string& modulePath, std::string* error) 
 void StandInHost::UsePluginEntry(HostPluginEntry entry) { fEntry = entry; }
 
 void StandInHost::OpenDocument(const std::string& path) {
-  fState.fDocument = HostDocument{path, HostNotation(path), kHostPointsUnit};
+  fState.fDocument = HostDocument{path, HostNotation(path), kHostPointsUnit, {}};
 }
+
+void StandInHost::OpenUntitledDocument() { fState.fDocument = HostDocument{}; }
+
+void StandInHost::CloseDocument() { fState.fDocument.reset(); }
 
 void StandInHost::SetRulerUnit(uint16_t code) {
   if (fState.fDocument) fState.fDocument->fRulerUnit = code;
 }
+
+void StandInHost::SetDocumentPages(const HostPageModel& pages) {
+  if (fState.fDocument) fState.fDocument->fPages = pages;
+}
+
+void StandInHost::ForceSaveResult(std::optional<HostError> code) { fState.fForcedSaveResult = code; }
 
 void StandInHost::RefuseSuite(const std::string& name) { fState.fRefusedSuites.insert(name); }
 

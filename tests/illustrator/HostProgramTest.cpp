@@ -67,6 +67,14 @@ TEST(HostProgramTest, RejectsInvalidCommandLines) {
       {"--plugin", ZZ_PLUGIN_MODULE, "--refuse-suite", "AI Nothing Suite"},
       {"--plugin", ZZ_PLUGIN_MODULE, "--startups", "0"},
       {"--plugin", ZZ_PLUGIN_MODULE, "--choose", "x"},
+      {"--plugin", ZZ_PLUGIN_MODULE, "--save-result", "STOPS"},
+      {"--plugin", ZZ_PLUGIN_MODULE, "--save-result", "ST\tP"},
+      {"--plugin", ZZ_PLUGIN_MODULE, "--pages", "0"},
+      {"--plugin", ZZ_PLUGIN_MODULE, "--page-size", "612"},
+      {"--plugin", ZZ_PLUGIN_MODULE, "--page-size", "0x792"},
+      {"--plugin", ZZ_PLUGIN_MODULE, "--page-size", "612xnan"},
+      {"--plugin", ZZ_PLUGIN_MODULE, "--document-bleed", "-1"},
+      {"--plugin", ZZ_PLUGIN_MODULE, "--document-bleed", "inf"},
   };
   for (const auto& arguments : invalid) {
     const ProgramRun run = RunHostStandIn(arguments);
