@@ -1,5 +1,7 @@
 #include "export/GZozurirorPackage.h"
 
+#include <memory>
+
 #include "export/GJobFolders.h"
 #include "export/GPackagePassword.h"
 #include "export/ZipArchive.h"
@@ -20,22 +22,24 @@ bool IsPrinterFileEntry(const Talvaro::ZipArchive& archive) {
   return archive.CurrentName().contains(kPrinterFilesFolder) && !archive.CurrentIsFolder();
 }
 
-// One extraction's folder and password, and the package opened on its first entry.
+// One extraction's folder (remembered until the last printer file extracted into it lets go of it), its
+// password, and the package opened on its first entry.
 struct PackageExtraction {
   explicit PackageExtraction(const GPathName& package)
-      : folder(CreateExtractionFolder()),
+      : folder(std::make_shared<const GCPTSmartPathName>(CreateExtractionFolder())),
         password(ToQString(GetZozurirorPackagePassword())),
         archive(ToQtFilePath(package)),
         entryCount(archive.OpenArchive()) {}
 
   // Extracts the current entry into the folder; on success the printer file is the folder and its name.
-  bool ExtractPrinterFile(GPathName& printerFile) {
-    if (!archive.ExtractCurrentToFolder(ToQtFilePath(folder), password)) return false;
-    printerFile = GPathName(folder, ToGString(RelativePathOf(archive)));
+  bool ExtractPrinterFile(GExtractedPrinterFile& printerFile) {
+    const GPathName& path = folder->GetPathName();
+    if (!archive.ExtractCurrentToFolder(ToQtFilePath(path), password)) return false;
+    printerFile = GExtractedPrinterFile(GPathName(path, ToGString(RelativePathOf(archive))), folder);
     return true;
   }
 
-  const GPathName folder;
+  const std::shared_ptr<const GCPTSmartPathName> folder;
   const QString password;
   Talvaro::ZipArchive archive;
   const int32_t entryCount;
@@ -43,7 +47,7 @@ struct PackageExtraction {
 
 }  // namespace
 
-bool ExtractPrinterFile(const GPathName& package, GPathName& printerFile) {
+bool ExtractPrinterFile(const GPathName& package, GExtractedPrinterFile& printerFile) {
   PackageExtraction extraction(package);
   for (Talvaro::ZipArchive& archive = extraction.archive; !archive.AtEnd(); archive.Next()) {
     if (IsPrinterFileEntry(archive) && extraction.ExtractPrinterFile(printerFile)) return true;
@@ -51,13 +55,13 @@ bool ExtractPrinterFile(const GPathName& package, GPathName& printerFile) {
   return false;
 }
 
-bool ExtractZozurirorPackage(const GPathName& package, GPathName& printerFile, GPrefModule& settings) {
+bool ExtractZozurirorPackage(const GPathName& package, GExtractedPrinterFile& printerFile, GPrefModule& settings) {
   PackageExtraction extraction(package);
   if (extraction.entryCount == 0) return false;
   QByteArray prefs;
   bool prefsFound = false;
   bool printerFileFound = false;
-  GPathName extracted;
+  GExtractedPrinterFile extracted;
   for (Talvaro::ZipArchive& archive = extraction.archive; !archive.AtEnd() && !(prefsFound && printerFileFound);
        archive.Next()) {
     if (archive.CurrentName() == kSettingsEntry) {

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "dialogs/CopyrightDialog.h"
-#include "dialogs/GCSPUExportDialogTool.h"
 #include "dialogs/GCSPUSaveAsProvenaPDFDialog.h"
+#include "export/GCSPUExportDialogTool.h"
 #include "settings/GPrefMemoryModule.h"
 #include "settings/GPreferences.h"
 #include "tests/support/ModalAnswers.h"

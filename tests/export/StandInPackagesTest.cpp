@@ -66,11 +66,11 @@ TEST_F(StandInPackagesTest, ThePluginReadsUpdatesAndExtractsWhatTheStandInPublis
   EXPECT_FALSE(plates.IsPlugin);
   EXPECT_EQ(GetZozurirorVersion(plates), 1);
 
-  GPathName printerFile;
+  GExtractedPrinterFile printerFile;
   GPrefMemoryModule settings;
   ASSERT_TRUE(ExtractZozurirorPackage(proofs.ContextFilePath, printerFile, settings));
-  EXPECT_EQ(printerFile.GetName(), GString("Proofs.joboptions"));
-  EXPECT_EQ(ReadFile(Utf8Of(printerFile.GetPathString()).substr(Utf8Of(Path().GetPathString()).size() + 1)),
+  EXPECT_EQ(printerFile.GetPathName().GetName(), GString("Proofs.joboptions"));
+  EXPECT_EQ(ReadFile(Utf8Of(printerFile.GetPathName().GetPathString()).substr(Utf8Of(Path().GetPathString()).size() + 1)),
             "<< /MyPreset true >>");
   EXPECT_EQ(GetBleedChoice(settings), kBleedValueSet);
   EXPECT_FALSE(GetPluginBool(settings, kPluginUserSettings));

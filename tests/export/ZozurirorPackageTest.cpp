@@ -73,20 +73,20 @@ TEST_F(ZozurirorPackageTest, ThePrinterFileAndTheSettingsAreTakenOut) {
   WritePackage("package.zip", {MakeEntry("PrinterFiles/", ""),
                                MakeEntry("PrinterFiles/Proof.joboptions", "<<preset>>", Password()),
                                MakeEntry("Project/Project.prefs", ProjectPrefs("BleedChoice", "BleedValueSet"), Password())});
-  GPathName printerFile;
+  GExtractedPrinterFile printerFile;
   ASSERT_TRUE(ExtractPrinterFile(Path("package.zip"), printerFile));
-  EXPECT_EQ(printerFile.GetName(), GString("Proof.joboptions"));  // not the folder entry before it
-  EXPECT_EQ(ReadFile(ExtractedFile(printerFile)), "<<preset>>");
+  EXPECT_EQ(printerFile.GetPathName().GetName(), GString("Proof.joboptions"));  // not the folder entry before it
+  EXPECT_EQ(ReadFile(ExtractedFile(printerFile.GetPathName())), "<<preset>>");
 
-  GPathName second;
+  GExtractedPrinterFile second;
   GPrefMemoryModule settings;
   settings.SetValue("Other", "kept", GString("yes"));
   ASSERT_TRUE(ExtractZozurirorPackage(Path("package.zip"), second, settings));
-  EXPECT_NE(second.GetParent(), printerFile.GetParent());  // every extraction has a folder of its own
-  EXPECT_EQ(ReadFile(ExtractedFile(second)), "<<preset>>");
+  EXPECT_NE(second.GetPathName().GetParent(), printerFile.GetPathName().GetParent());  // every extraction has a folder of its own
+  EXPECT_EQ(ReadFile(ExtractedFile(second.GetPathName())), "<<preset>>");
   EXPECT_EQ(GetBleedChoice(settings), kBleedValueSet);
   EXPECT_EQ(Utf8Of(settings.GetValue("Other", "kept")), "yes");
-  EXPECT_TRUE(Exists(ExtractedFile(printerFile)));  // extractions are left in place
+  EXPECT_TRUE(Exists(ExtractedFile(printerFile.GetPathName())));  // extractions are left in place
 }
 
 TEST_F(ZozurirorPackageTest, APackageLackingAPartOrThePasswordAnswersFalse) {
@@ -101,29 +101,29 @@ TEST_F(ZozurirorPackageTest, APackageLackingAPartOrThePasswordAnswersFalse) {
   WritePackage("folder-last.zip", {MakeEntry("Project/Project.prefs", prefs, Password()), MakeEntry("PrinterFiles/", "")});
   WriteFile("broken.zip", "no zip at all");
 
-  GPathName printerFile;
+  GExtractedPrinterFile printerFile;
   GPrefMemoryModule settings;
   ASSERT_FALSE(ExtractZozurirorPackage(Path("empty-prefs.zip"), printerFile, settings));
-  EXPECT_EQ(ReadFile(ExtractedFile(printerFile)), "preset");  // the printer file was extracted all the same
+  EXPECT_EQ(ReadFile(ExtractedFile(printerFile.GetPathName())), "preset");  // the printer file was extracted all the same
   for (const char* package : {"presets-only.zip", "prefs-only.zip", "other-password.zip", "folder-last.zip",
                               "broken.zip", "missing.zip"}) {
     GPrefMemoryModule read;
-    GPathName file;
+    GExtractedPrinterFile file;
     EXPECT_FALSE(ExtractZozurirorPackage(Path(package), file, read)) << package;
   }
   for (const char* package : {"prefs-only.zip", "other-password.zip", "folder-last.zip", "broken.zip"}) {
-    GPathName file;
+    GExtractedPrinterFile file;
     EXPECT_FALSE(ExtractPrinterFile(Path(package), file)) << package;
   }
   EXPECT_TRUE(ExtractPrinterFile(Path("presets-only.zip"), printerFile));
-  EXPECT_EQ(printerFile.GetName(), GString("A.joboptions"));
+  EXPECT_EQ(printerFile.GetPathName().GetName(), GString("A.joboptions"));
 }
 
 TEST_F(ZozurirorPackageTest, AnEntryWhosePathLeavesTheExtractionFolderIsNoPrinterFile) {
   WritePackage("package.zip", {MakeEntry("x/PrinterFiles/../../../escaped.joboptions", "evil", Password()),
                                MakeEntry("/PrinterFiles/absolute.joboptions", "evil", Password()),
                                MakeEntry("Project/Project.prefs", ProjectPrefs("Trim", "true"), Password())});
-  GPathName printerFile;
+  GExtractedPrinterFile printerFile;
   EXPECT_FALSE(ExtractPrinterFile(Path("package.zip"), printerFile));
   GPrefMemoryModule settings;
   EXPECT_FALSE(ExtractZozurirorPackage(Path("package.zip"), printerFile, settings));

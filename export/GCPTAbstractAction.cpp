@@ -1,0 +1,6 @@
+#include "export/GCPTAbstractAction.h"
+
+GCPTAbstractAction::GCPTAbstractAction(const GString& menuText, const GString& title)
+    : fMenuText(menuText), fTitle(title) {}
+
+GCPTAbstractAction::~GCPTAbstractAction() = default;

@@ -1,0 +1,50 @@
+// GCPTSaveAsTool: the export dialog's side of one export. It holds the properties of the chosen Zozuriror,
+// sends them to the save-as action (signal 106) when the user confirms, and, told the outcome as the
+// action's observer, hands the PDF to the Zozuriror application (and the package when the Zozuriror wants
+// it) or shows what went wrong through the user-message presenter, under "Export to Zozuriror error". A
+// cancelled export shows nothing.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "core/signals/GSubject.h"
+#include "export/GCPTSaveAsProperties.h"
+#include "export/GCSPUExportDialogTool.h"
+
+class GCPTSaveAsAction;
+class GCPTSaveAsOptions;
+
+class GCPTSaveAsTool : public GCSPUExportDialogTool, public GObserverT<> {
+ public:
+  // Observes the action; neither the action nor the options are owned.
+  GCPTSaveAsTool(GCPTSaveAsAction& action, const GCPTSaveAsOptions& options);
+  ~GCPTSaveAsTool() override;
+
+  bool IsOptionEnabled(int32_t key) const override;
+
+  bool ListPluginZozurirors(GArray<GString>& names) override;
+  bool GetZozurirorDisplayName(const GString& name, GString& out) override;
+  bool GetZozurirorSettingsFolder(const GString& name, GString& out) override;
+  bool RemoveZozurirorFromPlugin(const GString& name) override;
+
+  // New properties for the Zozuriror replace the current ones.
+  void SelectZozuriror(const GString& name) override;
+  // The plug-in settings of the current properties (of no Zozuriror before the first selection).
+  GSettingsInterface& GetPluginSettings() override;
+  void SetPageRange(const GString& text) override;
+  void SaveAs() override;
+
+  void Update(GSubjectT<>* subject, int32_t code) override;
+
+  // The current properties; null before the first selection.
+  const GCPTSaveAsProperties* GetProperties() const { return fProperties.get(); }
+
+ private:
+  GCPTSaveAsProperties& CurrentProperties();
+  void HandOver(const GPathName& file);
+
+  std::unique_ptr<GCPTSaveAsProperties> fProperties;
+  GCPTSaveAsAction& fAction;
+  const GCPTSaveAsOptions& fOptions;
+};

@@ -1,0 +1,39 @@
+// The Zozuriror look-ups of the export and its dialog. Each opens the Zozuriror registry, does its one task
+// and closes it again; an empty name answers false at once. The registry's and the file system's errors
+// reach the caller as their exceptions.
+#pragma once
+
+#include <cstdint>
+
+#include "core/files/GPathName.h"
+#include "core/memory/GArray.h"
+#include "core/text/GString.h"
+#include "export/GZozurirorPackage.h"
+
+class GCPTSaveAsProperties;
+class GPrefModule;
+
+// Appends the names of the Zozurirors offered to the plug-in (IsPlugin), in registry order; true when it
+// appended any.
+bool ListPluginZozurirors(GArray<GString>& names);
+// out = the record's display name, or the name when that is empty.
+bool GetZozurirorDisplayName(const GString& name, GString& out);
+// out = the name of the Zozuriror's folder in the application's settings cache.
+bool GetZozurirorSettingsFolder(const GString& name, GString& out);
+// Takes the Zozuriror off the plug-in's list (IsPlugin false) in the registry.
+bool RemoveZozurirorFromPlugin(const GString& name);
+// Extracts the printer file of the Zozuriror's package; false when the Zozuriror is not found or its package
+// holds none.
+bool CheckZozurirorPrinterFile(const GString& name, GExtractedPrinterFile& printerFile);
+// Extracts the Zozuriror's printer file and copies the settings of its package into settings; version = the
+// version of its application (0 when not found). True only when the package held both.
+bool LoadZozuriror(const GString& name, GExtractedPrinterFile& printerFile, GPrefModule& settings,
+                   int32_t& version);
+// Hands the file as a job for the properties' Zozuriror to every running instance of the Zozuriror
+// application of the current user (port "10987", one copy); true when at least one was sent it. An empty
+// file is never sent.
+bool SubmitFileToZozuriror(const GCPTSaveAsProperties& properties, const GPathName& file);
+
+// The text under which a package is handed over: its path, or for an application of a version above
+// 637639 (and for 666) the file URL of the path with the query "isinddpkg=true", fully encoded.
+GString MakePackageHandOffText(const GPathName& package, int32_t version);
