@@ -157,11 +157,14 @@ bool GAICSSaveAsAction::SaveDocumentAs(const GCPTSaveAsProperties& properties, c
 
   HostObject<HostActionParameters> block((*fActionManager)->DisposeParameters);
   if (!Record((*fActionManager)->NewParameters(block.Receive()))) return false;
+  // The block goes with the scope, also when an exception leaves it; the action forgets it first.
   fParameters = block.Get();
-  const bool saved = SetParameters(properties) && SetTarget(jobFolder) && SetPreset(*fCurrentPreset) &&
-                     Record((*fActionManager)->PlayEvent(kHostSaveAsEvent, kHostSaveAsDialogMode, fParameters));
-  fParameters = nullptr;  // the block goes with the scope
-  return saved;
+  struct Forget {
+    HostActionParameters*& fBlock;
+    ~Forget() { fBlock = nullptr; }
+  } forget{fParameters};
+  return SetParameters(properties) && SetTarget(jobFolder) && SetPreset(*fCurrentPreset) &&
+         Record((*fActionManager)->PlayEvent(kHostSaveAsEvent, kHostSaveAsDialogMode, fParameters));
 }
 
 bool GAICSSaveAsAction::CreatePackage(const GPathName& /*folder*/) { return true; }

@@ -78,6 +78,8 @@ void StandInHost::ForceSaveResult(std::optional<HostError> code) { fState.fForce
 
 void StandInHost::RefuseSuite(const std::string& name) { fState.fRefusedSuites.insert(name); }
 
+void StandInHost::AcceptSuite(const std::string& name) { fState.fRefusedSuites.erase(name); }
+
 HostMessageHeader StandInHost::MakeHeader() {
   return HostMessageHeader{0, &fState.fPlugin, nullptr, &GetStandInBasicSuite()};
 }

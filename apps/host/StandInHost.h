@@ -56,6 +56,8 @@ class StandInHost {
   void ForceSaveResult(std::optional<HostError> code);
   // Acquisitions of the suite are answered with kHostSuiteNotFoundError from now on.
   void RefuseSuite(const std::string& name);
+  // Acquisitions of a refused suite succeed again.
+  void AcceptSuite(const std::string& name);
 
   HostError SendStartup();
   HostError SendShutdown();
