@@ -23,6 +23,8 @@ class GCPTSaveAsProperties {
   explicit GCPTSaveAsProperties(const GString& zozurirorName);
   GCPTSaveAsProperties(const GCPTSaveAsProperties& other);
   GCPTSaveAsProperties& operator=(const GCPTSaveAsProperties& other);
+  GCPTSaveAsProperties(GCPTSaveAsProperties&& other);
+  GCPTSaveAsProperties& operator=(GCPTSaveAsProperties&& other);
   ~GCPTSaveAsProperties();
 
   const GString& GetZozurirorName() const { return fZozurirorName; }

@@ -42,7 +42,8 @@ class GCPTSaveAsTool : public GCSPUExportDialogTool, public GObserverT<> {
 
  private:
   GCPTSaveAsProperties& CurrentProperties();
-  void HandOver(const GPathName& file);
+  // Hands the PDF, and the package when the Zozuriror wants it, to the Zozuriror application.
+  void HandOver();
 
   std::unique_ptr<GCPTSaveAsProperties> fProperties;
   GCPTSaveAsAction& fAction;

@@ -34,6 +34,10 @@ bool LoadZozuriror(const GString& name, GExtractedPrinterFile& printerFile, GPre
 // file is never sent.
 bool SubmitFileToZozuriror(const GCPTSaveAsProperties& properties, const GPathName& file);
 
+// Hands the package over in the same way, under the text of MakePackageHandOffText for the version of the
+// properties' Zozuriror. An empty package is never sent.
+bool SubmitPackageToZozuriror(const GCPTSaveAsProperties& properties, const GPathName& package);
+
 // The text under which a package is handed over: its path, or for an application of a version above
 // 637639 (and for 666) the file URL of the path with the query "isinddpkg=true", fully encoded.
 GString MakePackageHandOffText(const GPathName& package, int32_t version);

@@ -34,6 +34,19 @@ bool IsTheUsersOwn(const GPathName& folder) {
   return QFileInfo(ToQtFilePath(folder)).ownerId() == own.ownerId();
 }
 
+// The Zozuriror name as one folder name (see GetJobFolder).
+GString JobFolderNameOf(const GString& zozurirorName) {
+  static const QString kReserved = QStringLiteral("/\\:*?\"<>|");
+  QString name = ToQString(zozurirorName);
+  for (QChar& c : name) {
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F || kReserved.contains(c)) c = QLatin1Char('_');
+  }
+  for (int i = name.size() - 1; i >= 0 && (name[i] == QLatin1Char('.') || name[i] == QLatin1Char(' ')); --i) {
+    name[i] = QLatin1Char('_');
+  }
+  return ToGString(name);
+}
+
 }  // namespace
 
 void GetJobRootFolder(GPathName& out) {
@@ -44,6 +57,17 @@ void GetJobRootFolder(GPathName& out) {
   if (!IsTheUsersOwn(out)) RefuseJobRoot(out);
   // Without a user name the root is the temporary folder itself, whose permissions are not the plug-in's.
   if (out != temporary && !MakePrivate(out)) RefuseJobRoot(out);
+}
+
+GPathName GetJobFolder(const GString& zozurirorName) {
+  GPathName root;
+  GetJobRootFolder(root);
+  const GPathName folder(root, JobFolderNameOf(zozurirorName));
+  if (folder == root || !folder.IsInside(root)) {
+    throw GCustomException(kErrorInvalidArgument, GString("No job folder can be made of the Zozuriror name \"") +
+                                                      zozurirorName + GString("\"."));
+  }
+  return folder;
 }
 
 void MakeUniquePDFPath(const GPathName& folder, const GString& baseName, GPathName& out) {

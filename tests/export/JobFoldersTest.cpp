@@ -12,6 +12,7 @@
 #include "core/errors/GException.h"
 #include "core/files/GFileSystem.h"
 #include "export/GJobFolders.h"
+#include "tests/settings/PrefsTestSupport.h"
 #include "tests/support/ExceptionTestSupport.h"
 #include "tests/support/TempFolderFixture.h"
 
@@ -76,6 +77,35 @@ TEST_F(JobFoldersTest, TheSecondPDFOfANameGoesIntoAFiveDigitSubfolder) {
   EXPECT_TRUE(std::regex_match(Utf8Of(second.GetParent().GetName()), std::regex("[0-9]{5}")));
   EXPECT_TRUE(IsFolder(second.GetParent()));
   EXPECT_FALSE(IsFile(second));
+}
+
+TEST_F(JobFoldersTest, AZozurirorNameBecomesOneFolderNameInsideTheJobRoot) {
+  // Registry names are written by another program: none may move the PDFs out of the job root, nest
+  // folders or lose characters to the file system.
+  const struct {
+    const char* name;
+    const char* folder;
+  } kCases[] = {
+      {"Proofs", "Proofs"},
+      {"Proof prints", "Proof prints"},
+      {"../../AppData/Roaming/Startup", ".._.._AppData_Roaming_Startup"},
+      {"..", "__"},
+      {".", "_"},
+      {"a/b\\c", "a_b_c"},
+      {"C:", "C_"},
+      {"Z:/etc/passwd", "Z__etc_passwd"},
+      {"Drive:", "Drive_"},
+      {"star*query?quote\"less<more>pipe|", "star_query_quote_less_more_pipe_"},
+      {"tab\tline\nend\x7f", "tab_line_end_"},
+      {"Proofs. .", "Proofs___"},
+      {"\xc3\x9c bersicht", "\xc3\x9c bersicht"},
+  };
+  for (const auto& c : kCases) {
+    const GPathName folder = GetJobFolder(Utf8Text(c.name));
+    EXPECT_EQ(folder, GPathName(Path(JobRoot()), Utf8Text(c.folder))) << c.name;
+    EXPECT_EQ(folder.GetParent(), Path(JobRoot())) << c.name;
+  }
+  EXPECT_FALSE(Exists(JobRoot() + "/Proofs"));  // made when the PDF is written
 }
 
 TEST_F(JobFoldersTest, ExtractionFoldersAreNewPrivateFoldersInTheTemporaryFolder) {

@@ -13,6 +13,7 @@
 #include "export/GPackagePassword.h"
 #include "export/GZozurirorPackage.h"
 #include "settings/GPrefMemoryModule.h"
+#include "tests/export/StandInCommand.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Watchdog.h"
 #include "tests/zozuriror/RegistryTestSupport.h"
@@ -31,24 +32,15 @@ class StandInPackagesTest : public RegistryTest {
     RegistryTest::TearDown();
   }
 
-  // Runs the stand-in to its end; answers its exit status, its output in output.
-  static int StandIn(const std::vector<std::string>& arguments, std::string* output = nullptr) {
-    ChildProcess standIn(ZZ_ZOZURIROR_STANDIN, arguments);
-    std::string all;
-    for (std::string line = standIn.ReadLine(); !line.empty(); line = standIn.ReadLine()) all += line + "\n";
-    if (output != nullptr) *output = all;
-    return standIn.Wait();
-  }
-
   std::optional<Watchdog> fWatchdog;
 };
 
 TEST_F(StandInPackagesTest, ThePluginReadsUpdatesAndExtractsWhatTheStandInPublishes) {
   WriteFile("Proof.joboptions", "<< /MyPreset true >>");
-  ASSERT_EQ(StandIn({"publish", "Proofs", "--key", "proofs-7", "--version", "12", "--preset", Posix("Proof.joboptions"),
+  ASSERT_EQ(RunStandIn({"publish", "Proofs", "--key", "proofs-7", "--version", "12", "--preset", Posix("Proof.joboptions"),
                      "--display-name", "Proof prints", "--setting", "BleedChoice=BleedValueSet", "--item", "Colour=blue"}),
             0);
-  ASSERT_EQ(StandIn({"publish", "Plates", "--plugin", "false"}), 0);
+  ASSERT_EQ(RunStandIn({"publish", "Plates", "--plugin", "false"}), 0);
 
   std::unique_ptr<GPrefModule> registry = OpenZozurirorRegistry();
   EXPECT_EQ(ListedNames(*registry), (std::vector<std::string>{"Plates", "Proofs"}));
@@ -78,22 +70,22 @@ TEST_F(StandInPackagesTest, ThePluginReadsUpdatesAndExtractsWhatTheStandInPublis
   proofs.IsPlugin = false;
   ASSERT_TRUE(UpdateZozuriror(*registry, "Proofs", proofs));
   std::string listing;
-  ASSERT_EQ(StandIn({"list"}, &listing), 0);
+  ASSERT_EQ(RunStandIn({"list"}, &listing), 0);
   EXPECT_NE(listing.find("proofs-7\n  ActorName = Proofs\n  ApplicationPath = "), std::string::npos) << listing;
   EXPECT_NE(listing.find("  Colour = blue\n"), std::string::npos) << listing;
   EXPECT_NE(listing.find("  IsPlugin = false\n"), std::string::npos) << listing;
 
-  ASSERT_EQ(StandIn({"remove", "Proofs"}), 0);
+  ASSERT_EQ(RunStandIn({"remove", "Proofs"}), 0);
   registry->Reload();
   EXPECT_FALSE(FindZozuriror(*registry, "Proofs", proofs));
   EXPECT_FALSE(Exists("config/Talvaro/Zozuriror/Cache/Settings/proofs-7/proofs-7.zip"));
-  EXPECT_EQ(StandIn({"remove", "Proofs"}), 1);
+  EXPECT_EQ(RunStandIn({"remove", "Proofs"}), 1);
 }
 
 // The stand-in reads the registry, the plug-in updates an entry and saves, and then the stand-in saves its
 // change of another item of the same entry: both are on file. Then the other way round.
 TEST_F(StandInPackagesTest, NeitherLosesWhatTheOtherWroteToTheSameEntryMeanwhile) {
-  ASSERT_EQ(StandIn({"publish", "Proofs"}), 0);
+  ASSERT_EQ(RunStandIn({"publish", "Proofs"}), 0);
   std::unique_ptr<GPrefModule> plugin = OpenZozurirorRegistry();
   GZozurirorRecord record;
   ASSERT_TRUE(FindZozuriror(*plugin, "Proofs", record));
@@ -110,7 +102,7 @@ TEST_F(StandInPackagesTest, NeitherLosesWhatTheOtherWroteToTheSameEntryMeanwhile
   EXPECT_EQ(EntriesOnFile().at("Proofs").at("PDFSettings"), "[Press]");
 
   ASSERT_TRUE(FindZozuriror(*plugin, "Proofs", record));
-  ASSERT_EQ(StandIn({"change", "Proofs", "ZozurirorName=Renamed", "--remove", "PDFSettings"}), 0);
+  ASSERT_EQ(RunStandIn({"change", "Proofs", "ZozurirorName=Renamed", "--remove", "PDFSettings"}), 0);
   record.IsActive = false;
   ASSERT_TRUE(UpdateZozuriror(*plugin, "Proofs", record));
   const EntryMap items = EntriesOnFile().at("Proofs");
@@ -122,7 +114,7 @@ TEST_F(StandInPackagesTest, NeitherLosesWhatTheOtherWroteToTheSameEntryMeanwhile
 
 TEST_F(StandInPackagesTest, TheStandInsPackagesOpenWithUnzipAndThePackagesPasswordOnly) {
   if (std::system("command -v unzip >/dev/null") != 0) GTEST_SKIP() << "Info-ZIP's unzip is not installed";
-  ASSERT_EQ(StandIn({"publish", "Proofs"}), 0);
+  ASSERT_EQ(RunStandIn({"publish", "Proofs"}), 0);
   const std::string package = Posix("config/Talvaro/Zozuriror/Cache/Settings/Proofs/Proofs.zip");
   const std::string password = Utf8Of(GetZozurirorPackagePassword());
   const auto unzipTest = [&package](const std::string& withPassword) {
@@ -134,13 +126,13 @@ TEST_F(StandInPackagesTest, TheStandInsPackagesOpenWithUnzipAndThePackagesPasswo
 }
 
 TEST_F(StandInPackagesTest, CommandLinesThatAreNotValidAreRefused) {
-  EXPECT_EQ(StandIn({"publish"}), 2);
-  EXPECT_EQ(StandIn({"publish", "Proofs", "--version", "twelve"}), 2);
-  EXPECT_EQ(StandIn({"publish", "Proofs", "--setting", "no-equals"}), 2);
-  EXPECT_EQ(StandIn({"publish", "Proofs", "--colour", "blue"}), 2);
-  EXPECT_EQ(StandIn({"change", "Proofs", "no-equals"}), 2);
-  EXPECT_EQ(StandIn({"change", "Nobody", "IsPlugin=true"}), 1);
-  EXPECT_EQ(StandIn({"list", "extra"}), 2);
+  EXPECT_EQ(RunStandIn({"publish"}), 2);
+  EXPECT_EQ(RunStandIn({"publish", "Proofs", "--version", "twelve"}), 2);
+  EXPECT_EQ(RunStandIn({"publish", "Proofs", "--setting", "no-equals"}), 2);
+  EXPECT_EQ(RunStandIn({"publish", "Proofs", "--colour", "blue"}), 2);
+  EXPECT_EQ(RunStandIn({"change", "Proofs", "no-equals"}), 2);
+  EXPECT_EQ(RunStandIn({"change", "Nobody", "IsPlugin=true"}), 1);
+  EXPECT_EQ(RunStandIn({"list", "extra"}), 2);
   EXPECT_FALSE(Exists("config/Talvaro Prefs Folder/Printer Processor/TalvaroPrinterProcessor.prefs"));
 }
 

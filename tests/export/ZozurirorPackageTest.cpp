@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -86,7 +87,12 @@ TEST_F(ZozurirorPackageTest, ThePrinterFileAndTheSettingsAreTakenOut) {
   EXPECT_EQ(ReadFile(ExtractedFile(second.GetPathName())), "<<preset>>");
   EXPECT_EQ(GetBleedChoice(settings), kBleedValueSet);
   EXPECT_EQ(Utf8Of(settings.GetValue("Other", "kept")), "yes");
-  EXPECT_TRUE(Exists(ExtractedFile(printerFile.GetPathName())));  // extractions are left in place
+  // The decrypted preset stays only while it is held.
+  const std::string folder = ExtractedFile(printerFile.GetPathName().GetParent().GetParent());
+  EXPECT_TRUE(Exists(ExtractedFile(printerFile.GetPathName())));
+  printerFile.Clear();
+  EXPECT_FALSE(Exists(folder));
+  EXPECT_TRUE(Exists(ExtractedFile(second.GetPathName())));
 }
 
 TEST_F(ZozurirorPackageTest, APackageLackingAPartOrThePasswordAnswersFalse) {
@@ -117,6 +123,10 @@ TEST_F(ZozurirorPackageTest, APackageLackingAPartOrThePasswordAnswersFalse) {
   }
   EXPECT_TRUE(ExtractPrinterFile(Path("presets-only.zip"), printerFile));
   EXPECT_EQ(printerFile.GetPathName().GetName(), GString("A.joboptions"));
+  // The extractions that found nothing left nothing behind; only the one held is there.
+  std::vector<std::string> folders;
+  for (const auto& entry : std::filesystem::directory_iterator(Posix("tmp"))) folders.push_back(entry.path().string());
+  EXPECT_EQ(folders, (std::vector<std::string>{Posix(ExtractedFile(printerFile.GetPathName().GetParent().GetParent()))}));
 }
 
 TEST_F(ZozurirorPackageTest, AnEntryWhosePathLeavesTheExtractionFolderIsNoPrinterFile) {

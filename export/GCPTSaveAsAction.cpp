@@ -1,0 +1,77 @@
+#include "export/GCPTSaveAsAction.h"
+
+#include <new>
+
+#include "core/errors/GException.h"
+#include "core/errors/GFrameworkErrors.h"
+#include "core/messages/GMessageText.h"
+#include "export/GCPTZozurirorLookups.h"
+#include "export/GJobFolders.h"
+#include "export/GSaveAsErrors.h"
+#include "zozuriror/GPluginSettings.h"
+
+namespace {
+
+GString NoPDFSettingText(const GString& zozurirorName) {
+  return GMessageText(static_cast<uint32_t>(kErrorNoPDFSetting)).AddArg(zozurirorName).Resolve();
+}
+
+}  // namespace
+
+GCPTSaveAsAction::GCPTSaveAsAction() : GCPTAbstractAction("Export to Zozuriror...", "Export to Zozuriror") {
+  Subscribe(kSaveAsSignal);
+  Subscribe(kCancelSignal);
+}
+
+GCPTSaveAsAction::~GCPTSaveAsAction() {
+  Unsubscribe(kCancelSignal);
+  Unsubscribe(kSaveAsSignal);
+}
+
+bool GCPTSaveAsAction::Execute() {
+  fCancelled = false;
+  fErrorText.Clear();
+  fOutputPath.Clear();
+  {
+    // Only whether the package holds a printer file matters here; its extraction goes at once.
+    GExtractedPrinterFile printerFile;
+    if (fProperties == nullptr || !CheckZozurirorPrinterFile(fZozurirorName, printerFile)) {
+      fErrorText = NoPDFSettingText(fZozurirorName);
+      return false;
+    }
+  }
+  const GPathName jobFolder = GetJobFolder(fZozurirorName);
+  if (!SaveDocumentAs(*fProperties, jobFolder)) return false;
+  if (!GetPluginBool(fProperties->GetPluginSettings(), kPluginIncludeFilePackage)) return true;
+  return CreatePackage(fOutputPath.IsEmpty() ? jobFolder : fOutputPath.GetParent());
+}
+
+void GCPTSaveAsAction::Receive(uint32_t id, const GCPTSaveAsProperties& properties) {
+  if (!IsEnabled() || (id != kSaveAsSignal && id != kCancelSignal)) return;
+  bool succeeded = false;
+  // The request comes from a dialog's slot: every failure ends here as a failed export with its full text.
+  try {
+    fProperties = std::make_unique<GCPTSaveAsProperties>(properties);
+    fZozurirorName = properties.GetZozurirorName();
+    if (id == kCancelSignal) {
+      fCancelled = true;
+      return;
+    }
+    if (fZozurirorName.IsEmpty()) {
+      // OK without a chosen Zozuriror says so rather than nothing at all.
+      fErrorText = NoPDFSettingText(fZozurirorName);
+    } else {
+      succeeded = Execute();
+    }
+  } catch (const GException& e) {
+    fErrorText = e.GetFullDescription().Resolve();
+  } catch (const std::bad_alloc&) {
+    fErrorText = GMessageText(static_cast<uint32_t>(kErrorOutOfMemory)).Resolve();
+  }
+  if (!succeeded && fCancelled) {
+    fCancelled = false;
+    Notify(kExportCancelled);
+  } else {
+    Notify(succeeded ? kExportSucceeded : kExportFailed);
+  }
+}

@@ -1,0 +1,85 @@
+#include "export/GCPTSaveAsTool.h"
+
+#include <new>
+
+#include "core/errors/GException.h"
+#include "core/errors/GFrameworkErrors.h"
+#include "core/messages/GMessageText.h"
+#include "core/signals/GSignal.h"
+#include "export/GCPTSaveAsAction.h"
+#include "export/GCPTSaveAsOptions.h"
+#include "export/GCPTZozurirorLookups.h"
+#include "export/GSaveAsErrors.h"
+#include "ui/GUserMessage.h"
+#include "zozuriror/GPluginSettings.h"
+
+namespace {
+
+GString TextOf(GSaveAsError id) { return GMessageText(static_cast<uint32_t>(id)).Resolve(); }
+
+void ReportExportError(const GString& text) { GetUserMessage()->ReportError(TextOf(kErrorExportToZozuriror), text); }
+
+}  // namespace
+
+GCPTSaveAsTool::GCPTSaveAsTool(GCPTSaveAsAction& action, const GCPTSaveAsOptions& options)
+    : fAction(action), fOptions(options) {
+  fAction.Attach(this, 0);
+}
+
+// The observer's base detaches it from the action.
+GCPTSaveAsTool::~GCPTSaveAsTool() = default;
+
+bool GCPTSaveAsTool::IsOptionEnabled(int32_t key) const { return fOptions.IsOptionEnabled(key); }
+
+bool GCPTSaveAsTool::ListPluginZozurirors(GArray<GString>& names) { return ::ListPluginZozurirors(names); }
+
+bool GCPTSaveAsTool::GetZozurirorDisplayName(const GString& name, GString& out) {
+  return ::GetZozurirorDisplayName(name, out);
+}
+
+bool GCPTSaveAsTool::GetZozurirorSettingsFolder(const GString& name, GString& out) {
+  return ::GetZozurirorSettingsFolder(name, out);
+}
+
+bool GCPTSaveAsTool::RemoveZozurirorFromPlugin(const GString& name) { return ::RemoveZozurirorFromPlugin(name); }
+
+void GCPTSaveAsTool::SelectZozuriror(const GString& name) {
+  fProperties = std::make_unique<GCPTSaveAsProperties>(name);
+}
+
+GSettingsInterface& GCPTSaveAsTool::GetPluginSettings() { return CurrentProperties().GetPluginSettings(); }
+
+void GCPTSaveAsTool::SetPageRange(const GString& text) { CurrentProperties().SetPageRange(text); }
+
+void GCPTSaveAsTool::SaveAs() { GetSignal<GCPTSaveAsProperties>(kSaveAsSignal).Emit(CurrentProperties()); }
+
+void GCPTSaveAsTool::Update(GSubjectT<>* subject, int32_t code) {
+  if (subject != static_cast<GSubjectT<>*>(&fAction)) return;
+  // Runs inside the export, which lets no failure out of it: the hand-off's fail as a message too.
+  try {
+    if (code == GCPTSaveAsAction::kExportSucceeded) {
+      HandOver();
+    } else if (code == GCPTSaveAsAction::kExportFailed) {
+      ReportExportError(fAction.GetErrorText());
+    }
+  } catch (const GException& e) {
+    ReportExportError(e.GetFullDescription().Resolve());
+  } catch (const std::bad_alloc&) {
+    ReportExportError(GMessageText(static_cast<uint32_t>(kErrorOutOfMemory)).Resolve());
+  }
+}
+
+GCPTSaveAsProperties& GCPTSaveAsTool::CurrentProperties() {
+  // Before any choice the properties are those of no Zozuriror, which the export refuses with a message.
+  if (fProperties == nullptr) fProperties = std::make_unique<GCPTSaveAsProperties>(GString());
+  return *fProperties;
+}
+
+void GCPTSaveAsTool::HandOver() {
+  const GCPTSaveAsProperties& properties = CurrentProperties();
+  const bool handedOver =
+      SubmitFileToZozuriror(properties, fAction.GetOutputPath()) &&
+      (!GetPluginBool(properties.GetPluginSettings(), kPluginIncludeFilePackage) ||
+       SubmitPackageToZozuriror(properties, fAction.GetPackagePath()));
+  if (!handedOver) ReportExportError(TextOf(kErrorCantLaunchZozuriror));
+}

@@ -1,0 +1,109 @@
+#include "export/GCPTZozurirorLookups.h"
+
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <memory>
+
+#include "export/GCPTSaveAsProperties.h"
+#include "settings/GPrefModule.h"
+#include "ui/GQUIConversions.h"
+#include "zozuriror/GZozurirorJob.h"
+#include "zozuriror/GZozurirorRegistry.h"
+
+namespace {
+
+// Applications of versions above this one, and the one of version 666, take packages as file URLs.
+constexpr int32_t kLastVersionWithPackagePaths = 637639;
+constexpr int32_t kVersionWithPackageURLs = 666;
+
+// The record of the Zozuriror; false when the registry has none of the name.
+bool FindRecord(const GString& name, GZozurirorRecord& record) {
+  if (name.IsEmpty()) return false;
+  const std::unique_ptr<GPrefModule> registry = OpenZozurirorRegistry();
+  return FindZozuriror(*registry, name, record);
+}
+
+bool SubmitJobPath(const GCPTSaveAsProperties& properties, const GPathName& path) {
+  GZozurirorJob job;
+  job.UserName = GetJobUserName();
+  job.JobPath = path;
+  job.PrinterName = properties.GetZozurirorName();
+  job.PortName = GetZozurirorPortName();
+  job.CopyCount = 1;
+  return SubmitZozurirorJob(job);
+}
+
+}  // namespace
+
+bool ListPluginZozurirors(GArray<GString>& names) {
+  const std::unique_ptr<GPrefModule> registry = OpenZozurirorRegistry();
+  GArray<GString> listed;
+  ListZozurirorNames(*registry, listed);
+  bool kept = false;
+  for (int32_t i = 0; i < listed.GetCount(); ++i) {
+    GZozurirorRecord record;
+    if (FindZozuriror(*registry, listed[i], record) && record.IsPlugin) {
+      names.Append(listed[i]);
+      kept = true;
+    }
+  }
+  return kept;
+}
+
+bool GetZozurirorDisplayName(const GString& name, GString& out) {
+  GZozurirorRecord record;
+  if (!FindRecord(name, record)) return false;
+  out = record.ZozurirorName.IsEmpty() ? name : record.ZozurirorName;
+  return true;
+}
+
+bool GetZozurirorSettingsFolder(const GString& name, GString& out) {
+  GZozurirorRecord record;
+  return FindRecord(name, record) && GetZozurirorSettingsName(record, out);
+}
+
+bool RemoveZozurirorFromPlugin(const GString& name) {
+  if (name.IsEmpty()) return false;
+  const std::unique_ptr<GPrefModule> registry = OpenZozurirorRegistry();
+  GZozurirorRecord record;
+  if (!FindZozuriror(*registry, name, record)) return false;
+  record.IsPlugin = false;
+  return UpdateZozuriror(*registry, name, record);
+}
+
+bool CheckZozurirorPrinterFile(const GString& name, GExtractedPrinterFile& printerFile) {
+  GZozurirorRecord record;
+  return FindRecord(name, record) && ExtractPrinterFile(record.ContextFilePath, printerFile);
+}
+
+bool LoadZozuriror(const GString& name, GExtractedPrinterFile& printerFile, GPrefModule& settings,
+                   int32_t& version) {
+  version = 0;
+  GZozurirorRecord record;
+  if (!FindRecord(name, record)) return false;
+  const bool loaded = ExtractZozurirorPackage(record.ContextFilePath, printerFile, settings);
+  version = GetZozurirorVersion(record);
+  return loaded;
+}
+
+bool SubmitFileToZozuriror(const GCPTSaveAsProperties& properties, const GPathName& file) {
+  return !file.IsEmpty() && SubmitJobPath(properties, file);
+}
+
+GString MakePackageHandOffText(const GPathName& package, int32_t version) {
+  const GString path = package.GetPlatformText();
+  if (version <= kLastVersionWithPackagePaths && version != kVersionWithPackageURLs) return path;
+  QUrl url;
+  url.setScheme(QStringLiteral("file"));
+  url.setPath(ToQString(path), QUrl::DecodedMode);
+  QUrlQuery query;
+  query.addQueryItem(QStringLiteral("isinddpkg"), QStringLiteral("true"));
+  url.setQuery(query);
+  return ToGString(QString::fromLatin1(url.toEncoded(QUrl::FullyEncoded)));
+}
+
+bool SubmitPackageToZozuriror(const GCPTSaveAsProperties& properties, const GPathName& package) {
+  return !package.IsEmpty() &&
+         SubmitJobPath(properties, GPathName(MakePackageHandOffText(package, properties.GetZozurirorVersion())));
+}

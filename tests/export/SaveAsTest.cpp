@@ -1,0 +1,541 @@
+// The save-as tool and action driven as the export dialog drives them, on the registry and the packages that
+// the Zozuriror application stand-in publishes: the look-ups, the properties, one export from the request to
+// the PDF in its job folder and the job that a listening stand-in journals, and every way an export fails.
+// The host's part is played by TestSaveAsAction; messages go to the recording presenter.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "apps/zozuriror/ZipPackageWriter.h"
+#include "core/errors/GException.h"
+#include "core/files/GFileSystem.h"
+#include "core/messages/GStringTables.h"
+#include "core/signals/GSignal.h"
+#include "export/GCPTSaveAsAction.h"
+#include "export/GCPTSaveAsOptions.h"
+#include "export/GCPTSaveAsProperties.h"
+#include "export/GCPTSaveAsTool.h"
+#include "export/GCPTZozurirorLookups.h"
+#include "export/GJobFolders.h"
+#include "export/GPackagePassword.h"
+#include "export/GSaveAsErrors.h"
+#include "settings/GPrefMemoryModule.h"
+#include "settings/GPreferences.h"
+#include "tests/export/StandInCommand.h"
+#include "tests/support/RecordingUserMessage.h"
+#include "tests/support/Watchdog.h"
+#include "tests/zozuriror/ListeningStandIn.h"
+#include "tests/zozuriror/RegistryTestSupport.h"
+#include "ui/GQUIConversions.h"
+#include "zozuriror/GPPIPCManager.h"
+#include "zozuriror/GPluginSettings.h"
+#include "zozuriror/GZozurirorJob.h"
+#include "zozuriror/GZozurirorLink.h"
+
+namespace {
+
+constexpr char kTitle[] = "Export to Zozuriror error";
+constexpr char kLaunchText[] =
+    "Unable to automatically launch Zozuriror. Launch the Zozuriror manually and try again.";
+
+// The host's part of the export: writes a small PDF into the job folder as the host does, or fails, cancels
+// or throws, as the test asks.
+class TestSaveAsAction : public GCPTSaveAsAction {
+ public:
+  enum class Host { kWritePDF, kFail, kCancel, kRunOutOfMemory };
+
+  Host host = Host::kWritePDF;
+  GPathName package;  // what CreatePackage names as the package
+
+  // What the host was given.
+  std::vector<GPathName> jobFolders;
+  std::vector<std::string> pageRanges;
+  std::vector<GPathName> packageFolders;
+
+  bool SaveDocumentAs(const GCPTSaveAsProperties& properties, const GPathName& jobFolder) override {
+    jobFolders.push_back(jobFolder);
+    pageRanges.push_back(properties.GetPageRangeFlag() == 0 ? "all" : Utf8Of(properties.GetPageRange()));
+    switch (host) {
+      case Host::kWritePDF: {
+        GPathName pdf;
+        MakeUniquePDFPath(jobFolder, "Artwork", pdf);
+        std::ofstream(ToQtFilePath(pdf).toStdString(), std::ios::binary) << "%PDF-1.4\n%%EOF\n";
+        SetOutputPath(pdf);
+        return true;
+      }
+      case Host::kFail:
+        SetErrorText("Plug-in Error: The host refused");
+        return false;
+      case Host::kCancel:
+        SetCancelled(true);
+        return false;
+      case Host::kRunOutOfMemory:
+        throw GMemoryException();
+    }
+    return false;
+  }
+
+  bool CreatePackage(const GPathName& folder) override {
+    packageFolders.push_back(folder);
+    SetPackagePath(package);
+    return true;
+  }
+};
+
+// The codes the action notified.
+class OutcomeRecorder : public GObserverT<> {
+ public:
+  std::vector<int32_t> codes;
+  void Update(GSubjectT<>* /*subject*/, int32_t code) override { codes.push_back(code); }
+};
+
+using Messages = std::vector<std::string>;  // "operation|title|text"
+
+class SaveAsTest : public RegistryTest {
+ protected:
+  void SetUp() override {
+    RegistryTest::SetUp();
+    fWatchdog.emplace("an export", std::chrono::seconds(120));
+    fPreferences = new GPrefMemoryModule;
+    GPreferences::AddModule(kPrefModuleUser, fPreferences, true);
+    RegisterSaveAsErrorTexts();
+    StartZozurirorLink();
+    GetIPCManager()->SetDeliveryWait(GPPIPCDeliveryWait{1000, 20});
+    fPresenter.emplace();
+    fAction.emplace();
+    fAction->Attach(&fOutcomes, -1);
+    fOptions.emplace();
+    fTool.emplace(*fAction, *fOptions);
+  }
+  void TearDown() override {
+    fTool.reset();
+    fOptions.reset();
+    fAction.reset();
+    fPresenter.reset();
+    StopZozurirorLink();
+    fWatchdog.reset();
+    RegistryTest::TearDown();
+  }
+
+  void Publish(const std::string& name, std::vector<std::string> options = {}) const {
+    std::vector<std::string> arguments{"publish", name};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    ASSERT_EQ(RunStandIn(arguments), 0) << name;
+  }
+
+  // One export as the dialog runs it: the Zozuriror chosen, then OK.
+  void Export(const std::string& name) {
+    fTool->SelectZozuriror(Utf8Text(name));
+    fTool->SaveAs();
+  }
+
+  Messages Shown() const {
+    Messages shown;
+    for (const auto& message : (*fPresenter)->messages) {
+      shown.push_back(message.operation + "|" + message.title + "|" + message.text);
+    }
+    return shown;
+  }
+  static std::string Error(const std::string& text) { return std::string("ReportError|") + kTitle + "|" + text; }
+
+  std::string JobRoot() const { return "tmp/" + Utf8Of(GetJobUserName()); }
+  // The extraction folders of five digits in the temporary folder.
+  std::vector<std::string> ExtractionFolders() const {
+    std::vector<std::string> folders;
+    for (const auto& entry : std::filesystem::directory_iterator(Posix("tmp"))) {
+      const std::string name = entry.path().filename().string();
+      if (std::regex_match(name, std::regex("[0-9]{5}"))) folders.push_back(name);
+    }
+    return folders;
+  }
+  std::string Instance() const { return Posix("instance"); }
+
+  std::optional<Watchdog> fWatchdog;
+  GPrefModule* fPreferences = nullptr;
+  std::optional<ScopedRecordingUserMessage> fPresenter;
+  OutcomeRecorder fOutcomes;
+  std::optional<TestSaveAsAction> fAction;
+  std::optional<GCPTSaveAsOptions> fOptions;
+  std::optional<GCPTSaveAsTool> fTool;
+};
+
+// The journal line's value of an item ("" when absent).
+std::string ItemOf(const std::string& line, const std::string& item) {
+  const std::size_t start = line.find("\t" + item + "=");
+  if (start == std::string::npos) return "";
+  const std::size_t value = start + item.size() + 2;
+  return line.substr(value, line.find('\t', value) - value);
+}
+
+TEST_F(SaveAsTest, TheTextsAreRegisteredUnderTheirNumbers) {
+  const std::map<uint32_t, std::string> kTexts = {
+      {30060000, "Can't acquire plug-in"},
+      {30060001, "No current document"},
+      {30060002, "Export as Provena PDF error"},
+      {30060003, kLaunchText},
+      {30060004, "Unable to retrieve PDF setting: %1"},
+      {30060005, "Plug-in Error: %1"},
+      {30060006, "PDF Export command not found"},
+      {30060007, "Unable to execute PDF Export command"},
+      {30060008, "Unable to retrieve PDF Export preferences"},
+      {30060009, "Unable to read job options. Reselect the job options setting under the Printer tab and recreate the "
+                 "Zozuriror again."},
+      {30060010, "Unable to retrieve system file data"},
+      {30060011, "Font is Missing! Correct the following font and try again:"},
+      {30060012, "Fonts are Missing! Correct the following fonts and try again:"},
+      {30060013, "Can't retrieve all fonts used in the document."},
+      {30060014, kTitle},
+      {30060015, "Create Package command not found"},
+      {30060016, "Unable to execute Create Package command"},
+      {30060017, "Create Package Report command not found"},
+      {30060018, "Unable to execute Create Package Report command"},
+      {30060019, "Unable to save current document. Save the document and try again."},
+      {30060020, "Invalid document."},
+      {30060021, "Unable to open document."},
+      {30060022, "Book is either empty or invalid."},
+      {30060023, "No current book."},
+  };
+  const GLanguageTable* english = GetLanguageTable("enUS");
+  ASSERT_NE(english, nullptr);
+  for (const auto& [id, text] : kTexts) {
+    const GLocalString* found = english->Lookup(id);
+    ASSERT_NE(found, nullptr) << id;
+    EXPECT_EQ(Utf8Of(found->text), text) << id;
+    EXPECT_EQ(found->text.GetEncoding(), GetWinAnsiEncoding()) << id;
+  }
+  EXPECT_EQ(english->Lookup(30060024), nullptr);
+  EXPECT_EQ(english->Lookup(30059999), nullptr);
+}
+
+TEST_F(SaveAsTest, TheLookUpsAnswerFromTheRegistry) {
+  Publish("Proofs", {"--key", "proofs-7", "--version", "12", "--display-name", "Proof prints", "--setting", "Bleed=true"});
+  Publish("Plates", {"--plugin", "false"});
+  Publish("Bare", {"--display-name", ""});
+
+  GArray<GString> listed;
+  ASSERT_TRUE(ListPluginZozurirors(listed));
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < listed.GetCount(); ++i) names.push_back(Utf8Of(listed[i]));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Bare", "Proofs"}));
+
+  GString text;
+  ASSERT_TRUE(fTool->GetZozurirorDisplayName("Proofs", text));
+  EXPECT_EQ(Utf8Of(text), "Proof prints");
+  ASSERT_TRUE(fTool->GetZozurirorDisplayName("Bare", text));
+  EXPECT_EQ(Utf8Of(text), "Bare");
+  ASSERT_TRUE(fTool->GetZozurirorSettingsFolder("Proofs", text));
+  EXPECT_EQ(Utf8Of(text), "proofs-7");
+  for (const char* unknown : {"Missing", ""}) {
+    EXPECT_FALSE(fTool->GetZozurirorDisplayName(unknown, text)) << unknown;
+    EXPECT_FALSE(fTool->GetZozurirorSettingsFolder(unknown, text)) << unknown;
+    EXPECT_FALSE(fTool->RemoveZozurirorFromPlugin(unknown)) << unknown;
+    GExtractedPrinterFile printerFile;
+    EXPECT_FALSE(CheckZozurirorPrinterFile(unknown, printerFile)) << unknown;
+    GPrefMemoryModule settings;
+    int32_t version = -1;
+    EXPECT_FALSE(LoadZozuriror(unknown, printerFile, settings, version)) << unknown;
+    EXPECT_EQ(version, 0) << unknown;
+  }
+
+  GExtractedPrinterFile printerFile;
+  GPrefMemoryModule settings;
+  int32_t version = 0;
+  ASSERT_TRUE(LoadZozuriror("Proofs", printerFile, settings, version));
+  EXPECT_EQ(version, 12);
+  EXPECT_TRUE(GetPluginBool(settings, kPluginBleed));
+  EXPECT_EQ(printerFile.GetPathName().GetName(), GString("Proofs.joboptions"));
+  ASSERT_TRUE(CheckZozurirorPrinterFile("Bare", printerFile));
+  EXPECT_EQ(printerFile.GetPathName().GetName(), GString("Bare.joboptions"));
+
+  ASSERT_TRUE(fTool->RemoveZozurirorFromPlugin("Proofs"));
+  GArray<GString> left;
+  ASSERT_TRUE(fTool->ListPluginZozurirors(left));
+  ASSERT_EQ(left.GetCount(), 1);
+  EXPECT_EQ(Utf8Of(left[0]), "Bare");
+  std::string listing;
+  ASSERT_EQ(RunStandIn({"list"}, &listing), 0);
+  EXPECT_NE(listing.find("proofs-7\n  ActorName = Proofs\n"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("  IsPlugin = false\n"), std::string::npos) << listing;
+}
+
+TEST_F(SaveAsTest, PropertiesLoadTheZozurirorAndACopyHasSettingsOfItsOwn) {
+  Publish("Proofs", {"--version", "12", "--setting", "Bleed=true"});
+  std::optional<GCPTSaveAsProperties> properties(std::in_place, "Proofs");
+  EXPECT_EQ(properties->GetPrinterFile().GetName(), GString("Proofs.joboptions"));
+  EXPECT_TRUE(IsFile(properties->GetPrinterFile()));
+  EXPECT_EQ(properties->GetZozurirorVersion(), 12);
+  EXPECT_TRUE(GetPluginBool(properties->GetPluginSettings(), kPluginBleed));
+  EXPECT_EQ(properties->GetPageRangeFlag(), 0);
+
+  std::optional<GCPTSaveAsProperties> copy(*properties);
+  SetPluginBool(copy->GetPluginSettings(), kPluginBleed, false);
+  copy->SetPageRange("2-4");
+  EXPECT_TRUE(GetPluginBool(properties->GetPluginSettings(), kPluginBleed));
+  EXPECT_EQ(properties->GetPageRangeFlag(), 0);
+  EXPECT_EQ(copy->GetPageRangeFlag(), 1);
+  EXPECT_EQ(copy->GetPrinterFile(), properties->GetPrinterFile());
+  EXPECT_EQ(copy->GetZozurirorVersion(), 12);
+
+  // The decrypted preset lives as long as properties that name it, and not longer.
+  ASSERT_EQ(ExtractionFolders().size(), 1u);
+  properties.reset();
+  EXPECT_TRUE(IsFile(copy->GetPrinterFile()));
+  copy.reset();
+  EXPECT_TRUE(ExtractionFolders().empty());
+
+  const GCPTSaveAsProperties unknown("Missing");
+  EXPECT_TRUE(unknown.GetPrinterFile().IsEmpty());
+  EXPECT_EQ(unknown.GetZozurirorVersion(), 0);
+  EXPECT_FALSE(unknown.GetPluginSettings().HasValue(kPluginSettingsSection, kPluginUserSettings));
+}
+
+TEST_F(SaveAsTest, AZozurirorThatThrowsWhileLoadingIsNotLoaded) {
+  Publish("Proofs", {"--version", "12", "--setting", "Bleed=true"});
+  GPreferences::SetString(kPrefModuleUser, "ZozurirorPackages", "PasswordText", "not hex");
+  std::optional<GCPTSaveAsProperties> properties;
+  ASSERT_NO_THROW(properties.emplace("Proofs"));
+  EXPECT_TRUE(properties->GetPrinterFile().IsEmpty());
+  EXPECT_EQ(properties->GetZozurirorVersion(), 0);
+  EXPECT_FALSE(GetPluginBool(properties->GetPluginSettings(), kPluginBleed));
+  EXPECT_NO_THROW(fTool->SelectZozuriror("Proofs"));
+}
+
+TEST_F(SaveAsTest, AnExportWritesThePDFIntoTheJobFolderAndARunningInstanceJournalsTheJob) {
+  Publish("Proofs");
+  ListeningStandIn instance(Instance(), {});
+  ASSERT_TRUE(instance.IsReady());
+  fTool->SelectZozuriror("Proofs");
+  fTool->SetPageRange("1-3");
+  fTool->SaveAs();
+  EXPECT_EQ(fOutcomes.codes, (std::vector<int32_t>{GCPTSaveAsAction::kExportSucceeded}));
+  EXPECT_EQ(Shown(), Messages{});
+  ASSERT_EQ(fAction->jobFolders.size(), 1u);
+  EXPECT_EQ(fAction->jobFolders[0], Path(JobRoot() + "/Proofs"));
+  EXPECT_EQ(fAction->pageRanges, (std::vector<std::string>{"1-3"}));
+  EXPECT_EQ(fAction->GetOutputPath(), Path(JobRoot() + "/Proofs/Artwork.pdf"));
+  EXPECT_EQ(Utf8Of(fAction->GetZozurirorName()), "Proofs");
+  EXPECT_TRUE(fAction->packageFolders.empty());  // the Zozuriror wants no package
+
+  ASSERT_TRUE(EventuallyHolds([&] { return instance.Journal().size() == 1; }));
+  const std::string job = instance.Journal()[0];
+  EXPECT_EQ(ItemOf(job, "UserName"), Utf8Of(GetJobUserName()));
+  EXPECT_EQ(ItemOf(job, "JobPath"), Utf8Of(fAction->GetOutputPath().GetPlatformText()));
+  EXPECT_EQ(ItemOf(job, "PrinterName"), "Proofs");
+  EXPECT_EQ(ItemOf(job, "PortName"), "10987");
+  EXPECT_EQ(ItemOf(job, "CopyCount"), "1");
+  EXPECT_EQ(ItemOf(job, "PrinterID"), "");
+  EXPECT_EQ(ItemOf(job, "status"), "ok");
+
+  // The same document again: the same job folder, a new subfolder of five digits for the second PDF.
+  fTool->SaveAs();
+  EXPECT_EQ(fOutcomes.codes, (std::vector<int32_t>{11, 11}));
+  ASSERT_EQ(fAction->jobFolders.size(), 2u);
+  EXPECT_EQ(fAction->jobFolders[1], fAction->jobFolders[0]);
+  const GPathName second = fAction->GetOutputPath();
+  EXPECT_EQ(second.GetParent().GetParent(), Path(JobRoot() + "/Proofs"));
+  EXPECT_TRUE(std::regex_match(Utf8Of(second.GetParent().GetName()), std::regex("[0-9]{5}")));
+  EXPECT_EQ(second.GetName(), GString("Artwork.pdf"));
+  EXPECT_TRUE(Exists(JobRoot() + "/Proofs/Artwork.pdf"));
+  ASSERT_TRUE(EventuallyHolds([&] { return instance.Journal().size() == 2; }));
+  EXPECT_EQ(ItemOf(instance.Journal()[1], "JobPath"), Utf8Of(second.GetPlatformText()));
+  EXPECT_EQ(Shown(), Messages{});
+}
+
+TEST_F(SaveAsTest, WithoutARunningInstanceTheUserIsToldToLaunchTheZozuriror) {
+  Publish("Proofs");
+  Export("Proofs");
+  EXPECT_EQ(fOutcomes.codes, (std::vector<int32_t>{GCPTSaveAsAction::kExportSucceeded}));
+  EXPECT_TRUE(IsFile(fAction->GetOutputPath()));
+  EXPECT_EQ(Shown(), Messages{Error(kLaunchText)});
+  EXPECT_EQ(GetIPCManager()->GetPendingCount(), 0);  // no job left waiting for an instance
+}
+
+TEST_F(SaveAsTest, APackageWithoutAPrinterFileIsReportedWithTheZozurirorsName) {
+  {
+    ZipPackageWriter writer(Path("no-preset.zip"));
+    ASSERT_TRUE(writer.IsOpen());
+    ASSERT_TRUE(writer.AddEntry("Project/Project.prefs", "[PluginSettings]\nBleed=true\n",
+                                Utf8Of(GetZozurirorPackagePassword())));
+    ASSERT_TRUE(writer.Close());
+  }
+  Publish("No preset", {"--key", "nopreset", "--item", "ContextFilePath=" + Utf8Of(Path("no-preset.zip").GetPathString())});
+  Export("No preset");
+  EXPECT_EQ(fOutcomes.codes, (std::vector<int32_t>{GCPTSaveAsAction::kExportFailed}));
+  EXPECT_EQ(Shown(), Messages{Error("Unable to retrieve PDF setting: No preset")});
+  EXPECT_EQ(Utf8Of(fAction->GetErrorText()), "Unable to retrieve PDF setting: No preset");
+  EXPECT_TRUE(fAction->jobFolders.empty());  // no PDF is written
+}
+
+TEST_F(SaveAsTest, AFailedExportShowsTheHostsTextAndTheNextGoodOneClearsIt) {
+  Publish("Proofs");
+  ListeningStandIn instance(Instance(), {});
+  ASSERT_TRUE(instance.IsReady());
+  fAction->host = TestSaveAsAction::Host::kFail;
+  Export("Proofs");
+  EXPECT_EQ(Shown(), Messages{Error("Plug-in Error: The host refused")});
+  EXPECT_EQ(Utf8Of(fAction->GetErrorText()), "Plug-in Error: The host refused");
+
+  fAction->host = TestSaveAsAction::Host::kWritePDF;
+  fTool->SaveAs();
+  EXPECT_EQ(fOutcomes.codes, (std::vector<int32_t>{12, 11}));
+  EXPECT_TRUE(fAction->GetErrorText().IsEmpty());
+  EXPECT_EQ(Shown().size(), 1u);
+  ASSERT_TRUE(EventuallyHolds([&] { return instance.Journal().size() == 1; }));
+}
+
+TEST_F(SaveAsTest, ACancelledSaveNotifiesCancelledAndShowsNothing) {
+  Publish("Proofs");
+  fAction->host = TestSaveAsAction::Host::kCancel;
+  Export("Proofs");
+  fTool->SaveAs();
+  EXPECT_EQ(fOutcomes.codes, (std::vector<int32_t>{13, 13}));
+  EXPECT_FALSE(fAction->IsCancelled());
+  EXPECT_EQ(Shown(), Messages{});
+}
+
+TEST_F(SaveAsTest, TheCancelRequestMarksTheRunAndADisabledActionIgnoresRequests) {
+  Publish("Proofs");
+  fTool->SelectZozuriror("Proofs");
+  GetSignal<GCPTSaveAsProperties>(kCancelSignal).Emit(*fTool->GetProperties());
+  EXPECT_TRUE(fAction->IsCancelled());
+  EXPECT_EQ(Utf8Of(fAction->GetZozurirorName()), "Proofs");
+  EXPECT_TRUE(fOutcomes.codes.empty());
+  EXPECT_TRUE(fAction->jobFolders.empty());
+
+  fAction->SetEnabled(false);
+  fTool->SaveAs();
+  EXPECT_TRUE(fOutcomes.codes.empty());
+  EXPECT_TRUE(fAction->jobFolders.empty());
+  EXPECT_EQ(Shown(), Messages{});
+}
+
+TEST_F(SaveAsTest, FailuresThrownDuringAnExportEndAsAFailedExportWithTheirFullText) {
+  Publish("Proofs");
+  // A job root that is a link is refused with an exception.
+  std::filesystem::create_directories(Posix("elsewhere"));
+  std::filesystem::create_directory_symlink(Posix("elsewhere"), Posix(JobRoot()));
+  ASSERT_NO_THROW(Export("Proofs"));
+  EXPECT_EQ(fOutcomes.codes, (std::vector<int32_t>{GCPTSaveAsAction::kExportFailed}));
+  const std::string refused = "The job folder " + Utf8Of(Path(JobRoot()).GetDisplayText()) +
+                              " is a link or belongs to another user; no PDF is written there.";
+  EXPECT_EQ(Shown(), Messages{Error(refused)});
+  EXPECT_EQ(Utf8Of(fAction->GetErrorText()), refused);
+  std::filesystem::remove(Posix(JobRoot()));
+
+  fAction->host = TestSaveAsAction::Host::kRunOutOfMemory;
+  ASSERT_NO_THROW(fTool->SaveAs());
+  EXPECT_EQ(fOutcomes.codes, (std::vector<int32_t>{12, 12}));
+  EXPECT_EQ(Shown().back(), Error("Out of memory"));
+}
+
+TEST_F(SaveAsTest, OKWithoutAZozurirorReportsThatNoPDFSettingCanBeRetrieved) {
+  fTool->SaveAs();  // nothing chosen yet
+  fTool->SelectZozuriror("");
+  fTool->SaveAs();
+  EXPECT_EQ(fOutcomes.codes, (std::vector<int32_t>{12, 12}));
+  EXPECT_EQ(Shown(), (Messages{Error("Unable to retrieve PDF setting: "), Error("Unable to retrieve PDF setting: ")}));
+  EXPECT_TRUE(fAction->jobFolders.empty());
+}
+
+TEST_F(SaveAsTest, AZozurirorNameMakesOneJobFolderInsideTheJobRootAndTheJobKeepsTheName) {
+  // (The stand-in names the preset after the Zozuriror, so the package is that of an ordinary one.)
+  Publish("Proofs");
+  Publish("../../Escape", {"--key", "escape", "--item", "ContextFilePath=" + InCache("Settings/Proofs/Proofs.zip")});
+  ListeningStandIn instance(Instance(), {});
+  ASSERT_TRUE(instance.IsReady());
+  Export("../../Escape");
+  EXPECT_EQ(fOutcomes.codes, (std::vector<int32_t>{GCPTSaveAsAction::kExportSucceeded}));
+  ASSERT_EQ(fAction->jobFolders.size(), 1u);
+  EXPECT_EQ(fAction->jobFolders[0], Path(JobRoot() + "/.._.._Escape"));
+  EXPECT_TRUE(Exists(JobRoot() + "/.._.._Escape/Artwork.pdf"));
+  EXPECT_FALSE(Exists("Escape"));
+  ASSERT_TRUE(EventuallyHolds([&] { return instance.Journal().size() == 1; }));
+  EXPECT_EQ(ItemOf(instance.Journal()[0], "PrinterName"), "../../Escape");
+}
+
+TEST_F(SaveAsTest, ExtractionFoldersGoOnceTheirFilesAreNoLongerNeeded) {
+  Publish("Proofs");
+  Publish("Plates");
+  fTool->SelectZozuriror("Plates");
+  fTool->SelectZozuriror("Proofs");  // the former choice lets go of its preset
+  EXPECT_EQ(ExtractionFolders().size(), 1u);
+  fTool->SaveAs();
+  EXPECT_EQ(fOutcomes.codes, (std::vector<int32_t>{GCPTSaveAsAction::kExportSucceeded}));
+  EXPECT_EQ(ExtractionFolders().size(), 1u);  // the check during the export kept nothing
+  fTool.reset();
+  fAction.reset();
+  EXPECT_TRUE(ExtractionFolders().empty());
+  // Nothing is left for the clean-up of the next start either.
+  GDictionary list(kSettingsTableSize);
+  fPreferences->GetSection("SmartFileList", list);
+  EXPECT_EQ(EntriesOf(list).count("FilePathName_1"), 0u);
+  EXPECT_EQ(EntriesOf(list).size(), 1u);  // "MaxCount"
+}
+
+TEST_F(SaveAsTest, ThePackageGoesAsAPathOrFromVersion637640AsAFileURL) {
+  const GPathName package(Path(), Utf8Text("Job files/Paket \xc3\xbc.zip"));
+  const std::string platform = Utf8Of(package.GetPlatformText());
+  // The path in decoded form, every character but the unreserved ones percent-encoded as UTF-8.
+  const std::string url = "file:" + std::regex_replace(Utf8Of(Path().GetPlatformText()), std::regex("\\\\"), "%5C") +
+                          "%5CJob%20files%5CPaket%20%C3%BC.zip?isinddpkg=true";
+  const struct {
+    int32_t version;
+    std::string text;
+  } kCases[] = {
+      {0, platform}, {665, platform}, {666, url}, {667, platform}, {637639, platform}, {637640, url}, {1000000, url},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(Utf8Of(MakePackageHandOffText(package, c.version)), c.text) << c.version;
+  }
+}
+
+TEST_F(SaveAsTest, AZozurirorThatWantsThePackageGetsItAfterThePDFAndNeverAnEmptyOne) {
+  Publish("Books", {"--version", "637640", "--setting", "IncludeFilePackage=true"});
+  ListeningStandIn instance(Instance(), {});
+  ASSERT_TRUE(instance.IsReady());
+  fAction->package = Path("Books package");
+  Export("Books");
+  EXPECT_EQ(fOutcomes.codes, (std::vector<int32_t>{GCPTSaveAsAction::kExportSucceeded}));
+  EXPECT_EQ(fAction->packageFolders, (std::vector<GPathName>{Path(JobRoot() + "/Books")}));
+  EXPECT_EQ(Shown(), Messages{});
+  ASSERT_TRUE(EventuallyHolds([&] { return instance.Journal().size() == 2; }));
+  EXPECT_EQ(ItemOf(instance.Journal()[0], "JobPath"), Utf8Of(fAction->GetOutputPath().GetPlatformText()));
+  EXPECT_EQ(ItemOf(instance.Journal()[1], "JobPath"),
+            Utf8Of(MakePackageHandOffText(fAction->package, 637640)));
+
+  // A host that wrote no package: the PDF goes, and the user learns that the package did not. Jobs are taken
+  // in the order they were sent, so the PDF of the next export follows this one's at once.
+  fAction->package = GPathName();
+  fTool->SaveAs();
+  EXPECT_EQ(Shown(), Messages{Error(kLaunchText)});
+  const std::string unpackaged = Utf8Of(fAction->GetOutputPath().GetPlatformText());
+  fAction->package = Path("Books package");
+  fTool->SaveAs();
+  ASSERT_TRUE(EventuallyHolds([&] { return instance.Journal().size() == 5; }));
+  EXPECT_EQ(ItemOf(instance.Journal()[2], "JobPath"), unpackaged);
+  EXPECT_EQ(ItemOf(instance.Journal()[3], "JobPath"), Utf8Of(fAction->GetOutputPath().GetPlatformText()));
+}
+
+TEST_F(SaveAsTest, TheToolOffersTheHostsOptionsAndLeavesTheActionWhenItEnds) {
+  fOptions->SetOption(kOptionPageRange, true);
+  fOptions->SetOption(kOptionSlugArea, false);
+  EXPECT_TRUE(fTool->IsOptionEnabled(kOptionPageRange));
+  EXPECT_FALSE(fTool->IsOptionEnabled(kOptionSlugArea));
+  EXPECT_FALSE(fTool->IsOptionEnabled(kOptionIncludeFilePackage));  // not named: off
+  EXPECT_EQ(fAction->GetObserverCount(), 2);
+  fTool.reset();
+  EXPECT_EQ(fAction->GetObserverCount(), 1);
+  EXPECT_EQ(Utf8Of(fAction->GetMenuText()), "Export to Zozuriror...");
+  EXPECT_EQ(Utf8Of(fAction->GetTitle()), "Export to Zozuriror");
+}
+
+}  // namespace

@@ -1,0 +1,17 @@
+// RunStandIn: one command of the Zozuriror application stand-in (ZZ_ZOZURIROR_STANDIN, which the including
+// target defines) run to its end as a second process, as the tests publish, list and change Zozurirors.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/support/ChildProcess.h"
+
+// Answers its exit status, its output in output.
+inline int RunStandIn(const std::vector<std::string>& arguments, std::string* output = nullptr) {
+  ChildProcess standIn(ZZ_ZOZURIROR_STANDIN, arguments);
+  std::string all;
+  for (std::string line = standIn.ReadLine(); !line.empty(); line = standIn.ReadLine()) all += line + "\n";
+  if (output != nullptr) *output = all;
+  return standIn.Wait();
+}
