@@ -115,7 +115,8 @@ class SaveAsActionTest : public ::testing::Test {
   // One export of the properties into the job folder; every host object is given back whatever happened.
   bool Export(const GCPTSaveAsProperties& properties) {
     const bool saved = fAction->SaveDocumentAs(properties, fJobFolder);
-    EXPECT_EQ(fHost.LiveObjects().Total(), 0u);
+    const HostObjectCounts live = fHost.LiveObjects();
+    EXPECT_EQ(live.Total() - live.fAccessHandles, 0u) << "the access handle stays until the shut-down";
     return saved;
   }
 
@@ -267,7 +268,7 @@ TEST_F(SaveAsActionTest, SettingsThatAreNoLengthFailWithTheParameterText) {
       }
       EXPECT_FALSE(Export(properties));
       EXPECT_EQ(Utf8(fAction->GetErrorText()), "Plug-in Error: Invalid value passed a parameter");
-      EXPECT_FALSE(fHost.WrittenPdf());
+      EXPECT_TRUE(fHost.PlayedParameters().empty()) << "the host is not asked";
     }
   }
 }
