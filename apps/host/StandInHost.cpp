@@ -11,7 +11,8 @@ namespace {
 
 StandInHost* sActiveHost = nullptr;
 
-// The host reports file paths in Windows notation; the drive Z: is the root of this machine's file system.
+}  // namespace
+
 std::string HostNotation(const std::string& path) {
   std::string text = "Z:" + std::filesystem::absolute(path).lexically_normal().string();
   for (char& c : text) {
@@ -19,8 +20,6 @@ std::string HostNotation(const std::string& path) {
   }
   return text;
 }
-
-}  // namespace
 
 StandInHost::StandInHost(std::ostream* trace) : fState(trace) {
   if (sActiveHost) throw std::logic_error("only one StandInHost may be active in a process");

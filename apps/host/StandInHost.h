@@ -27,6 +27,10 @@ struct HostObjectCounts {
   size_t Total() const { return fAccessHandles + fStrings + fBlocks + fFilePaths + fParameterBlocks; }
 };
 
+// The host's notation of a file of this machine: Windows notation on the drive Z:, the root of this machine's
+// file system ("/tmp/a.pdf" is "Z:\tmp\a.pdf").
+std::string HostNotation(const std::string& path);
+
 class StandInHost {
  public:
   // Suite calls and messages are printed to trace as they happen, when it is given.

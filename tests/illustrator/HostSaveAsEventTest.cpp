@@ -33,14 +33,6 @@ Parameter Path(HostKey key, const std::string& text) { return {key, HostActionVa
 Parameter Integer(HostKey key, int32_t value) { return {key, HostActionValue::Type::kInteger, {}, value}; }
 Parameter Boolean(HostKey key, bool value) { return {key, HostActionValue::Type::kBoolean, {}, 0, value}; }
 
-std::string HostPathOf(const std::string& path) {
-  std::string text = "Z:" + path;
-  for (char& c : text) {
-    if (c == '/') c = '\\';
-  }
-  return text;
-}
-
 // The boxes and information of a PDF the event wrote.
 struct ReadPdf {
   explicit ReadPdf(const std::string& path) { fPdf.processFile(path.c_str()); }
@@ -78,7 +70,7 @@ class HostSaveAsEventTest : public ::testing::Test {
   // What the plug-in passes for a plain export of every page to the target with the locked preset.
   std::vector<Parameter> ValidParameters() const {
     return {Text(kHostFormatKey, "PDF File Format"), Boolean(kHostFormatOptionsKey, false),
-            Path(kHostTargetKey, HostPathOf(fTarget)), Integer(kHostPresetOptionKey, 0),
+            Path(kHostTargetKey, HostNotation(fTarget)), Integer(kHostPresetOptionKey, 0),
             Text(kHostPresetNameKey, "[Locked]")};
   }
 
@@ -194,7 +186,7 @@ TEST_F(HostSaveAsEventTest, AnUntitledDocumentIsSavedUnderItsHostName) {
 }
 
 TEST_F(HostSaveAsEventTest, RefusesParametersItCannotUse) {
-  const std::string missingFolder = HostPathOf(fHome.Root() + "/none/Artwork.pdf");
+  const std::string missingFolder = HostNotation(fHome.Root() + "/none/Artwork.pdf");
   struct RefusedCase {
     const char* fWhat;
     Parameter fParameter;
@@ -204,8 +196,8 @@ TEST_F(HostSaveAsEventTest, RefusesParametersItCannotUse) {
       {"a format that is no text", Boolean(kHostFormatKey, true)},
       {"a target in a folder that does not exist", Path(kHostTargetKey, missingFolder)},
       {"a target not in the host's notation", Path(kHostTargetKey, fTarget)},
-      {"a target that is a folder", Path(kHostTargetKey, HostPathOf(fHome.Root() + "/job"))},
-      {"a target that is no host string", Text(kHostTargetKey, HostPathOf(fTarget))},
+      {"a target that is a folder", Path(kHostTargetKey, HostNotation(fHome.Root() + "/job"))},
+      {"a target that is no host string", Text(kHostTargetKey, HostNotation(fTarget))},
       {"a preset that is not there", Text(kHostPresetNameKey, "[Missing]")},
       {"a bracketed preset that is not read-only", Text(kHostPresetNameKey, "[Open]")},
       {"an empty preset", Text(kHostPresetNameKey, "Empty")},

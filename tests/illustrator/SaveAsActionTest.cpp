@@ -17,7 +17,6 @@
 
 #include "apps/host/HostSaveDocumentAs.h"
 #include "apps/host/StandInHost.h"
-#include "core/encodings/GSharedEncodings.h"
 #include "core/files/GSpecialFolders.h"
 #include "export/GCPTSaveAsProperties.h"
 #include "export/GSaveAsErrors.h"
@@ -29,16 +28,12 @@
 #include "settings/GPreferences.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DigitPattern.h"
+#include "tests/support/ExceptionTestSupport.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/Watchdog.h"
 #include "zozuriror/GPluginSettings.h"
 
 namespace {
-
-std::string Utf8(const GString& text) {
-  const GBuffer bytes = text.GetAs(GetUTF8Encoding());
-  return std::string(reinterpret_cast<const char*>(bytes.GetData()), static_cast<size_t>(bytes.GetSize()));
-}
 
 std::string FileContents(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -169,7 +164,7 @@ TEST_F(SaveAsActionTest, GivesTheHostTheParametersOfTheZozurirorsSettingsInOrder
     }
     SetPluginDouble(settings, kPluginMarkOffset, c.fMarkOffset);
     if (c.fRange) properties.SetPageRange(c.fRange);
-    ASSERT_TRUE(Export(properties)) << Utf8(fAction->GetErrorText());
+    ASSERT_TRUE(Export(properties)) << Utf8Of(fAction->GetErrorText());
     std::vector<std::string> expected = {"frmt=PDF File Format", "gprm=false"};
     expected.insert(expected.end(), c.fExpected.begin(), c.fExpected.end());
     expected.insert(expected.end(), {"name", "optn=0", "opnm=[preset]"});
@@ -188,11 +183,11 @@ TEST_F(SaveAsActionTest, TheHostWritesThePagesAndBoxesIntoTheJobFolderAndASecond
   SetBleedChoice(properties.GetPluginSettings(), kBleedValueSet);
   SetPluginDouble(properties.GetPluginSettings(), kPluginBleedTopValue, 6.5);
   properties.SetPageRange("1-2,4");
-  ASSERT_TRUE(Export(properties)) << Utf8(fAction->GetErrorText());
+  ASSERT_TRUE(Export(properties)) << Utf8Of(fAction->GetErrorText());
 
   ASSERT_TRUE(fHost.WrittenPdf());
   const std::filesystem::path first = fHost.WrittenPdf()->fPath;
-  EXPECT_EQ(Utf8(fAction->GetOutputPath().GetName()), "Leaflet.pdf");
+  EXPECT_EQ(Utf8Of(fAction->GetOutputPath().GetName()), "Leaflet.pdf");
   EXPECT_EQ(std::filesystem::path(fHost.WrittenPdf()->fPath).filename(), "Leaflet.pdf");
   QPDF pdf;
   pdf.processFile(fHost.WrittenPdf()->fPath.c_str());
@@ -205,7 +200,7 @@ TEST_F(SaveAsActionTest, TheHostWritesThePagesAndBoxesIntoTheJobFolderAndASecond
   auto information = pdf.getTrailer().getKey("/Info");
   EXPECT_EQ(information.getKey("/HostPageRange").getUTF8Value(), "1-2,4");
   EXPECT_EQ(information.getKey("/HostPreset").getUTF8Value(),
-            Utf8(fAction->FindPreset("Proofs")->GetPresetName()));
+            Utf8Of(fAction->FindPreset("Proofs")->GetPresetName()));
 
   ASSERT_TRUE(Export(properties));
   const std::filesystem::path second = fHost.WrittenPdf()->fPath;
@@ -218,8 +213,8 @@ TEST_F(SaveAsActionTest, TheHostWritesThePagesAndBoxesIntoTheJobFolderAndASecond
 TEST_F(SaveAsActionTest, AnUntitledDocumentExportsAsUntitled) {
   fHost.OpenUntitledDocument();
   fAction = CreateSaveAsAction();
-  ASSERT_TRUE(Export(GCPTSaveAsProperties("Proofs"))) << Utf8(fAction->GetErrorText());
-  EXPECT_EQ(Utf8(fAction->GetOutputPath().GetName()), "Untitled.pdf");
+  ASSERT_TRUE(Export(GCPTSaveAsProperties("Proofs"))) << Utf8Of(fAction->GetErrorText());
+  EXPECT_EQ(Utf8Of(fAction->GetOutputPath().GetName()), "Untitled.pdf");
 }
 
 TEST_F(SaveAsActionTest, EveryHostAnswerLeavesItsText) {
@@ -246,7 +241,7 @@ TEST_F(SaveAsActionTest, EveryHostAnswerLeavesItsText) {
     fHost.ForceSaveResult(c.fCode);
     GCPTSaveAsProperties properties("Proofs");
     EXPECT_FALSE(Export(properties));
-    EXPECT_EQ(Utf8(fAction->GetErrorText()), c.fText);
+    EXPECT_EQ(Utf8Of(fAction->GetErrorText()), c.fText);
     EXPECT_EQ(fAction->IsCancelled(), c.fCancelled);
     EXPECT_FALSE(fHost.WrittenPdf());
   }
@@ -267,7 +262,7 @@ TEST_F(SaveAsActionTest, SettingsThatAreNoLengthFailWithTheParameterText) {
         SetPluginDouble(properties.GetPluginSettings(), kPluginBleedOutsideValue, value);
       }
       EXPECT_FALSE(Export(properties));
-      EXPECT_EQ(Utf8(fAction->GetErrorText()), "Plug-in Error: Invalid value passed a parameter");
+      EXPECT_EQ(Utf8Of(fAction->GetErrorText()), "Plug-in Error: Invalid value passed a parameter");
       EXPECT_TRUE(fHost.PlayedParameters().empty()) << "the host is not asked";
     }
   }
@@ -280,7 +275,7 @@ TEST_F(SaveAsActionTest, ARefusedSuiteFailsTheExportWithTheAcquireText) {
     fHost.RefuseSuite(suite);
     fAction = CreateSaveAsAction();
     EXPECT_FALSE(Export(GCPTSaveAsProperties("Proofs")));
-    EXPECT_EQ(Utf8(fAction->GetErrorText()), "Plug-in Error: Can't acquire plug-in");
+    EXPECT_EQ(Utf8Of(fAction->GetErrorText()), "Plug-in Error: Can't acquire plug-in");
     EXPECT_FALSE(fHost.WrittenPdf());
     DeleteSaveAsAction();
     EXPECT_EQ(fHost.UnbalancedSuites(), std::vector<std::string>{});
@@ -295,15 +290,15 @@ TEST_F(SaveAsActionTest, PresetCopiesFollowTheZozurirorsOfThePluginAndTheirPrese
   ASSERT_EQ(PresetCopies().size(), 2u);
   const GAICSPresetEntry* proofs = fAction->FindPreset("Proofs");
   ASSERT_NE(proofs, nullptr);
-  const std::string proofsCopy = Utf8(proofs->GetPathName().GetName());
-  EXPECT_TRUE(MatchesDigitPattern(Utf8(proofs->GetPresetName()), "[Talvaro_Zozuriror_PDF#####]"));
-  const std::string platesCopy = Utf8(fAction->FindPreset("Plates")->GetPathName().GetName());
+  const std::string proofsCopy = Utf8Of(proofs->GetPathName().GetName());
+  EXPECT_TRUE(MatchesDigitPattern(Utf8Of(proofs->GetPresetName()), "[Talvaro_Zozuriror_PDF#####]"));
+  const std::string platesCopy = Utf8Of(fAction->FindPreset("Plates")->GetPathName().GetName());
 
   // The application takes Plates off the plug-in's list and gives Proofs a new preset.
   StandIn({"change", "Plates", "IsPlugin=false"});
   WriteFile("Proof.joboptions", "<< /Proof 2 >>");
   Publish({"Proofs", "--preset", Path("Proof.joboptions")});
-  ASSERT_TRUE(Export(GCPTSaveAsProperties("Proofs"))) << Utf8(fAction->GetErrorText());
+  ASSERT_TRUE(Export(GCPTSaveAsProperties("Proofs"))) << Utf8Of(fAction->GetErrorText());
   ASSERT_EQ(PresetCopies().size(), 1u);
   EXPECT_EQ(fAction->FindPreset("Plates"), nullptr);
   EXPECT_FALSE(std::filesystem::exists(GetHostPdfSettingsFolder() + "/" + platesCopy));
@@ -316,7 +311,7 @@ TEST_F(SaveAsActionTest, PresetCopiesFollowTheZozurirorsOfThePluginAndTheirPrese
 
   // A Zozuriror without a copy fails with the generic text.
   EXPECT_FALSE(Export(GCPTSaveAsProperties("Plates")));
-  EXPECT_EQ(Utf8(fAction->GetErrorText()), "Plug-in Error: An unknown error has occurred");
+  EXPECT_EQ(Utf8Of(fAction->GetErrorText()), "Plug-in Error: An unknown error has occurred");
 }
 
 TEST_F(SaveAsActionTest, APresetThatCannotBeCopiedLeavesNoFile) {
