@@ -201,3 +201,29 @@ constexpr char kHostMenuGoSelector[] = "AI Go";
 // The plug-in's one exported function, and its name in the module.
 using HostPluginEntry = HostError (*)(const char* caller, const char* selector, void* message);
 constexpr char kHostPluginEntryName[] = "PluginMain";
+
+// The host's save-as action event, which the plug-in plays (Action Manager Suite entry 25) to save the
+// current document as a PDF, the dialog mode it is played with, and the keys of its parameter block.
+constexpr char kHostSaveAsEvent[] = "adobe_saveDocumentAs";
+constexpr int32_t kHostSaveAsDialogMode = 3;
+
+constexpr HostKey HostKeyOf(const char (&text)[5]) { return static_cast<HostKey>(HostCode(text)); }
+
+constexpr HostKey kHostFormatKey = HostKeyOf("frmt");           // text: the file format's name
+constexpr HostKey kHostFormatOptionsKey = HostKeyOf("gprm");    // boolean
+constexpr HostKey kHostBleedTopKey = HostKeyOf("btop");         // integer points
+constexpr HostKey kHostBleedBottomKey = HostKeyOf("bbtm");      // integer points
+constexpr HostKey kHostBleedLeftKey = HostKeyOf("blft");        // integer points (the inside)
+constexpr HostKey kHostBleedRightKey = HostKeyOf("brht");       // integer points (the outside)
+constexpr HostKey kHostDocumentBleedKey = HostKeyOf("bdoc");    // boolean: the document's own bleed
+constexpr HostKey kHostTrimMarksKey = HostKeyOf("ptrm");        // boolean
+constexpr HostKey kHostRegistrationMarksKey = HostKeyOf("preg");  // boolean
+constexpr HostKey kHostColorBarsKey = HostKeyOf("pclb");        // boolean
+constexpr HostKey kHostPageInfoKey = HostKeyOf("ppgi");         // boolean
+constexpr HostKey kHostMarkOffsetKey = HostKeyOf("post");       // integer points
+constexpr HostKey kHostPageRangeChoiceKey = HostKeyOf("smab");  // boolean
+constexpr HostKey kHostAllPagesKey = HostKeyOf("sall");         // boolean
+constexpr HostKey kHostPageRangeKey = HostKeyOf("sran");        // text (UTF-8): "1-3,5"
+constexpr HostKey kHostTargetKey = HostKeyOf("name");           // host string: full path of the file
+constexpr HostKey kHostPresetOptionKey = HostKeyOf("optn");     // integer
+constexpr HostKey kHostPresetNameKey = HostKeyOf("opnm");       // text (ASCII): the PDF preset's name

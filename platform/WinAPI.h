@@ -6,6 +6,7 @@
 #ifndef _WIN32
 #include "platform/WinBase.h"
 #include "platform/WinCOM.h"
+#include "platform/WinCRT.h"
 #include "platform/WinError.h"
 #include "platform/WinFile.h"
 #include "platform/WinMemory.h"
@@ -21,6 +22,8 @@
 #include "platform/WinVersion.h"
 #include "platform/WinWTS.h"
 #else
+#include <io.h>
+#include <sys/stat.h>
 #include <objbase.h>
 #include <shlobj.h>
 #include <tlhelp32.h>

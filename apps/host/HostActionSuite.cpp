@@ -1,16 +1,25 @@
 #include "apps/host/HostSuiteTables.h"
 
+#include <cstring>
+#include <optional>
 #include <string>
 
+#include "apps/host/HostSaveDocumentAs.h"
 #include "apps/host/HostSuiteSupport.h"
 
 namespace {
 
 HostError ActionPlayEvent(const char* eventName, int32_t dialogMode, HostActionParameters* parameters) {
   if (!ActiveHostState()) return kHostBadParameterError;
-  return Log(HostActionManagerSuite::kName, 25, "PlayEvent",
-             Join({QuoteOrNull(eventName), std::to_string(dialogMode), Describe(parameters)}),
-             kHostNotImplementedError, "this host does not play action events yet");
+  const std::string arguments = Join({QuoteOrNull(eventName), std::to_string(dialogMode), Describe(parameters)});
+  const HostActionParameters* live = ActiveHostState()->fParameterBlocks.Find(parameters);
+  if (!live) return Log(HostActionManagerSuite::kName, 25, "PlayEvent", arguments, kHostBadParameterError);
+  if (!eventName || std::strcmp(eventName, kHostSaveAsEvent) != 0) {
+    return Log(HostActionManagerSuite::kName, 25, "PlayEvent", arguments, kHostNotImplementedError,
+               "this host plays no other event than \"" + std::string(kHostSaveAsEvent) + "\"");
+  }
+  const HostSaveOutcome outcome = PlaySaveDocumentAs(*ActiveHostState(), *live);
+  return Log(HostActionManagerSuite::kName, 25, "PlayEvent", arguments, outcome.fResult, outcome.fNote);
 }
 
 HostError ActionNewParameters(HostActionParameters** parameters) {
@@ -31,39 +40,70 @@ HostError ActionDisposeParameters(HostActionParameters* parameters) {
              disposed ? kHostNoError : kHostBadParameterError);
 }
 
+// A value as the log shows it: numbers and booleans as they are, texts in quotes.
+std::string DescribeValue(const HostActionValue& value) {
+  switch (value.fType) {
+    case HostActionValue::Type::kInteger: return std::to_string(value.fInteger);
+    case HostActionValue::Type::kBoolean: return value.fBoolean ? "true" : "false";
+    case HostActionValue::Type::kText:
+    case HostActionValue::Type::kHostString: return Quote(value.fText);
+  }
+  return {};
+}
+
 // Stores one parameter value; a value that is not there (null) is a bad parameter.
-HostError SetParameter(int entry, const char* name, HostActionParameters* parameters, HostKey key,
-                       const std::optional<std::string>& value) {
+HostError SetParameter(int entry, const char* name, HostActionParameters* parameters,
+                       const std::optional<HostActionValue>& value, HostKey key) {
   HostActionParameters* live = ActiveHostState()->fParameterBlocks.Find(parameters);
-  const std::string arguments = Join({Describe(parameters), FormatHostKey(key), value.value_or("null")});
+  const std::string arguments =
+      Join({Describe(parameters), FormatHostKey(key), value ? DescribeValue(*value) : "null"});
   if (!live || !value) {
     return Log(HostActionManagerSuite::kName, entry, name, arguments, kHostBadParameterError);
   }
-  live->fValues.emplace_back(key, *value);
+  live->fValues.push_back(*value);
   return Log(HostActionManagerSuite::kName, entry, name, arguments, kHostNoError);
 }
 
-HostError ActionSetInteger(HostActionParameters* parameters, HostKey key, int32_t value) {
-  if (!ActiveHostState()) return kHostBadParameterError;
-  return SetParameter(38, "SetInteger", parameters, key, std::to_string(value));
+HostActionValue MakeValue(HostKey key, HostActionValue::Type type) {
+  HostActionValue value;
+  value.fKey = key;
+  value.fType = type;
+  return value;
 }
 
-HostError ActionSetText(HostActionParameters* parameters, HostKey key, const char* value) {
+HostError ActionSetInteger(HostActionParameters* parameters, HostKey key, int32_t integer) {
   if (!ActiveHostState()) return kHostBadParameterError;
-  return SetParameter(44, "SetText", parameters, key,
-                      value ? std::optional<std::string>(Quote(value)) : std::nullopt);
+  HostActionValue value = MakeValue(key, HostActionValue::Type::kInteger);
+  value.fInteger = integer;
+  return SetParameter(38, "SetInteger", parameters, value, key);
 }
 
-HostError ActionSetBoolean(HostActionParameters* parameters, HostKey key, bool value) {
+HostError ActionSetText(HostActionParameters* parameters, HostKey key, const char* text) {
   if (!ActiveHostState()) return kHostBadParameterError;
-  return SetParameter(46, "SetBoolean", parameters, key, value ? "true" : "false");
+  std::optional<HostActionValue> value;
+  if (text) {
+    value = MakeValue(key, HostActionValue::Type::kText);
+    value->fText = text;
+  }
+  return SetParameter(44, "SetText", parameters, value, key);
 }
 
-HostError ActionSetHostString(HostActionParameters* parameters, HostKey key, HostString* value) {
+HostError ActionSetBoolean(HostActionParameters* parameters, HostKey key, bool boolean) {
   if (!ActiveHostState()) return kHostBadParameterError;
-  const HostString* live = ActiveHostState()->fStrings.Find(value);
-  return SetParameter(63, "SetHostString", parameters, key,
-                      live ? std::optional<std::string>(Quote(live->fUtf8)) : std::nullopt);
+  HostActionValue value = MakeValue(key, HostActionValue::Type::kBoolean);
+  value.fBoolean = boolean;
+  return SetParameter(46, "SetBoolean", parameters, value, key);
+}
+
+HostError ActionSetHostString(HostActionParameters* parameters, HostKey key, HostString* string) {
+  if (!ActiveHostState()) return kHostBadParameterError;
+  const HostString* live = ActiveHostState()->fStrings.Find(string);
+  std::optional<HostActionValue> value;
+  if (live) {
+    value = MakeValue(key, HostActionValue::Type::kHostString);
+    value->fText = live->fUtf8;
+  }
+  return SetParameter(63, "SetHostString", parameters, value, key);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cmath>
 #include <filesystem>
 
 #include "apps/host/HostSuites.h"
@@ -20,6 +21,30 @@ bool ParseNumber(const std::string& text, long min, long max, int base, long* va
   return errno == 0 && *end == '\0' && *value >= min && *value <= max;
 }
 
+// A length in points from min to 14400 (200 inches, the largest page the host makes).
+bool ParseLength(const std::string& text, double min, double* value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  *value = std::strtod(text.c_str(), &end);
+  return errno == 0 && *end == '\0' && std::isfinite(*value) && *value >= min && *value <= 14400;
+}
+
+// A host code: 0, or four printable characters such as STOP.
+bool ParseHostCode(const std::string& text, HostError* code) {
+  if (text == "0") {
+    *code = kHostNoError;
+    return true;
+  }
+  if (text.size() != 4) return false;
+  for (const char c : text) {
+    if (c < 0x20 || c > 0x7E) return false;
+  }
+  const char characters[5] = {text[0], text[1], text[2], text[3], '\0'};
+  *code = HostCode(characters);
+  return true;
+}
+
 }  // namespace
 
 bool ParseHostCommandLine(const std::vector<std::string>& arguments, HostOptions* options,
@@ -34,7 +59,8 @@ bool ParseHostCommandLine(const std::vector<std::string>& arguments, HostOptions
     }
     const bool takesValue = option == "--plugin" || option == "--document" || option == "--ruler-unit" ||
                             option == "--refuse-suite" || option == "--choose" || option == "--startups" ||
-                            IsHostDialogOption(option);
+                            option == "--save-result" || option == "--pages" || option == "--page-size" ||
+                            option == "--document-bleed" || IsHostDialogOption(option);
     if (!takesValue) {
       *error = "unknown argument " + option;
       return false;
@@ -68,6 +94,31 @@ bool ParseHostCommandLine(const std::vector<std::string>& arguments, HostOptions
         return false;
       }
       options->fRefusedSuites.push_back(value);
+    } else if (option == "--save-result") {
+      HostError code = kHostNoError;
+      if (!ParseHostCode(value, &code)) {
+        *error = "--save-result needs 0 or a code of four characters, not " + value;
+        return false;
+      }
+      options->fSaveResult = code;
+    } else if (option == "--pages") {
+      if (!ParseNumber(value, 1, 10000, 10, &number)) {
+        *error = "--pages needs a count from 1 to 10000, not " + value;
+        return false;
+      }
+      options->fPages.fPageCount = static_cast<int>(number);
+    } else if (option == "--page-size") {
+      const size_t x = value.find('x');
+      if (x == std::string::npos || !ParseLength(value.substr(0, x), 1, &options->fPages.fWidth) ||
+          !ParseLength(value.substr(x + 1), 1, &options->fPages.fHeight)) {
+        *error = "--page-size needs WIDTHxHEIGHT in points from 1 to 14400, not " + value;
+        return false;
+      }
+    } else if (option == "--document-bleed") {
+      if (!ParseLength(value, 0, &options->fPages.fBleed)) {
+        *error = "--document-bleed needs points from 0 to 14400, not " + value;
+        return false;
+      }
     } else if (option == "--choose") {
       if (!ParseNumber(value, 0, 1000, 10, &number)) {
         *error = "--choose needs a menu item number, not " + value;
@@ -99,7 +150,8 @@ std::string GetHostUsage() {
     suites += "                       \"" + name + "\"\n";
   }
   return "Usage: host-standin --plugin PATH [--document FILE] [--ruler-unit CODE] [--refuse-suite NAME]...\n"
-         "                    [--choose N] [--startups N] [--dialog MODE] [--dialog-step STEP]...\n"
+         "                    [--choose N] [--startups N] [--pages N] [--page-size WxH] [--document-bleed B]\n"
+         "                    [--save-result CODE] [--dialog MODE] [--dialog-step STEP]...\n"
          "                    [--dialog-script FILE] [--dialog-time-limit S] [--pictures DIR] [--help]\n"
          "\n"
          "Plays Adobe Illustrator for an export plug-in: loads the plug-in module, offers it the host's "
@@ -120,7 +172,13 @@ std::string GetHostUsage() {
          "  --choose N           send \"AI Go\" for menu item N (counted from 1); 0 sends none; the default\n"
          "                       is the item added last\n"
          "  --startups N         send \"Startup\" N times before \"AI Go\" and \"Shutdown\" N times after "
-         "it\n" +
+         "it\n"
+         "  --pages N            the page count of a document that is no PDF (1 by default; a PDF, such as\n"
+         "                       apps/host/samples/Artwork.ai, has its own pages, size and bleed)\n"
+         "  --page-size WxH      their size in points (612x792 by default)\n"
+         "  --document-bleed B   the document's bleed on every side in points (0 by default)\n"
+         "  --save-result CODE   the save-as event answers CODE (0 or four characters: STOP, !MEM, EN?P, ...)\n"
+         "                       instead of saving\n" +
          GetHostDialogUsage() +
          "  --help               show this text\n"
          "\n"
@@ -128,7 +186,14 @@ std::string GetHostUsage() {
          "  'S!Fd'  a suite that is not offered at that version, or is refused with --refuse-suite\n"
          "  'PARM'  a call with a handle the host did not give out, or a missing or invalid argument\n"
          "  'DOC?'  a Document Suite call when there is no current document\n"
-         "  '!IMP'  playing an action event (Action Manager Suite entry 25): not supported yet\n"
+         "  '!IMP'  playing an action event other than \"adobe_saveDocumentAs\"\n"
+         "  'WRT!'  a PDF that cannot be written\n"
+         "The save-as event \"adobe_saveDocumentAs\" writes the document as a PDF at its target (\"name\") with\n"
+         "the pages of its range (\"sall\" false, \"sran\" \"1-3,5\"), the bleed (\"btop\", \"bbtm\", \"blft\",\n"
+         "\"brht\", or the document's for \"bdoc\"), the marks (\"ptrm\", \"preg\", \"pclb\", \"ppgi\", offset\n"
+         "\"post\") and the preset \"opnm\" of the PDF settings folder ($XDG_CONFIG_HOME/Adobe/Adobe PDF/Settings;\n"
+         "a bracketed name \"[name]\" must be read-only), and records them in the PDF's document information.\n"
+         "It answers 'PARM' for a parameter it cannot use and prints the PDF it wrote.\n"
          "The host has no window: the Context Suite gives a null main window.\n"
          "\n"
          "Exit status: 0 when every message was answered with 0, the plug-in's dialogs were answered as the\n"

@@ -7,12 +7,15 @@
 #include <vector>
 
 #include "apps/host/HostDialogScript.h"
+#include "apps/host/HostState.h"
 #include "illustrator/AIHostInterface.h"
 
 struct HostOptions {
   std::string fPluginPath;
   std::optional<std::string> fDocumentPath;  // none: the host has no current document
   uint16_t fRulerUnit = kHostPointsUnit;
+  HostPageModel fPages;                   // of a document that is no PDF
+  std::optional<HostError> fSaveResult;  // what the save-as event answers instead of saving
   std::vector<std::string> fRefusedSuites;
   std::optional<int> fChosenItem;  // 1-based; 0 sends no "AI Go"; none: the item added last
   int fStartups = 1;               // Startup and Shutdown messages each

@@ -30,9 +30,27 @@ struct HostFilePath {
   std::string fText;  // full path text in the host's (Windows) notation
 };
 
+// One value of an action parameter block, with the type of the entry that set it.
+struct HostActionValue {
+  enum class Type { kInteger, kText, kBoolean, kHostString };
+  HostKey fKey = 0;
+  Type fType = Type::kInteger;
+  int32_t fInteger = 0;
+  bool fBoolean = false;
+  std::string fText;  // of a text or a host string, UTF-8
+};
+
 struct HostActionParameters {
   int fNumber = 0;
-  std::vector<std::pair<HostKey, std::string>> fValues;  // each value as the log shows it
+  std::vector<HostActionValue> fValues;  // in the order they were set
+
+  // The value set last for the key, or null.
+  const HostActionValue* Find(HostKey key) const {
+    for (auto value = fValues.rbegin(); value != fValues.rend(); ++value) {
+      if (value->fKey == key) return &*value;
+    }
+    return nullptr;
+  }
 };
 
 // A menu item as the plug-in set it up.

@@ -95,10 +95,15 @@ int RunHostScript(const HostOptions& options, HostDialogDriver& dialogs, std::os
   if (options.fDocumentPath) {
     host.OpenDocument(*options.fDocumentPath);
     host.SetRulerUnit(options.fRulerUnit);
+    host.SetDocumentPages(options.fPages);
     out << "  document  " << *options.fDocumentPath << ", ruler unit " << options.fRulerUnit << " ("
         << DescribeRulerUnit(options.fRulerUnit) << ")\n";
   } else {
     out << "  document  none\n";
+  }
+  if (options.fSaveResult) {
+    host.ForceSaveResult(*options.fSaveResult);
+    out << "  saving    answers " << FormatHostCode(*options.fSaveResult) << '\n';
   }
   for (const std::string& suite : options.fRefusedSuites) {
     host.RefuseSuite(suite);

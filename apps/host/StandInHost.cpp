@@ -11,7 +11,8 @@ namespace {
 
 StandInHost* sActiveHost = nullptr;
 
-// The host reports file paths in Windows notation; the drive Z: is the root of this machine's file system.
+}  // namespace
+
 std::string HostNotation(const std::string& path) {
   std::string text = "Z:" + std::filesystem::absolute(path).lexically_normal().string();
   for (char& c : text) {
@@ -19,8 +20,6 @@ std::string HostNotation(const std::string& path) {
   }
   return text;
 }
-
-}  // namespace
 
 StandInHost::StandInHost(std::ostream* trace) : fState(trace) {
   if (sActiveHost) throw std::logic_error("only one StandInHost may be active in a process");
@@ -59,14 +58,26 @@ bool StandInHost::LoadPlugin(const std::string& modulePath, std::string* error) 
 void StandInHost::UsePluginEntry(HostPluginEntry entry) { fEntry = entry; }
 
 void StandInHost::OpenDocument(const std::string& path) {
-  fState.fDocument = HostDocument{path, HostNotation(path), kHostPointsUnit};
+  fState.fDocument = HostDocument{path, HostNotation(path), kHostPointsUnit, {}};
 }
+
+void StandInHost::OpenUntitledDocument() { fState.fDocument = HostDocument{}; }
+
+void StandInHost::CloseDocument() { fState.fDocument.reset(); }
 
 void StandInHost::SetRulerUnit(uint16_t code) {
   if (fState.fDocument) fState.fDocument->fRulerUnit = code;
 }
 
+void StandInHost::SetDocumentPages(const HostPageModel& pages) {
+  if (fState.fDocument) fState.fDocument->fPages = pages;
+}
+
+void StandInHost::ForceSaveResult(std::optional<HostError> code) { fState.fForcedSaveResult = code; }
+
 void StandInHost::RefuseSuite(const std::string& name) { fState.fRefusedSuites.insert(name); }
+
+void StandInHost::AcceptSuite(const std::string& name) { fState.fRefusedSuites.erase(name); }
 
 HostMessageHeader StandInHost::MakeHeader() {
   return HostMessageHeader{0, &fState.fPlugin, nullptr, &GetStandInBasicSuite()};

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -25,6 +26,10 @@ struct HostObjectCounts {
 
   size_t Total() const { return fAccessHandles + fStrings + fBlocks + fFilePaths + fParameterBlocks; }
 };
+
+// The host's notation of a file of this machine: Windows notation on the drive Z:, the root of this machine's
+// file system ("/tmp/a.pdf" is "Z:\tmp\a.pdf").
+std::string HostNotation(const std::string& path);
 
 class StandInHost {
  public:
@@ -44,9 +49,19 @@ class StandInHost {
   // Makes the file the current document (ruler unit points); without one the Document Suite answers
   // kHostNoDocumentError.
   void OpenDocument(const std::string& path);
+  // Makes an untitled document current: one that has never been saved, whose file path is empty.
+  void OpenUntitledDocument();
+  // From now on there is no current document.
+  void CloseDocument();
   void SetRulerUnit(uint16_t code);
+  // The pages of a current document that is no PDF (a PDF has its own).
+  void SetDocumentPages(const HostPageModel& pages);
+  // The save-as event answers code from now on, without saving; none lets it save again.
+  void ForceSaveResult(std::optional<HostError> code);
   // Acquisitions of the suite are answered with kHostSuiteNotFoundError from now on.
   void RefuseSuite(const std::string& name);
+  // Acquisitions of a refused suite succeed again.
+  void AcceptSuite(const std::string& name);
 
   HostError SendStartup();
   HostError SendShutdown();
@@ -58,6 +73,9 @@ class StandInHost {
   const std::vector<std::unique_ptr<HostMenuItem>>& MenuItems() const { return fState.fMenuItems; }
   const std::vector<HostCall>& Calls() const { return fState.fLog.Calls(); }
   const std::vector<uint16_t>& RulerUnitReads() const { return fState.fRulerUnitReads; }
+  // The parameter block of the save-as event played last, and the PDF it wrote (none when it wrote none).
+  const std::vector<HostActionValue>& PlayedParameters() const { return fState.fPlayedParameters; }
+  const std::optional<HostWrittenPdf>& WrittenPdf() const { return fState.fWrittenPdf; }
   HostSuiteUse SuiteUse(const std::string& name) const;
   // The suites still held or released more often than acquired, each with its account.
   std::vector<std::string> UnbalancedSuites() const;

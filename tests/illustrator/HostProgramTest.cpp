@@ -83,6 +83,14 @@ TEST(HostProgramTest, RejectsInvalidCommandLines) {
       {"--plugin", ZZ_PLUGIN_MODULE, "--dialog-script", "/nonexistent/export.steps"},
       {"--plugin", ZZ_PLUGIN_MODULE, "--dialog-time-limit", "0"},
       {"--plugin", ZZ_PLUGIN_MODULE, "--pictures", ""},
+      {"--plugin", ZZ_PLUGIN_MODULE, "--save-result", "STOPS"},
+      {"--plugin", ZZ_PLUGIN_MODULE, "--save-result", "ST\tP"},
+      {"--plugin", ZZ_PLUGIN_MODULE, "--pages", "0"},
+      {"--plugin", ZZ_PLUGIN_MODULE, "--page-size", "612"},
+      {"--plugin", ZZ_PLUGIN_MODULE, "--page-size", "0x792"},
+      {"--plugin", ZZ_PLUGIN_MODULE, "--page-size", "612xnan"},
+      {"--plugin", ZZ_PLUGIN_MODULE, "--document-bleed", "-1"},
+      {"--plugin", ZZ_PLUGIN_MODULE, "--document-bleed", "inf"},
   };
   for (const auto& arguments : invalid) {
     const ProgramRun run = RunHostStandIn(arguments);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "apps/host/HostSuites.h"
 #include "apps/host/StandInHost.h"
@@ -74,7 +75,7 @@ TEST_F(StandInHostTest, DocumentPathComesBackAsUtf8TextInHostNotation) {
   EXPECT_TRUE(fHost.UnbalancedSuites().empty());
 }
 
-TEST_F(StandInHostTest, ActionParametersAreRecordedButTheEventIsNotPlayedYet) {
+TEST_F(StandInHostTest, ActionParametersAreRecordedWithTheirTypes) {
   const auto* actions = Acquire<HostActionManagerSuite>();
   const auto* strings = Acquire<HostUnicodeStringSuite>();
   HostActionParameters* parameters = nullptr;
@@ -83,13 +84,25 @@ TEST_F(StandInHostTest, ActionParametersAreRecordedButTheEventIsNotPlayedYet) {
   ASSERT_EQ(strings->NewString(&name, "a.pdf", 5, kHostUTF8Encoding), kHostNoError);
   EXPECT_EQ(actions->SetText(parameters, HostCode("frmt"), "PDF File Format"), kHostNoError);
   EXPECT_EQ(actions->SetBoolean(parameters, HostCode("gprm"), false), kHostNoError);
-  EXPECT_EQ(actions->SetInteger(parameters, HostCode("optn"), 0), kHostNoError);
+  EXPECT_EQ(actions->SetInteger(parameters, HostCode("optn"), 7), kHostNoError);
   EXPECT_EQ(actions->SetHostString(parameters, HostCode("name"), name), kHostNoError);
+  EXPECT_EQ(fHost.Calls().back().fArguments, "(parameters 1, \"name\", \"a.pdf\")");
   EXPECT_EQ(actions->SetText(parameters, HostCode("opnm"), nullptr), kHostBadParameterError);
-  EXPECT_EQ(actions->PlayEvent("adobe_saveDocumentAs", 3, parameters), kHostNotImplementedError);
+  // Without a current document there is nothing to save.
+  EXPECT_EQ(actions->PlayEvent(kHostSaveAsEvent, 3, parameters), kHostNoDocumentError);
   EXPECT_EQ(fHost.Calls().back().fArguments, "(\"adobe_saveDocumentAs\", 3, parameters 1)");
+  const std::vector<HostActionValue>& played = fHost.PlayedParameters();
+  ASSERT_EQ(played.size(), 4u);
+  EXPECT_EQ(played[0].fType, HostActionValue::Type::kText);
+  EXPECT_EQ(played[0].fText, "PDF File Format");
+  EXPECT_EQ(played[1].fType, HostActionValue::Type::kBoolean);
+  EXPECT_EQ(played[2].fType, HostActionValue::Type::kInteger);
+  EXPECT_EQ(played[2].fInteger, 7);
+  EXPECT_EQ(played[3].fType, HostActionValue::Type::kHostString);
+  EXPECT_EQ(played[3].fText, "a.pdf");
   EXPECT_EQ(actions->DisposeParameters(parameters), kHostNoError);
   EXPECT_EQ(actions->SetInteger(parameters, HostCode("optn"), 0), kHostBadParameterError);
+  EXPECT_EQ(actions->PlayEvent(kHostSaveAsEvent, 3, parameters), kHostBadParameterError);
   EXPECT_EQ(strings->DisposeString(name), kHostNoError);
   Release<HostUnicodeStringSuite>();
   Release<HostActionManagerSuite>();

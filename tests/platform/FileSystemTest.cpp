@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <string>
 #include <vector>
@@ -119,6 +120,56 @@ TEST_F(FileSystemEntriesTest, TheReadOnlyAttributeIsTheWritePermission) {
   EXPECT_EQ(GetFileAttributesW(WinPath(u"folder").c_str()), DWORD{FILE_ATTRIBUTE_DIRECTORY});
   ExpectFailures({{u"missing", ERROR_FILE_NOT_FOUND}, {u"missing\\file", ERROR_PATH_NOT_FOUND}},
                  [](const std::u16string& path) { return SetFileAttributesW(path.c_str(), 0); });
+}
+
+// The run-time's calls read and set the same attribute: a read-only file refuses writing even to root,
+// whose POSIX access() would allow it.
+TEST_F(FileSystemEntriesTest, TheRunTimesAccessAndChangeModeFollowTheReadOnlyAttribute) {
+  const std::u16string file = WinPath(u"file");
+  ASSERT_EQ(_wchmod(file.c_str(), _S_IREAD), 0);
+  EXPECT_EQ(Permissions("file") & 0222, 0u);
+  EXPECT_EQ(GetFileAttributesW(file.c_str()), DWORD{FILE_ATTRIBUTE_READONLY});
+  struct AccessCase {
+    int mode;
+    int result;
+  };
+  for (const AccessCase& access : {AccessCase{0, 0}, {4, 0}, {2, -1}, {6, -1}}) {
+    errno = 0;
+    EXPECT_EQ(_waccess(file.c_str(), access.mode), access.result) << access.mode;
+    EXPECT_EQ(errno, access.result == 0 ? 0 : EACCES) << access.mode;
+  }
+  // _S_IWRITE alone also makes it writable again; the bits beside the two are ignored.
+  ASSERT_EQ(_wchmod(file.c_str(), _S_IWRITE | 0x7), 0);
+  EXPECT_NE(Permissions("file") & S_IWUSR, 0u);
+  EXPECT_EQ(_waccess(file.c_str(), 6), 0);
+  ASSERT_EQ(_wchmod(file.c_str(), 0), 0);
+  EXPECT_EQ(_waccess(file.c_str(), 2), -1);
+
+  // A folder allows every mode, even without write permission.
+  MakeReadOnly("folder");
+  EXPECT_EQ(_waccess(WinPath(u"folder").c_str(), 2), 0);
+}
+
+TEST_F(FileSystemEntriesTest, TheRunTimesCallsFailWithErrno) {
+  struct FailureCase {
+    const char16_t* path;
+    int mode;
+    int error;
+  };
+  for (const FailureCase& failure : {FailureCase{u"missing", 0, ENOENT}, {u"missing\\file", 2, ENOENT},
+                                     {u"file", 1, EINVAL}, {u"file", 8, EINVAL}}) {
+    errno = 0;
+    EXPECT_EQ(_waccess(WinPath(failure.path).c_str(), failure.mode), -1) << Narrow(failure.path);
+    EXPECT_EQ(errno, failure.error) << Narrow(failure.path) << " " << failure.mode;
+  }
+  errno = 0;
+  EXPECT_EQ(_wchmod(WinPath(u"missing").c_str(), _S_IREAD), -1);
+  EXPECT_EQ(errno, ENOENT);
+  for (const auto& call : {+[] { return _waccess(nullptr, 0); }, +[] { return _wchmod(nullptr, _S_IREAD); }}) {
+    errno = 0;
+    EXPECT_EQ(call(), -1);
+    EXPECT_EQ(errno, EINVAL);
+  }
 }
 
 TEST_F(FileSystemEntriesTest, FoldersAreCreatedOnceBelowExistingFolders) {

@@ -1,0 +1,40 @@
+// GAICSPresetEntry: the installed copy of one Zozuriror's PDF preset (the printer file of its package) in
+// the host's PDF settings folder, where the host finds it by name when it saves the PDF. The copy is a new
+// file "Talvaro_Zozuriror_PDF" + five digits + ".joboptions", read-only, remembered as a smart path: it goes
+// with the entry and, should the plug-in not end normally, at its next start.
+#pragma once
+
+#include <memory>
+
+#include "core/files/GPathName.h"
+#include "core/memory/GNonCopyable.h"
+#include "core/text/GString.h"
+
+class GCPTSmartPathName;
+
+class GAICSPresetEntry : GNonCopyable {
+ public:
+  // Copies the printer file into a new uniquely named file of the folder (created when missing) and makes it
+  // read-only. Null when the copy cannot be made: the new file is deleted again, so that no empty preset is
+  // left for the host to find, and the next synchronisation tries again.
+  static std::unique_ptr<GAICSPresetEntry> Install(const GPathName& printerFile, const GPathName& folder);
+  // Deletes the copy and forgets it.
+  ~GAICSPresetEntry();
+
+  // Brings the copy up to date with the printer file when their contents differ, under the same name, so
+  // that the host's name for the preset stays. False when the copy could not be renewed.
+  bool Refresh(const GPathName& printerFile);
+
+  // The name the host knows the preset by: the copy's name without its extension, in square brackets
+  // ("[%1]") when the copy is read-only, as the host marks its read-only presets.
+  GString GetPresetName() const;
+  const GPathName& GetPathName() const;
+  // The message shown for the host's answer "EN?P"; nothing fills it in this host.
+  const GString& GetMessage() const { return fMessage; }
+
+ private:
+  explicit GAICSPresetEntry(std::unique_ptr<GCPTSmartPathName> file);
+
+  std::unique_ptr<GCPTSmartPathName> fFile;
+  GString fMessage;
+};

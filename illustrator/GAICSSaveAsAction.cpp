@@ -1,0 +1,268 @@
+#include "illustrator/GAICSSaveAsAction.h"
+
+#include <string>
+
+#include "core/encodings/GSharedEncodings.h"
+#include "core/errors/GException.h"
+#include "core/memory/GArray.h"
+#include "core/memory/GNonCopyable.h"
+#include "export/GCPTSaveAsProperties.h"
+#include "export/GCPTZozurirorLookups.h"
+#include "export/GJobFolders.h"
+#include "illustrator/GAICSHostCodes.h"
+#include "illustrator/GAICSSaveAsParameters.h"
+
+namespace {
+
+constexpr int32_t kPresetTableSize = 5;
+// The name of the PDF of a document that has none yet, as the host calls a new document.
+constexpr char kUntitledName[] = "Untitled";
+// The options of File Path Suite entry 15.
+constexpr int32_t kNewPathOption1 = 1;
+constexpr int32_t kNewPathOption2 = 0;
+
+GAICSSaveAsAction* sAction = nullptr;
+
+// Acquires the suite unless it is held already; a refused acquisition is asked for again.
+template <class Suite>
+bool Hold(std::optional<GAICSAcquiredSuite<Suite>>& suite) {
+  if (!suite || !suite->IsHeld()) suite.emplace();
+  return suite->IsHeld();
+}
+
+// A host object the export creates (a host string, a file path, a parameter block), disposed through its
+// suite's entry when the scope ends, on every path.
+template <class Handle>
+class HostObject : GNonCopyable {
+ public:
+  using Dispose = HostError (*)(Handle*);
+  explicit HostObject(Dispose dispose) : fDispose(dispose) {}
+  ~HostObject() {
+    if (fHandle) fDispose(fHandle);
+  }
+  Handle** Receive() { return &fHandle; }
+  Handle* Get() const { return fHandle; }
+
+ private:
+  Dispose fDispose;
+  Handle* fHandle = nullptr;
+};
+
+// A block of bytes from the Unicode String Suite, freed with the blocks suite when the scope ends.
+class HostBlock : GNonCopyable {
+ public:
+  explicit HostBlock(const HostBlocksSuite* blocks) : fBlocks(blocks) {}
+  ~HostBlock() {
+    if (fBytes) fBlocks->FreeBlock(fBytes);
+  }
+  char** Receive() { return &fBytes; }
+  const char* Get() const { return fBytes; }
+
+ private:
+  const HostBlocksSuite* fBlocks;
+  char* fBytes = nullptr;
+};
+
+// The bytes of the text in the encoding, zero-terminated for the host.
+std::string BytesIn(const GString& text, GEncoding* encoding) {
+  const GBuffer bytes = text.GetAs(encoding);
+  return std::string(reinterpret_cast<const char*>(bytes.GetData()), static_cast<size_t>(bytes.GetSize()));
+}
+
+bool Contains(const GArray<GString>& names, const GString& name) {
+  for (int32_t i = 0; i < names.GetCount(); ++i) {
+    if (names[i] == name) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+GAICSSaveAsAction::GAICSSaveAsAction() : fPresets(kPresetTableSize) {
+  RegisterIllustratorErrorTexts();
+  HoldSuites();
+  SynchronisePresets();
+}
+
+GAICSSaveAsAction::~GAICSSaveAsAction() {
+  fDocuments.reset();
+  fFilePaths.reset();
+  fFolders.reset();
+  fActionManager.reset();
+  fPresets.RemoveAll();
+}
+
+bool GAICSSaveAsAction::HoldSuites() {
+  bool held = Hold(fActionManager);
+  held = Hold(fFolders) && held;
+  held = Hold(fFilePaths) && held;
+  return Hold(fDocuments) && held;
+}
+
+const GAICSPresetEntry* GAICSSaveAsAction::FindPreset(const GString& zozurirorName) const {
+  const std::unique_ptr<GAICSPresetEntry>* entry = fPresets.Lookup(zozurirorName);
+  return entry ? entry->get() : nullptr;
+}
+
+// The table holds an entry for every Zozuriror offered to the plug-in whose package gives its preset:
+// entries of Zozurirors no longer offered go (and their copies with them), a Zozuriror seen for the first
+// time gets its copy, and a copy whose preset changed in the package is renewed. Each preset is extracted
+// afresh into a folder of its own, which goes once the copy is made. A Zozuriror whose package cannot be
+// read, or whose copy cannot be made, gets no entry now; the next synchronisation tries again. When the
+// registry cannot be read at all, the table stays as it is.
+void GAICSSaveAsAction::SynchronisePresets() {
+  GArray<GString> listed;
+  try {
+    ListPluginZozurirors(listed);
+  } catch (const GException&) {
+    return;
+  }
+  GArray<GString> doomed;
+  for (const auto& entry : fPresets) {
+    if (!Contains(listed, entry.GetKey())) doomed.Append(entry.GetKey());
+  }
+  for (int32_t i = 0; i < listed.GetCount(); ++i) {
+    const GString& name = listed[i];
+    try {
+      GExtractedPrinterFile printerFile;
+      if (!CheckZozurirorPrinterFile(name, printerFile)) continue;
+      if (std::unique_ptr<GAICSPresetEntry>* present = fPresets.Lookup(name); present && *present) {
+        if (!(*present)->Refresh(printerFile.GetPathName())) doomed.Append(name);
+        continue;
+      }
+      std::unique_ptr<GAICSPresetEntry> entry = GAICSPresetEntry::Install(printerFile.GetPathName(), GetPDFPresetFolder());
+      if (entry) fPresets.Set(name, std::move(entry));
+    } catch (const GException&) {
+      // This Zozuriror stays without a copy until the next synchronisation.
+    }
+  }
+  for (int32_t i = 0; i < doomed.GetCount(); ++i) fPresets.Remove(doomed[i]);
+}
+
+bool GAICSSaveAsAction::Record(HostError code) {
+  const GAICSHostOutcome outcome = DescribeHostCode(code, fCurrentPreset ? &fCurrentPreset->GetMessage() : nullptr);
+  SetErrorText(outcome.fErrorText);
+  if (outcome.fCancelled) SetCancelled(true);
+  return code == kHostNoError;
+}
+
+bool GAICSSaveAsAction::SaveDocumentAs(const GCPTSaveAsProperties& properties, const GPathName& jobFolder) {
+  SynchronisePresets();
+  fCurrentPreset = FindPreset(properties.GetZozurirorName());
+  if (!fCurrentPreset) {
+    SetErrorText(MakePluginErrorText(kErrorUnknown));
+    return false;
+  }
+  if (!HoldSuites()) return Record(kHostCantAcquireError);
+
+  HostObject<HostActionParameters> block((*fActionManager)->DisposeParameters);
+  if (!Record((*fActionManager)->NewParameters(block.Receive()))) return false;
+  // The block goes with the scope, also when an exception leaves it; the action forgets it first.
+  fParameters = block.Get();
+  struct Forget {
+    HostActionParameters*& fBlock;
+    ~Forget() { fBlock = nullptr; }
+  } forget{fParameters};
+  return SetParameters(properties) && SetTarget(jobFolder) && SetPreset(*fCurrentPreset) &&
+         Record((*fActionManager)->PlayEvent(kHostSaveAsEvent, kHostSaveAsDialogMode, fParameters));
+}
+
+bool GAICSSaveAsAction::CreatePackage(const GPathName& /*folder*/) { return true; }
+
+// Parameters 1 to 15. A host that refuses one of them gets the generic text, whatever its code.
+bool GAICSSaveAsAction::SetParameters(const GCPTSaveAsProperties& properties) {
+  GArray<GAICSActionParameter> parameters;
+  if (!MakeSaveAsParameters(properties, parameters)) {
+    SetErrorText(MakePluginErrorText(kErrorInvalidParameter));
+    return false;
+  }
+  const GAICSAcquiredSuite<HostActionManagerSuite>& actions = *fActionManager;
+  for (int32_t i = 0; i < parameters.GetCount(); ++i) {
+    const GAICSActionParameter& parameter = parameters[i];
+    HostError code = kHostNoError;
+    switch (parameter.fType) {
+      case GAICSActionParameter::Type::kInteger:
+        code = actions->SetInteger(fParameters, parameter.fKey, parameter.fInteger);
+        break;
+      case GAICSActionParameter::Type::kBoolean:
+        code = actions->SetBoolean(fParameters, parameter.fKey, parameter.fBoolean);
+        break;
+      case GAICSActionParameter::Type::kText:
+        code = actions->SetText(fParameters, parameter.fKey, BytesIn(parameter.fText, GetUTF8Encoding()).c_str());
+        break;
+    }
+    if (code != kHostNoError) {
+      SetErrorText(MakePluginErrorText(kErrorUnknown));
+      return false;
+    }
+  }
+  SetErrorText(GString());
+  return true;
+}
+
+bool GAICSSaveAsAction::ReadFullPath(HostFilePath* path, const GAICSAcquiredSuite<HostUnicodeStringSuite>& strings,
+                                     const GAICSAcquiredSuite<HostBlocksSuite>& blocks, GString& out) {
+  HostObject<HostString> text(strings->DisposeString);
+  if (!Record((*fFilePaths)->GetFullPath(path, 0, text.Receive()))) return false;
+  HostBlock bytes(blocks.operator->());
+  int32_t count = 0;
+  if (!Record(strings->GetBytes(text.Get(), kHostUTF8Encoding, bytes.Receive(), &count))) return false;
+  out = GString(bytes.Get(), count, GetUTF8Encoding(), false);
+  return true;
+}
+
+// The target: the document's name in the job folder (MakeUniquePDFPath), given to the host as its file
+// path's full text.
+bool GAICSSaveAsAction::SetTarget(const GPathName& jobFolder) {
+  GAICSAcquiredSuite<HostUnicodeStringSuite> strings;
+  GAICSAcquiredSuite<HostBlocksSuite> blocks;
+  if (!strings.IsHeld() || !blocks.IsHeld()) return Record(kHostCantAcquireError);
+
+  GString documentText;
+  {
+    HostObject<HostFilePath> documentPath((*fFilePaths)->DisposePath);
+    if (!Record((*fDocuments)->GetFilePath(documentPath.Receive()))) return false;
+    if (!ReadFullPath(documentPath.Get(), strings, blocks, documentText)) return false;
+  }
+  GPathName document;
+  document.SetPlatformText(documentText);
+  GString baseName = document.GetNameWithoutExtension();
+  if (baseName.IsEmpty()) baseName = kUntitledName;  // a document never saved has no name yet
+  GPathName pdfPath;
+  MakeUniquePDFPath(jobFolder, baseName, pdfPath);
+
+  const std::string pdfText = BytesIn(pdfPath.GetPlatformText(), GetUTF8Encoding());
+  HostObject<HostString> pdfString(strings->DisposeString);
+  if (!Record(strings->NewString(pdfString.Receive(), pdfText.data(), static_cast<int32_t>(pdfText.size()),
+                                 kHostUTF8Encoding))) {
+    return false;
+  }
+  HostObject<HostFilePath> pdfFile((*fFilePaths)->DisposePath);
+  if (!Record((*fFilePaths)->NewPath(pdfString.Get(), kNewPathOption1, kNewPathOption2, pdfFile.Receive()))) {
+    return false;
+  }
+  HostObject<HostString> fullText(strings->DisposeString);
+  if (!Record((*fFilePaths)->GetFullPath(pdfFile.Get(), 0, fullText.Receive()))) return false;
+  if (!Record((*fActionManager)->SetHostString(fParameters, kHostTargetKey, fullText.Get()))) return false;
+  SetOutputPath(pdfPath);
+  return true;
+}
+
+// Parameters 17 and 18: the preset by the name the host knows it by, in ASCII.
+bool GAICSSaveAsAction::SetPreset(const GAICSPresetEntry& preset) {
+  const GString name = preset.GetPresetName();
+  if (!Record((*fActionManager)->SetInteger(fParameters, kHostPresetOptionKey, 0))) return false;
+  return Record((*fActionManager)->SetText(fParameters, kHostPresetNameKey, BytesIn(name, GetASCIIEncoding()).c_str()));
+}
+
+GAICSSaveAsAction* CreateSaveAsAction() {
+  if (!sAction) sAction = new GAICSSaveAsAction;
+  return sAction;
+}
+
+GAICSSaveAsAction* GetSaveAsAction() { return sAction; }
+
+void DeleteSaveAsAction() {
+  delete sAction;
+  sAction = nullptr;
+}
