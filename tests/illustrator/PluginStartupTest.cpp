@@ -22,7 +22,9 @@
 #include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/Watchdog.h"
 #include "ui/GCSPUUserMessage.h"
+#include "ui/GQUIServices.h"
 #include "zozuriror/GIPCIdentifiers.h"
+#include "zozuriror/GPlatformInfoServices.h"
 #include "zozuriror/GZozurirorLink.h"
 #include "zozuriror/GflFlavorData.h"
 
@@ -137,6 +139,9 @@ TEST_F(PluginStartupTest, StartupDeletesTheFilesEarlierExportsLeft) {
 class FailingStartupTest : public PluginStartupTest {
  protected:
   void ExpectFailedStartupLeavesNothingStarted(const std::string& textPart) {
+    // The framework's first start-up is the test's, with the layers the plug-in uses, as the plug-in adds them.
+    GAddUIServices();
+    GAddPlatformInfoServices();
     ASSERT_TRUE(GInitializeFramework());
     StartIPCIdentifiers();
     const int before = GetFrameworkStartCount();
