@@ -1,18 +1,65 @@
 #include "illustrator/GAICSModules.h"
 
 #include "core/framework/GFramework.h"
+#include "illustrator/GAICSHostWindow.h"
+#include "illustrator/GAICSPluginModule.h"
+#include "illustrator/GAICSPluginPreferences.h"
+#include "illustrator/GAICSPluginUI.h"
+#include "illustrator/GAICSProductIdentity.h"
 #include "settings/GCurrentUnit.h"
-#include "settings/GSettingsServices.h"
+#include "ui/GQUIApplication.h"
+#include "ui/GQUIServices.h"
+#include "zozuriror/GIPCIdentifiers.h"
+#include "zozuriror/GPlatformInfoServices.h"
 
-bool StartPluginModules() {
-  GAddSettingsServices();
-  return GInitializeFramework();
+namespace {
+
+// The modules on the framework, in the order of the start-up. The save-as action singleton, which needs
+// every one of them, comes last.
+constexpr GAICSModulePart kPluginParts[] = {
+    {&StartPluginPreferences, &StopPluginPreferences},
+    {&StartIPCIdentifiers, &StopIPCIdentifiers},
+    {&StartPluginUI, &StopPluginUI},
+};
+// Counts the plug-in's module start-ups, and with them its starts of the framework.
+GAICSPluginModule gPluginModules(kPluginParts, nullptr, nullptr);
+
+// The plug-in is the composition root: the layers it uses take part in the framework's start-up.
+void AddPluginServices() {
+  GAddUIServices();
+  GAddPlatformInfoServices();
 }
 
-void CompletePluginStartup() {}
+}  // namespace
 
-void StopPluginModules() { GTerminateFramework(); }
+bool StartPluginModules() {
+  AddPluginServices();
+  if (!GInitializeFramework()) {
+    GTerminateFramework();  // a failed start stays counted
+    return false;
+  }
+  try {
+    const GAICSStartupIdentity identity;
+    gPluginModules.Start();
+    return true;
+  } catch (...) {
+    // The failing module has told the user, and the modules have undone this start.
+  }
+  GTerminateFramework();
+  return false;
+}
+
+void CompletePluginStartup() { SetHostWindowProvider(&GetHostMainWindow); }
+
+void StopPluginModules() {
+  if (gPluginModules.GetStartCount() == 0) return;
+  gPluginModules.Stop();
+  GTerminateFramework();
+}
 
 const char* GetExportMenuText() { return "Export to Zozuriror..."; }
 
-void RunExportCommand(int32_t unitIndex) { SetCurrentUnit(unitIndex); }
+void RunExportCommand(int32_t unitIndex) {
+  SetCurrentUnit(unitIndex);
+  // The save-as tool on the action singleton and the export dialog follow here.
+}

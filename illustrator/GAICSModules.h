@@ -1,24 +1,32 @@
 // The plug-in's own modules at the host's three events: their ordered start at Startup (before the host
 // steps) with a closing step after the menu item is installed, their stop in reverse order at Shutdown, and
 // the export command run when the user chooses the menu item.
+//
+// The start-up, in its fixed order: the framework; the product identity, installed only while the start-up
+// runs; the plug-in's folders and preferences (GAICSPluginPreferences.h); the IPC identifiers; the plug-in
+// UI module (GAICSPluginUI.h: the UI toolkit, the plug-in support module with the Zozuriror link, the
+// smart-file list and the translator, then the plug-in's presenter). Each module is counted, so a second
+// Startup counts every module twice and does no work twice.
 #pragma once
 
 #include <cstdint>
 
-// Starts every module, each start counted; false when a module could not start. The modules started so far
-// stay counted, so the Shutdown that follows stops them.
+// Starts every module; false when one could not start. A failure is reported to the user while the modules
+// that show it still run, and then everything this call started is stopped again, so the Shutdown that
+// follows has nothing of this call to stop.
 bool StartPluginModules();
 
-// Runs once the menu item is installed. This is where the window shell receives GetHostMainWindow as the
-// source of its dialogs' parent window; nothing takes the host window yet.
+// Runs once the menu item is installed: the window shell takes GetHostMainWindow as the source of its
+// dialogs' parent window.
 void CompletePluginStartup();
 
-// Stops every module in the reverse order of StartPluginModules; harmless after a failed or missing start.
+// Stops every module in the reverse order of StartPluginModules, one module start-up per call; does nothing
+// when no start-up is left to stop (after a failed or missing one).
 void StopPluginModules();
 
 // The UTF-8 text of the plug-in's menu item.
 const char* GetExportMenuText();
 
 // The menu item was chosen; unitIndex is the measurement unit of the document's ruler, which becomes the
-// current unit (stored in the user's prefs module once the module start-up registers it).
+// current unit, stored in the plug-in's preferences ("General" / "UnitV3").
 void RunExportCommand(int32_t unitIndex);

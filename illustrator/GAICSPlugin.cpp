@@ -3,6 +3,9 @@
 #include <cstring>
 #include <new>
 
+#include "core/errors/GException.h"
+#include "core/framework/GFramework.h"
+#include "illustrator/GAICSFailureReport.h"
 #include "illustrator/GAICSHostSuites.h"
 #include "illustrator/GAICSModules.h"
 #include "illustrator/GAICSRulerUnits.h"
@@ -116,12 +119,17 @@ HostError Dispatch(const char* caller, const char* selector, void* message) {
 }  // namespace
 
 HostError DispatchPluginMessage(const char* caller, const char* selector, void* message) {
-  // An exception must not unwind into the host, which is not C++ code of ours.
+  // An exception must not unwind into the host, which is not C++ code of ours. The user learns of a failure
+  // while the framework runs, which texts need.
   try {
     return Dispatch(caller, selector, message);
   } catch (const std::bad_alloc&) {
     return kHostOutOfMemoryError;
+  } catch (const GException& failure) {
+    if (GetFrameworkStartCount() > 0) ReportPluginFailure(failure);
+  } catch (const std::exception& failure) {
+    if (GetFrameworkStartCount() > 0) ReportPluginFailure(failure);
   } catch (...) {
-    return kPluginCallFailed;
   }
+  return kPluginCallFailed;
 }

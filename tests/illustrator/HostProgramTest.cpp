@@ -1,10 +1,13 @@
-// The host-standin program run as a person runs it.
+// The host-standin program run as a person runs it, in a temporary home where the plug-in keeps its
+// preferences.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "tests/support/TempHome.h"
 
 namespace {
 
@@ -21,6 +24,7 @@ std::string ShellQuote(const std::string& text) {
 
 // Headless, as the tests run: without a display, whatever the test's own environment has.
 ProgramRun RunHostStandIn(const std::vector<std::string>& arguments) {
+  const TempHome home;
   std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + ShellQuote(ZZ_HOST_STANDIN);
   for (const std::string& argument : arguments) command += " " + ShellQuote(argument);
   command += " 2>&1";

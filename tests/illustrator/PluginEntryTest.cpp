@@ -2,6 +2,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <array>
 #include <string>
@@ -9,6 +10,8 @@
 
 #include "apps/host/StandInHost.h"
 #include "tests/illustrator/HostCallTraffic.h"
+#include "tests/support/ScopedEnvironmentVariable.h"
+#include "tests/support/TempHome.h"
 
 namespace {
 
@@ -17,6 +20,7 @@ const std::string kBlocks = HostBlocksSuite::kName;
 const std::string kStrings = HostUnicodeStringSuite::kName;
 const std::string kMenu = HostMenuSuite::kName;
 const std::string kDocument = HostDocumentSuite::kName;
+const std::string kContext = HostContextSuite::kName;
 
 std::string Acquire(const std::string& suite, int version, const std::string& result = "0") {
   return "SP Basic Suite #0 AcquireSuite(\"" + suite + "\", " + std::to_string(version) + ") -> " + result;
@@ -27,7 +31,8 @@ std::string Release(const std::string& suite, int version) {
 }
 
 // The module stays loaded once a test has loaded it; every test ends with as many Shutdowns as Startups, so
-// the next one meets the plug-in as a host's first Startup does.
+// the next one meets the plug-in as a host's first Startup does. The plug-in keeps its preferences in the
+// test's temporary home.
 class PluginEntryTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -42,6 +47,7 @@ class PluginEntryTest : public ::testing::Test {
     EXPECT_EQ(fHost.LiveObjects().Total(), 0u);
   }
 
+  TempHome fHome;
   StandInHost fHost;
 };
 
@@ -62,10 +68,12 @@ TEST_F(PluginEntryTest, StartupInstallsTheMenuItemAndShutdownGivesEverythingBack
   for (const std::string& call : CallsSince(fHost, 0)) {
     if (call.rfind("SP Basic Suite", 0) == 0) suiteTraffic.push_back(call);
   }
+  // The module start-up asks the host for nothing; the closing step takes the host's window for the dialogs.
   EXPECT_EQ(suiteTraffic,
             (std::vector<std::string>{Acquire(kAccess, 3), Release(kAccess, 3), Acquire(kBlocks, 2),
                                       Acquire(kStrings, 9), Acquire(kMenu, 11), Release(kMenu, 11),
-                                      Release(kStrings, 9), Release(kBlocks, 2)}));
+                                      Release(kStrings, 9), Release(kBlocks, 2), Acquire(kContext, 10),
+                                      Release(kContext, 10)}));
   // The menu text's host string is disposed once the host has the item.
   EXPECT_EQ(fHost.LiveObjects().fStrings, 0u);
   EXPECT_EQ(fHost.LiveObjects().fAccessHandles, 1u);
@@ -134,6 +142,34 @@ TEST_F(PluginEntryTest, MenuCommandRunsWhateverTheDocumentSuiteAnswers) {
 
   ASSERT_EQ(fHost.SendShutdown(), kHostNoError);
   ExpectNothingHeld();
+}
+
+// The dialogs' own texts come from "Plugin_" + language + ".qm" of the bundle's strings folder, which has
+// German ones only: other languages keep the English texts.
+struct DialogTextCase {
+  const char* locale;
+  const char* context;
+  const char* text;
+  const char* shown;
+};
+
+TEST_F(PluginEntryTest, DialogTextsFollowTheUserInterfaceLanguage) {
+  const DialogTextCase cases[] = {
+      {"de_DE.UTF-8", "GCSPUSaveAsProvenaPDFDialog", "Pages:", "Seiten:"},
+      {"de_DE.UTF-8", "GCUSPDFSettingsAdjWdt", "Bleed:", "Anschnitt:"},
+      {"de_DE.UTF-8", "CopyrightDialog", "Done", "Fertig"},
+      {"de_AT.UTF-8", "GCSPUSaveAsProvenaPDFDialog", "Remove", "Entfernen"},
+      {"en_US.UTF-8", "GCSPUSaveAsProvenaPDFDialog", "Pages:", "Pages:"},
+      {"fr_FR.UTF-8", "GCUSPDFSettingsAdjWdt", "Bleed:", "Bleed:"},
+  };
+  for (const DialogTextCase& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " " + c.context + " " + c.text);
+    const ScopedEnvironmentVariable language("LC_ALL", std::string(c.locale));
+    ASSERT_EQ(fHost.SendStartup(), kHostNoError);
+    EXPECT_EQ(QCoreApplication::translate(c.context, c.text).toStdString(), c.shown);
+    EXPECT_EQ(fHost.SendShutdown(), kHostNoError);
+    EXPECT_EQ(QCoreApplication::instance(), nullptr);  // the plug-in's application went with its translations
+  }
 }
 
 // Startup fails at the refused suite; Shutdown still runs every step and nothing stays held.

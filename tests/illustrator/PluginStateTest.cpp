@@ -4,27 +4,16 @@
 
 #include <string>
 
-#include "apps/host/StandInHost.h"
-#include "core/framework/GFramework.h"
 #include "illustrator/GAICSHostWindow.h"
-#include "illustrator/GAICSPlugin.h"
 #include "illustrator/GAICSRulerUnits.h"
 #include "settings/GCurrentUnit.h"
-#include "settings/GPrefMemoryModule.h"
 #include "settings/GPreferences.h"
 #include "tests/illustrator/HostCallTraffic.h"
+#include "tests/illustrator/LinkedPluginFixture.h"
 
 namespace {
 
-class PluginStateTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    fHost.UsePluginEntry(&DispatchPluginMessage);
-    fHost.OpenDocument(ZZ_SAMPLE_DOCUMENT);
-  }
-
-  StandInHost fHost;
-};
+using PluginStateTest = LinkedPluginTest;
 
 struct RulerUnitCase {
   uint16_t fHostCode;
@@ -38,8 +27,6 @@ TEST_F(PluginStateTest, MenuCommandMakesTheUnitOfTheRulerCurrent) {
       {5, 4, "mm"}, {6, 0, "pt"}, {7, 0, "pt"}, {0xFFFF, 0, "pt"},
   };
   ASSERT_EQ(fHost.SendStartup(), kHostNoError);
-  // The user's prefs module, which keeps the current unit; the framework shut-down releases it.
-  GPreferences::AddModule(kPrefModuleUser, new GPrefMemoryModule, true);
   for (const RulerUnitCase& c : cases) {
     SCOPED_TRACE("host code " + std::to_string(c.fHostCode));
     EXPECT_EQ(FindRulerUnit(c.fHostCode).fUnitIndex, c.fUnitIndex);
@@ -48,6 +35,8 @@ TEST_F(PluginStateTest, MenuCommandMakesTheUnitOfTheRulerCurrent) {
     fHost.SetRulerUnit(c.fHostCode);
     EXPECT_EQ(fHost.SendMenuGo(fHost.MenuItems()[0].get()), kHostNoError);
     EXPECT_EQ(GetCurrentUnit(), c.fUnitIndex);
+    EXPECT_EQ(GPreferences::GetStringFrom(kPrefModuleUser, "General", "UnitV3").GetUTF8().GetCString(),
+              std::string(c.fAbbreviation));
   }
 
   // Without the Document Suite the command still runs, in points.
@@ -59,21 +48,16 @@ TEST_F(PluginStateTest, MenuCommandMakesTheUnitOfTheRulerCurrent) {
   EXPECT_EQ(fHost.SendShutdown(), kHostNoError);
 }
 
-TEST_F(PluginStateTest, EveryStartupIsMatchedByItsShutdown) {
-  const int before = GetFrameworkStartCount();
+// Centimeters, unit index 3, reach the plug-in's preferences file, which the last Shutdown saves.
+TEST_F(PluginStateTest, MenuCommandStoresTheUnitInThePluginPreferencesFile) {
   ASSERT_EQ(fHost.SendStartup(), kHostNoError);
-  ASSERT_EQ(fHost.SendStartup(), kHostNoError);
-  EXPECT_EQ(GetFrameworkStartCount(), before + 2);
+  fHost.SetRulerUnit(kHostCentimetersUnit);
+  ASSERT_EQ(FindRulerUnit(kHostCentimetersUnit).fUnitIndex, 3);
+  EXPECT_EQ(fHost.SendMenuGo(fHost.MenuItems()[0].get()), kHostNoError);
   EXPECT_EQ(fHost.SendShutdown(), kHostNoError);
-  EXPECT_EQ(GetFrameworkStartCount(), before + 1);
-  EXPECT_EQ(fHost.SendShutdown(), kHostNoError);
-  EXPECT_EQ(GetFrameworkStartCount(), before);
-
-  fHost.RefuseSuite(HostAccessSuite::kName);
-  EXPECT_EQ(fHost.SendStartup(), 1);
-  EXPECT_EQ(GetFrameworkStartCount(), before + 1);
-  EXPECT_EQ(fHost.SendShutdown(), kHostSuiteNotFoundError);
-  EXPECT_EQ(GetFrameworkStartCount(), before);
+  EXPECT_NE(ReadAsciiUtf16File(PrefsFile()).find("\"General\"\r\n#BEGINDICT\r\n\"UnitV3\" \"cm\"\r\n"),
+            std::string::npos)
+      << ReadAsciiUtf16File(PrefsFile());
 }
 
 TEST_F(PluginStateTest, HostMainWindowComesFromTheContextSuite) {

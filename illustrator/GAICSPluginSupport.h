@@ -1,0 +1,10 @@
+// The plug-in support module: what the plug-in's dialogs and its export rely on beside the UI toolkit. Its
+// parts are the Zozuriror link and the smart-file list (the module that deletes, at its first start and
+// again at its last stop, the files earlier exports left remembered); its own work is the translator
+// (GAICSTranslator), made at the first start and deleted at the last stop.
+#pragma once
+
+// Counted (GAICSPluginModule). Needs the plug-in's preferences (module -3) and the Qt application; a
+// failure raises and leaves the module as it was.
+void StartPluginSupport();
+void StopPluginSupport();

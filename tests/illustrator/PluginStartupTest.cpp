@@ -1,0 +1,223 @@
+// The plug-in's module start-up and shut-down, with the entry linked into the test: what runs after each
+// Startup and Shutdown, a second Startup, Startups that fail and the Shutdowns after them, the clean-up of
+// the files earlier exports left, and a start-up while another process holds the Zozuriror registry.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/encodings/GSharedEncodings.h"
+#include "core/files/GSpecialFolders.h"
+#include "core/framework/GFramework.h"
+#include "settings/GCurrentUnit.h"
+#include "settings/GPrefFileModule.h"
+#include "settings/GPreferences.h"
+#include "tests/illustrator/LinkedPluginFixture.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/ExceptionTestSupport.h"
+#include "tests/support/RecordingUserMessage.h"
+#include "tests/support/ScopedEnvironmentVariable.h"
+#include "tests/support/Watchdog.h"
+#include "ui/GCSPUUserMessage.h"
+#include "ui/GQUIServices.h"
+#include "zozuriror/GIPCIdentifiers.h"
+#include "zozuriror/GPlatformInfoServices.h"
+#include "zozuriror/GZozurirorLink.h"
+#include "zozuriror/GflFlavorData.h"
+
+namespace {
+
+constexpr char kSmartFileList[] = "SmartFileList";
+
+bool PresenterIsThePlugins() { return dynamic_cast<GCSPUUserMessage*>(GetUserMessage()) != nullptr; }
+
+// The modules of the plug-in that a test can see running.
+void ExpectModulesRunning() {
+  EXPECT_NE(QCoreApplication::instance(), nullptr);
+  EXPECT_TRUE(PresenterIsThePlugins());
+  EXPECT_NE(GetIPCManager(), nullptr);
+  EXPECT_FALSE(GetIPCIdentifier(kIPCIdentifierP).IsEmpty());
+}
+
+void ExpectModulesStopped() {
+  EXPECT_EQ(QCoreApplication::instance(), nullptr);
+  EXPECT_TRUE(IsDefaultUserMessage());
+  EXPECT_EQ(GetIPCManager(), nullptr);
+}
+
+class PluginStartupTest : public LinkedPluginTest {
+ protected:
+  // A file in the temporary folder, where the plug-in places what it remembers in the smart-file list.
+  std::string MakeTemporaryFile(const std::string& name) const {
+    const std::string path = fHome.Temporary() + "/" + name;
+    std::ofstream(path) << "left by an export";
+    return path;
+  }
+};
+
+TEST_F(PluginStartupTest, StartupStartsEveryModuleAndShutdownStopsThemAll) {
+  const int before = GetFrameworkStartCount();
+  ASSERT_EQ(fHost.SendStartup(), kHostNoError);
+  ExpectModulesRunning();
+  EXPECT_EQ(GetCurrentFlavor(), nullptr);  // the identity lives only while Startup runs
+  EXPECT_EQ(Utf8Of(GetSpecialFolder(kSpecialFolderPluginPrefs).GetPathString()), Internal(PrefsFolder()));
+  EXPECT_TRUE(std::filesystem::is_directory(PrefsFolder()));
+  EXPECT_EQ(GetSpecialFolder(kSpecialFolderStrings),
+            GPathName(GPathName(kSpecialFolderModuleFile).GetParent(), "Resources/Strings"));
+
+  EXPECT_EQ(fHost.SendShutdown(), kHostNoError);
+  ExpectModulesStopped();
+  EXPECT_EQ(GetFrameworkStartCount(), before);
+}
+
+// Every module counts the second Startup, so the first Shutdown stops none of them. Module -3 keeps what
+// changed since the file was read, and the smart-file list is not cleaned again until the last Shutdown.
+TEST_F(PluginStartupTest, SecondStartupCountsEveryModuleTwiceAndDoesNoWorkTwice) {
+  const int before = GetFrameworkStartCount();
+  ASSERT_EQ(fHost.SendStartup(), kHostNoError);
+  QCoreApplication* const application = QCoreApplication::instance();
+  GUserMessage* const presenter = GetUserMessage();
+  SetCurrentUnit(kUnitMillimeters);  // not saved before the last Shutdown
+  const std::string leftOver = MakeTemporaryFile("since the first Startup.pdf");
+  GPreferences::SetString(kPrefModuleUser, kSmartFileList, "FilePathName_1", GString(Internal(leftOver).c_str()));
+  GPreferences::SetInt(kPrefModuleUser, kSmartFileList, "MaxCount", 1);
+
+  ASSERT_EQ(fHost.SendStartup(), kHostNoError);
+  EXPECT_EQ(QCoreApplication::instance(), application);
+  EXPECT_EQ(GetUserMessage(), presenter);
+  EXPECT_EQ(GetCurrentUnit(), kUnitMillimeters);
+  EXPECT_TRUE(std::filesystem::exists(leftOver));
+
+  EXPECT_EQ(fHost.SendShutdown(), kHostNoError);
+  ExpectModulesRunning();
+  EXPECT_EQ(GetUserMessage(), presenter);
+  EXPECT_TRUE(std::filesystem::exists(leftOver));
+
+  EXPECT_EQ(fHost.SendShutdown(), kHostNoError);
+  ExpectModulesStopped();
+  EXPECT_FALSE(std::filesystem::exists(leftOver));
+  EXPECT_NE(ReadAsciiUtf16File(PrefsFile()).find("\"UnitV3\" \"mm\""), std::string::npos);
+  EXPECT_EQ(GetFrameworkStartCount(), before);
+
+  EXPECT_EQ(fHost.SendShutdown(), kHostNoError);  // one more than there were Startups
+  EXPECT_EQ(GetFrameworkStartCount(), before);
+}
+
+// The paths that earlier runs left remembered go at the start, those the plug-in placed with them; a path
+// the plug-in never places is only forgotten.
+TEST_F(PluginStartupTest, StartupDeletesTheFilesEarlierExportsLeft) {
+  const std::string placed = MakeTemporaryFile("Talvaro job.pdf");
+  const std::string foreign = fHome.Root() + "/home/Artwork.ai";
+  std::ofstream(foreign) << "the user's own";
+  {
+    ASSERT_TRUE(GInitializeFramework());
+    std::filesystem::create_directories(PrefsFolder());
+    GPrefFileModule file(GPathName(Internal(PrefsFile()).c_str()), GetUnicodeEncoding());
+    file.SetValue(kSmartFileList, "MaxCount", GString("2"));
+    file.SetValue(kSmartFileList, "FilePathName_1", GString(Internal(placed).c_str()));
+    file.SetValue(kSmartFileList, "FilePathName_2", GString(Internal(foreign).c_str()));
+    file.Save();
+    GTerminateFramework();
+  }
+
+  ASSERT_EQ(fHost.SendStartup(), kHostNoError);
+  EXPECT_FALSE(std::filesystem::exists(placed));
+  EXPECT_TRUE(std::filesystem::exists(foreign));
+  EXPECT_FALSE(GPreferences::HasKeyIn(kPrefModuleUser, kSmartFileList, "FilePathName_1"));
+  EXPECT_FALSE(GPreferences::HasKeyIn(kPrefModuleUser, kSmartFileList, "FilePathName_2"));
+  EXPECT_EQ(GPreferences::GetInt(kSmartFileList, "MaxCount"), 0);
+  EXPECT_EQ(fHost.SendShutdown(), kHostNoError);
+}
+
+// A module that cannot start fails the Startup: the user is told while the modules that show it still run,
+// and everything the Startup started is stopped again, before any host step. The test holds the framework
+// and the IPC identifiers itself, as another user of them in the process would, so that a Startup or a
+// Shutdown that stopped more than the plug-in started would show.
+class FailingStartupTest : public PluginStartupTest {
+ protected:
+  void ExpectFailedStartupLeavesNothingStarted(const std::string& textPart) {
+    // The framework's first start-up is the test's, with the layers the plug-in uses, as the plug-in adds them.
+    GAddUIServices();
+    GAddPlatformInfoServices();
+    ASSERT_TRUE(GInitializeFramework());
+    StartIPCIdentifiers();
+    const int before = GetFrameworkStartCount();
+    {
+      const ScopedRecordingUserMessage recording;
+      EXPECT_EQ(fHost.SendStartup(), 1);
+      ASSERT_EQ(recording->messages.size(), 1u);
+      EXPECT_EQ(recording->messages[0].operation, "ReportError");
+      EXPECT_EQ(recording->messages[0].title, "General Exception");
+      EXPECT_NE(recording->messages[0].text.find(textPart), std::string::npos) << recording->messages[0].text;
+      EXPECT_EQ(GetUserMessage(), &*recording);
+      EXPECT_TRUE(fHost.Calls().empty());
+      EXPECT_EQ(QCoreApplication::instance(), nullptr);
+      EXPECT_EQ(GetIPCManager(), nullptr);
+      EXPECT_EQ(GetFrameworkStartCount(), before);
+
+      EXPECT_EQ(fHost.SendShutdown(), kHostNoError);
+      EXPECT_EQ(GetFrameworkStartCount(), before);
+      EXPECT_FALSE(GetIPCIdentifier(kIPCIdentifierP).IsEmpty());
+      EXPECT_EQ(recording->messages.size(), 1u);
+    }
+    StopIPCIdentifiers();
+    GTerminateFramework();
+  }
+};
+
+TEST_F(FailingStartupTest, PreferencesFolderThatCannotBeCreated) {
+  std::filesystem::create_directories(std::filesystem::path(PrefsFolder()).parent_path());
+  std::ofstream(PrefsFolder()) << "a file where the folder belongs";
+  ExpectFailedStartupLeavesNothingStarted("Folder can't be created");
+}
+
+// The link fails inside the plug-in UI module, once the Qt application exists.
+TEST_F(FailingStartupTest, ZozurirorLinkWithoutItsKernelObjects) {
+  const std::string notAFolder = fHome.Root() + "/objects-file";
+  std::ofstream(notAFolder) << "a file where the kernel objects belong";
+  const ScopedEnvironmentVariable objects("ZZ_KERNEL_OBJECTS", notAFolder);
+  ExpectFailedStartupLeavesNothingStarted("The system cannot find the path specified.");
+}
+
+// A host step that fails leaves the modules started; the Shutdown that follows stops them.
+TEST_F(PluginStartupTest, StartupFailingInAHostStepIsStoppedByTheShutdown) {
+  const int before = GetFrameworkStartCount();
+  fHost.RefuseSuite(HostAccessSuite::kName);
+  EXPECT_EQ(fHost.SendStartup(), 1);
+  ExpectModulesRunning();
+  EXPECT_EQ(fHost.SendShutdown(), kHostSuiteNotFoundError);
+  ExpectModulesStopped();
+  EXPECT_EQ(GetFrameworkStartCount(), before);
+}
+
+// Without "Plugin_deDE.qm" beside it (the test program has no bundle), a German user sees the dialogs'
+// English texts.
+TEST_F(PluginStartupTest, MissingDialogTranslationsLeaveTheEnglishTexts) {
+  const ScopedEnvironmentVariable language("LC_ALL", std::string("de_DE.UTF-8"));
+  ASSERT_EQ(fHost.SendStartup(), kHostNoError);
+  EXPECT_EQ(QCoreApplication::translate("GCUSPDFSettingsAdjWdt", "Bleed:"), QString("Bleed:"));
+  EXPECT_EQ(QCoreApplication::translate("CopyrightDialog", "Done"), QString("Done"));
+  EXPECT_EQ(fHost.SendShutdown(), kHostNoError);
+}
+
+// Nothing of the start-up reads the Zozuriror registry, so a registry lock that another process keeps (a
+// hung Zozuriror application) cannot hold up the host's start.
+TEST_F(PluginStartupTest, StartupDoesNotWaitForTheRegistryLock) {
+  const std::string registry =
+      fHome.Root() + "/config/Talvaro Prefs Folder/Printer Processor/TalvaroPrinterProcessor.prefs";
+  std::filesystem::create_directories(std::filesystem::path(registry).parent_path());
+  ChildProcess holder(ZZ_PREFS_HELPER, {"hold-then-write", Internal(registry)});
+  ASSERT_EQ(holder.ReadLine(ChildProcess::kWatchdogLimit), "locked");
+  {
+    const Watchdog watchdog("Startup while another process holds the registry lock", std::chrono::seconds(10));
+    EXPECT_EQ(fHost.SendStartup(), kHostNoError);
+  }
+  holder.CloseInput();
+  EXPECT_EQ(holder.Wait(), 0);
+  EXPECT_EQ(fHost.SendShutdown(), kHostNoError);
+}
+
+}  // namespace
