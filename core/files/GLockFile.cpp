@@ -24,6 +24,9 @@ void EnsureLockFile(const GPathName& path) {
     GPathName file(path);
     CreateFileOfType(file, kFileTypeLock, false);
   } catch (const PWin32SystemException& e) {
+    // Another process that made the same lock file at the same moment may already hold it, which refuses
+    // this creation; the file is there, which is all this step needs.
+    if (IsFileNoThrow(path)) return;
     throw PWin32SystemException(kErrorCouldNotLock, e.GetSystemErrorCode());
   }
 }
