@@ -22,6 +22,7 @@
 #include "platform/WinWTS.h"
 #else
 #include <objbase.h>
+#include <shellapi.h>
 #include <shlobj.h>
 #include <tlhelp32.h>
 #include <psapi.h>

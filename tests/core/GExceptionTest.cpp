@@ -124,7 +124,7 @@ TEST_F(GExceptionTest, CopyContextNamesBothPathsAroundTheSystemText) {
               GExceptionContextGuard guard(kContextCopying, source, destination);
               const std::u16string from = GToWide(source.GetLongPlatformText());
               const std::u16string to = GToWide(destination.GetLongPlatformText());
-              ThrowLastErrorIfFalse(CopyFileW(from.c_str(), to.c_str(), TRUE));
+              ThrowLastErrorIfFalse(CopyFileW(WinText(from.c_str()), WinText(to.c_str()), TRUE));
             }),
             "Copying Z:/tmp/zz-no-such-folder-9d41/A.txt to Z:/tmp/zz-no-such-folder-9d41/B.txt: "
             "The system cannot find the path specified.");

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <sys/time.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +19,7 @@
 #include "core/files/GFileTypes.h"
 #include "core/files/GSpecialFolders.h"
 #include "tests/support/DigitPattern.h"
+#include "tests/support/PosixMapping.h"
 #include "tests/support/TempFolderFixture.h"
 #include "tests/support/Watchdog.h"
 
@@ -30,6 +33,7 @@ std::string Text(const GPathName& path) { return Text(path.GetPathString()); }
 
 using GFileSystemTest = TempFolderTest;
 
+#if ZZ_POSIX_MAPPING
 TEST_F(GFileSystemTest, SpecialFoldersComeFromTheEnvironmentAndTheModule) {
   EXPECT_EQ(Text(GPathName(kSpecialFolderTemporary)), Text(Path("tmp")));
   EXPECT_FALSE(fs::exists(Posix("config")));
@@ -57,7 +61,9 @@ TEST_F(GFileSystemTest, SpecialFoldersComeFromTheEnvironmentAndTheModule) {
     EXPECT_TRUE(GPathName(id).IsAbsolute()) << id;
   for (int32_t id : {0, 1, 36, 99, -9}) EXPECT_TRUE(GPathName(id).IsEmpty()) << id;
 }
+#endif
 
+#if ZZ_POSIX_MAPPING
 TEST_F(GFileSystemTest, SetSpecialFolderReplacesComputedAndSetEntriesUntilShutDown) {
   const GPathName computed(kSpecialFolderStrings);
   SetSpecialFolder(kSpecialFolderStrings, Path("strings"));
@@ -76,6 +82,7 @@ TEST_F(GFileSystemTest, SetSpecialFolderReplacesComputedAndSetEntriesUntilShutDo
   EXPECT_EQ(GPathName(kSpecialFolderStrings), computed);
   EXPECT_EQ(GPathName(kSpecialFolderTemporary), Path("other"));
 }
+#endif
 
 TEST_F(GFileSystemTest, KindTestsFollowShortcutsOneStep) {
   WriteFile("file");
@@ -425,6 +432,7 @@ TEST_F(GFileSystemTest, IteratorReportsTheSelectedKindsOfOneFolder) {
   EXPECT_TRUE(GFileSystemIterator(GPathName("relative"), kEntryAll, 0) == GFileSystemIterator::End());
 }
 
+#if ZZ_POSIX_MAPPING
 TEST_F(GFileSystemTest, FileTimesComeFromTheDirectoryEntry) {
   WriteFile("dated");
   const timeval times[2] = {{1700000000, 0}, {1700000000, 0}};  // 2023-11-14 22:13:20 UTC
@@ -439,6 +447,7 @@ TEST_F(GFileSystemTest, FileTimesComeFromTheDirectoryEntry) {
   EXPECT_GE(GetCreationTime(Path("dated")).year, 1970);
   EXPECT_EQ(ErrorCodeOf([this] { GetModificationTime(Path("missing")); }), kErrorSystem);
 }
+#endif
 
 TEST_F(GFileSystemTest, CurrentFolderIsTheProcesssWorkingFolder) {
   const fs::path previous = fs::current_path();

@@ -16,9 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<Service>& Services() {
+const std::vector<PathService>& Services() {
   using P = const GPathName&;
-  static const std::vector<Service> services = {
+  static const std::vector<PathService> services = {
       {"IsFile", kErrorInvalidPath, [](P bad, P) { return IsFile(bad); }},
       {"IsFolder", kErrorInvalidPath, [](P bad, P) { return IsFolder(bad); }},
       {"IsFileNoThrow", 0, [](P bad, P) { return IsFileNoThrow(bad); }},

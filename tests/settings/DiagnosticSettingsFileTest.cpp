@@ -63,7 +63,7 @@ TEST_F(DiagnosticSettingsFileTest, AFileThatCannotBeReadKeepsTheDefaultsAndTheFr
   WriteFile(SettingsFile(), "#BEGINPREFS\r\n\"Defaults\"\r\n#BEGINDICT\r\n\"Log\" \"true\"\r\n#ENDDICT\r\n");
   // A handle that shares nothing keeps every reader out, so the read throws.
   const std::u16string platformPath = GToWide(GetDiagnosticSettingsFile().GetLongPlatformText());
-  HANDLE exclusive = CreateFileW(platformPath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE exclusive = CreateFileW(WinText(platformPath.c_str()), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(exclusive, INVALID_HANDLE_VALUE);
   Restart();
   ExpectDefaults();

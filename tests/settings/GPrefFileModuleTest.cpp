@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -11,6 +10,7 @@
 #include "platform/WinAPI.h"
 #include "settings/GPrefFileModule.h"
 #include "tests/settings/PrefsTestSupport.h"
+#include "tests/support/PosixMapping.h"
 #include "tests/support/ScopedUmask.h"
 #include "tests/support/TempFolderFixture.h"
 
@@ -27,7 +27,9 @@ class GPrefFileModuleTest : public TempFolderTest {
   }
 
   const std::string fFile = "prefs/FarsendPlugins.pref";
+#if ZZ_POSIX_MAPPING
   static constexpr gid_t kOtherGroup = 65534;
+#endif
 };
 
 TEST_F(GPrefFileModuleTest, SavesTheFileAndReadsItBack) {
@@ -97,6 +99,7 @@ TEST_F(GPrefFileModuleTest, AFailedSaveKeepsTheOldFileAndTheModification) {
 
 // The new file of a save is the user's own (0600, see the shared module's tests); the file it replaces
 // passes its mode and group on.
+#if ZZ_POSIX_MAPPING
 TEST_F(GPrefFileModuleTest, AReplacedFileKeepsItsModeAndGroup) {
   const ScopedUmask usualMask;
   GPrefFileModule module(Path(fFile), GetUnicodeEncoding());
@@ -121,6 +124,7 @@ TEST_F(GPrefFileModuleTest, AReplacedFileKeepsItsModeAndGroup) {
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"FarsendPlugins.pref"});
   }
 }
+#endif
 
 TEST_F(GPrefFileModuleTest, ASaveThatAnotherHandleKeepsFromReplacingTheFileSaysSo) {
   GPrefFileModule module(Path(fFile), GetUnicodeEncoding());

@@ -19,6 +19,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ExceptionTestSupport.h"
 #include "tests/support/OtherUser.h"
+#include "tests/support/PosixMapping.h"
 #include "tests/support/ScopedUmask.h"
 #include "tests/support/TempFolderFixture.h"
 
@@ -162,6 +163,7 @@ TEST_F(GPrefSharedFileModuleTest, ALockFileThatCannotBeLockedFailsLoadAndSaveIns
   EXPECT_TRUE(module.IsModified());
 }
 
+#if ZZ_POSIX_MAPPING
 // The same for a lock file of another user that this one may not write, or not even read.
 TEST_F(GPrefSharedFileModuleTest, ALockFileOfAnotherUserFailsInsteadOfWaiting) {
   WriteFile(fFile, kOneSection);
@@ -183,7 +185,9 @@ TEST_F(GPrefSharedFileModuleTest, ALockFileOfAnotherUserFailsInsteadOfWaiting) {
     EXPECT_EQ(ReadFile(fFile), kOneSection);
   }
 }
+#endif
 
+#if ZZ_POSIX_MAPPING
 // A saving user who may not give the file's group (one the user is no member of) still saves: the new file
 // keeps the user's own group and the mode without the group's access, so it is never more open than before.
 TEST_F(GPrefSharedFileModuleTest, AFileOfAGroupTheSaverMayNotGiveIsSavedClosedToGroups) {
@@ -205,6 +209,7 @@ TEST_F(GPrefSharedFileModuleTest, AFileOfAGroupTheSaverMayNotGiveIsSavedClosedTo
   ChildProcess load(ZZ_PREFS_HELPER, {"load", Internal(fFile)});
   EXPECT_EQ(load.ReadLine(ChildProcess::kWatchdogLimit), "loaded 2");
 }
+#endif
 
 TEST_F(GPrefSharedFileModuleTest, TheFilesAndFoldersItCreatesAreTheUsersOwn) {
   const ScopedUmask usualMask;

@@ -4,6 +4,10 @@
 // the object goes.
 #pragma once
 
+#ifdef _WIN32
+#include "tests/support/WindowsChildProcess.h"
+#else
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -123,3 +127,5 @@ class ChildProcess {
   int fOutput = -1;
   int fStatus = -1;
 };
+
+#endif  // _WIN32
