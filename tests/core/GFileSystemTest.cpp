@@ -22,6 +22,7 @@
 #include "tests/support/PosixMapping.h"
 #include "tests/support/TempFolderFixture.h"
 #include "tests/support/Watchdog.h"
+#include "tests/support/WineDifferences.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ TEST_F(GFileSystemTest, SetSpecialFolderReplacesComputedAndSetEntriesUntilShutDo
 #endif
 
 TEST_F(GFileSystemTest, KindTestsFollowShortcutsOneStep) {
+  ZZ_SKIP_UNDER_WINE("a shortcut to a missing target cannot be made (IShellLinkW::SetPath fails)");
   WriteFile("file");
   WriteFile("plain.lnk");  // a file named like a shortcut that the shell does not take for one
   fs::create_directories(Posix("folder"));
@@ -107,7 +109,7 @@ TEST_F(GFileSystemTest, KindTestsFollowShortcutsOneStep) {
       {"missing/below", false, false, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(IsFile(Path(c.name)), c.file) << c.name;
+      EXPECT_EQ(IsFile(Path(c.name)), c.file) << c.name;
     EXPECT_EQ(IsFolder(Path(c.name)), c.folder) << c.name;
     EXPECT_EQ(IsAlias(Path(c.name)), c.alias) << c.name;
     EXPECT_EQ(IsFileNoThrow(Path(c.name)), c.file) << c.name;
@@ -337,6 +339,7 @@ TEST_F(GFileSystemTest, DeleteFolderTreeKeepsWhatIsNotSelected) {
   EXPECT_FALSE(DeleteFolderTree(Path("missing"), static_cast<uint32_t>(kEntryAll), 10));
 }
 
+#if ZZ_POSIX_MAPPING
 TEST_F(GFileSystemTest, DeleteFolderTreeNeverLeavesTheTreeThroughOddNames) {
   // Names that Windows cannot have but POSIX can would name another file in the internal notation.
   WriteFile("tree/...");
@@ -347,7 +350,9 @@ TEST_F(GFileSystemTest, DeleteFolderTreeNeverLeavesTheTreeThroughOddNames) {
   EXPECT_TRUE(Exists("sibling"));
   EXPECT_TRUE(Exists("tree/..."));
 }
+#endif
 
+#if ZZ_POSIX_MAPPING
 TEST_F(GFileSystemTest, DeleteFolderTreeRemovesLinksButNeverWhatTheyPointTo) {
   WriteFile("outside/keep", "outside");
   WriteFile("outside/sub/deep", "deep");
@@ -373,7 +378,9 @@ TEST_F(GFileSystemTest, DeleteFolderTreeRemovesLinksButNeverWhatTheyPointTo) {
   EXPECT_EQ(ReadFile("outside/locked"), "locked");
   EXPECT_EQ(fs::status(Posix("outside/locked")).permissions(), fs::perms::owner_read);
 }
+#endif
 
+#if ZZ_POSIX_MAPPING
 TEST_F(GFileSystemTest, WalksThroughLinksBackUpTheTreeEnd) {
   WriteFile("loop/sub/file");
   for (const char* link : {"up1", "up2", "up3"}) {
@@ -395,7 +402,9 @@ TEST_F(GFileSystemTest, WalksThroughLinksBackUpTheTreeEnd) {
   }
   EXPECT_FALSE(Exists("loop"));
 }
+#endif
 
+#if ZZ_POSIX_MAPPING
 TEST_F(GFileSystemTest, IteratorReportsTheSelectedKindsOfOneFolder) {
   WriteFile("folder/file.txt");
   WriteFile("folder/.hidden");
@@ -431,6 +440,7 @@ TEST_F(GFileSystemTest, IteratorReportsTheSelectedKindsOfOneFolder) {
   EXPECT_TRUE(GFileSystemIterator(Path("missing"), kEntryAll, 0) == GFileSystemIterator::End());
   EXPECT_TRUE(GFileSystemIterator(GPathName("relative"), kEntryAll, 0) == GFileSystemIterator::End());
 }
+#endif
 
 #if ZZ_POSIX_MAPPING
 TEST_F(GFileSystemTest, FileTimesComeFromTheDirectoryEntry) {

@@ -8,6 +8,7 @@
 
 #include "platform/WinAPI.h"
 #include "tests/platform/ScopedLocaleEnvironment.h"
+#include "tests/support/PosixMapping.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ Converted<std::u16string> Decode(UINT codePage, const std::string& bytes,
   const int size = MultiByteToWideChar(codePage, flags, bytes.data(), count, nullptr, 0);
   if (size == 0) return {false, {}, GetLastError(), false};
   std::u16string text(static_cast<size_t>(size), u'\0');
-  EXPECT_EQ(MultiByteToWideChar(codePage, flags, bytes.data(), count, text.data(), size), size);
+  EXPECT_EQ(MultiByteToWideChar(codePage, flags, bytes.data(), count, WinText(text.data()), size), size);
   return {true, text, ERROR_SUCCESS, false};
 }
 
@@ -39,10 +40,10 @@ Converted<std::string> Encode(UINT codePage, const std::u16string& text, const c
   BOOL* usedDefaultFlag = codePage == CP_UTF8 ? nullptr : &usedDefault;
   SetLastError(ERROR_SUCCESS);
   const int size =
-      WideCharToMultiByte(codePage, flags, text.data(), count, nullptr, 0, defaultChar, usedDefaultFlag);
+      WideCharToMultiByte(codePage, flags, WinText(text.data()), count, nullptr, 0, defaultChar, usedDefaultFlag);
   if (size == 0) return {false, {}, GetLastError(), false};
   std::string bytes(static_cast<size_t>(size), '\0');
-  EXPECT_EQ(WideCharToMultiByte(codePage, flags, text.data(), count, bytes.data(), size, defaultChar,
+  EXPECT_EQ(WideCharToMultiByte(codePage, flags, WinText(text.data()), count, bytes.data(), size, defaultChar,
                                 usedDefaultFlag),
             size);
   return {true, bytes, ERROR_SUCCESS, usedDefault == TRUE};
@@ -203,31 +204,31 @@ TEST(CodePageTest, UnmappableCharactersGiveTheDefaultCharacter) {
 TEST(CodePageTest, CountOfMinusOneIncludesTheTerminator) {
   EXPECT_EQ(MultiByteToWideChar(1252, 0, "abc", -1, nullptr, 0), 4);
   char16_t wide[4] = {u'x', u'x', u'x', u'x'};
-  EXPECT_EQ(MultiByteToWideChar(1252, 0, "abc", -1, wide, 4), 4);
+  EXPECT_EQ(MultiByteToWideChar(1252, 0, "abc", -1, WinText(wide), 4), 4);
   EXPECT_EQ(std::u16string(wide, 4), std::u16string(u"abc\0", 4));
-  EXPECT_EQ(MultiByteToWideChar(1252, 0, "abc", 3, wide, 4), 3);
-  EXPECT_EQ(WideCharToMultiByte(932, 0, u"\u65E5", -1, nullptr, 0, nullptr, nullptr), 3);
+  EXPECT_EQ(MultiByteToWideChar(1252, 0, "abc", 3, WinText(wide), 4), 3);
+  EXPECT_EQ(WideCharToMultiByte(932, 0, WinText(u"\u65E5"), -1, nullptr, 0, nullptr, nullptr), 3);
   char bytes[3];
-  EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"\u00E9", -1, bytes, 3, nullptr, nullptr), 3);
+  EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, WinText(u"\u00E9"), -1, bytes, 3, nullptr, nullptr), 3);
   EXPECT_EQ(std::string(bytes, 3), std::string("\xC3\xA9\0", 3));
 }
 
 TEST(CodePageTest, TooSmallBufferFailsWithInsufficientBuffer) {
   char16_t wide[3];
   SetLastError(ERROR_SUCCESS);
-  EXPECT_EQ(MultiByteToWideChar(1252, 0, "abc", -1, wide, 3), 0);
+  EXPECT_EQ(MultiByteToWideChar(1252, 0, "abc", -1, WinText(wide), 3), 0);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
   char bytes[1];
   SetLastError(ERROR_SUCCESS);
-  EXPECT_EQ(WideCharToMultiByte(932, 0, u"\u65E5", 1, bytes, 1, nullptr, nullptr), 0);
+  EXPECT_EQ(WideCharToMultiByte(932, 0, WinText(u"\u65E5"), 1, bytes, 1, nullptr, nullptr), 0);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
 }
 
 TEST(CodePageTest, UsedDefaultFlagIsReportedBySizeQueriesToo) {
   BOOL usedDefault = FALSE;
-  EXPECT_EQ(WideCharToMultiByte(1252, 0, u"\u4E2D", 1, nullptr, 0, nullptr, &usedDefault), 1);
+  EXPECT_EQ(WideCharToMultiByte(1252, 0, WinText(u"\u4E2D"), 1, nullptr, 0, nullptr, &usedDefault), 1);
   EXPECT_TRUE(usedDefault);
-  EXPECT_EQ(WideCharToMultiByte(1252, 0, u"abc", 3, nullptr, 0, nullptr, &usedDefault), 3);
+  EXPECT_EQ(WideCharToMultiByte(1252, 0, WinText(u"abc"), 3, nullptr, 0, nullptr, &usedDefault), 3);
   EXPECT_FALSE(usedDefault);
 }
 
@@ -242,13 +243,13 @@ TEST(CodePageTest, BadArgumentsAndFlagsFailAsOnWindows) {
   const auto decode = [&](UINT codePage, DWORD flags, const char* input, int count, char16_t* output,
                           int outputCount) {
     SetLastError(ERROR_SUCCESS);
-    return CallResult{MultiByteToWideChar(codePage, flags, input, count, output, outputCount),
+    return CallResult{MultiByteToWideChar(codePage, flags, input, count, WinText(output), outputCount),
                       GetLastError()};
   };
   const auto encode = [&](UINT codePage, DWORD flags, const char16_t* input, int count,
                           const char* defaultChar, BOOL* usedDefault) {
     SetLastError(ERROR_SUCCESS);
-    return CallResult{WideCharToMultiByte(codePage, flags, input, count, bytes, 8, defaultChar, usedDefault),
+    return CallResult{WideCharToMultiByte(codePage, flags, WinText(input), count, bytes, 8, defaultChar, usedDefault),
                       GetLastError()};
   };
   BOOL usedDefault = FALSE;
@@ -279,7 +280,7 @@ TEST(CodePageTest, BadArgumentsAndFlagsFailAsOnWindows) {
     EXPECT_EQ(call.error, static_cast<DWORD>(ERROR_INVALID_FLAGS)) << what;
   }
   const char same[] = "ab";
-  EXPECT_EQ(MultiByteToWideChar(1252, 0, same, 2, reinterpret_cast<char16_t*>(const_cast<char*>(same)), 1),
+  EXPECT_EQ(MultiByteToWideChar(1252, 0, same, 2, reinterpret_cast<LPWSTR>(const_cast<char*>(same)), 1),
             0);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
@@ -298,6 +299,7 @@ TEST(CodePageTest, CompositeFlagsDecomposeAndCompose) {
   EXPECT_EQ(Encode(1252, u"e\u0301").text, "e?");
 }
 
+#if ZZ_POSIX_MAPPING
 TEST(CodePageTest, SystemCodePagesFollowTheLocaleEnvironment) {
   {
     const ScopedLocaleEnvironment environment(LocaleSettings{{"LANG", "ja_JP.UTF-8"}});
@@ -323,6 +325,7 @@ TEST(CodePageTest, SystemCodePagesFollowTheLocaleEnvironment) {
     EXPECT_EQ(GetOEMCP(), 437u);
   }
 }
+#endif
 
 TEST(CodePageTest, ThreadsMayShareATableFromItsFirstUse) {
   const std::string bytes = "\xC7\xD1\xB1\xB9\xBE\xEE";
@@ -333,7 +336,7 @@ TEST(CodePageTest, ThreadsMayShareATableFromItsFirstUse) {
   for (int thread = 0; thread < kThreads; ++thread) {
     threads.emplace_back([&results, &bytes, thread] {
       char16_t wide[8];
-      const int count = MultiByteToWideChar(949, 0, bytes.data(), static_cast<int>(bytes.size()), wide, 8);
+      const int count = MultiByteToWideChar(949, 0, bytes.data(), static_cast<int>(bytes.size()), WinText(wide), 8);
       results[thread].assign(wide, static_cast<size_t>(std::max(count, 0)));
     });
   }

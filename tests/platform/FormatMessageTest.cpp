@@ -93,7 +93,7 @@ TEST(FormatMessageTest, WideTextsEqualTheNarrowOnes) {
   char narrow[256];
   for (DWORD messageId = 0; messageId < 20000; ++messageId) {
     const DWORD narrowLength = FormatMessageA(kFromSystem, nullptr, messageId, 0, narrow, 256, nullptr);
-    const DWORD wideLength = FormatMessageW(kFromSystem, nullptr, messageId, 0, wide, 256, nullptr);
+    const DWORD wideLength = FormatMessageW(kFromSystem, nullptr, messageId, 0, WinText(wide), 256, nullptr);
     ASSERT_EQ(narrowLength, wideLength) << messageId;
     if (narrowLength == 0) continue;
     EXPECT_EQ(std::u16string(wide), std::u16string(narrow, narrow + narrowLength)) << messageId;

@@ -115,7 +115,11 @@ TEST(SystemTimeTest, IsTheCurrentUTCTime) {
     utc.tm_hour = time.wHour;
     utc.tm_min = time.wMinute;
     utc.tm_sec = time.wSecond;
+#ifdef _WIN32
+    const time_t seconds = _mkgmtime(&utc);
+#else
     const time_t seconds = timegm(&utc);
+#endif
     EXPECT_GE(seconds, before);
     EXPECT_LE(seconds, after);
   }

@@ -13,6 +13,7 @@
 #include "tests/support/PosixMapping.h"
 #include "tests/support/ScopedUmask.h"
 #include "tests/support/TempFolderFixture.h"
+#include "tests/support/WineDifferences.h"
 
 namespace {
 
@@ -84,6 +85,7 @@ TEST_F(GPrefFileModuleTest, ConstructionIgnoresErrorsThatReloadReports) {
 }
 
 TEST_F(GPrefFileModuleTest, AFailedSaveKeepsTheOldFileAndTheModification) {
+  ZZ_SKIP_UNDER_WINE("a move replaces a read-only file where the user is root");
   GPrefFileModule module(Path(fFile), GetUnicodeEncoding());
   module.SetValue("S", "k", GString("old"));
   module.Save();
@@ -127,6 +129,7 @@ TEST_F(GPrefFileModuleTest, AReplacedFileKeepsItsModeAndGroup) {
 #endif
 
 TEST_F(GPrefFileModuleTest, ASaveThatAnotherHandleKeepsFromReplacingTheFileSaysSo) {
+  ZZ_SKIP_UNDER_WINE("a move over a file open without delete sharing fails with 5, not 32");
   GPrefFileModule module(Path(fFile), GetUnicodeEncoding());
   module.SetValue("S", "k", GString("old"));
   module.Save();

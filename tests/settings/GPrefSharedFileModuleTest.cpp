@@ -22,6 +22,7 @@
 #include "tests/support/PosixMapping.h"
 #include "tests/support/ScopedUmask.h"
 #include "tests/support/TempFolderFixture.h"
+#include "tests/support/WineDifferences.h"
 
 namespace {
 
@@ -130,6 +131,7 @@ TEST_F(GPrefSharedFileModuleTest, AnOddByteAfterUnicodeTextLosesNothing) {
 // granted: a lock file that cannot be locked fails both with kErrorCouldNotLock (loading too, instead of an
 // empty module).
 TEST_F(GPrefSharedFileModuleTest, ALockFileThatCannotBeLockedFailsLoadAndSaveInsteadOfWaiting) {
+  ZZ_SKIP_UNDER_WINE("a read-only file opens for writing where the user is root");
   WriteFile(fFile, kOneSection);
   const std::string couldNotLock = ErrorAnswer(kErrorCouldNotLock);
   const struct {
@@ -138,9 +140,11 @@ TEST_F(GPrefSharedFileModuleTest, ALockFileThatCannotBeLockedFailsLoadAndSaveIns
     std::string load;
   } cases[] = {
       {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); }, couldNotLock},
+#if ZZ_POSIX_MAPPING
       {"a dangling link",
        [this](const std::string& path) { std::filesystem::create_symlink(Posix("missing/lock"), path); },
        couldNotLock},
+#endif
       // Read-only is fine for reading, not for writing.
       {"read-only",
        [](const std::string& path) {
@@ -211,6 +215,7 @@ TEST_F(GPrefSharedFileModuleTest, AFileOfAGroupTheSaverMayNotGiveIsSavedClosedTo
 }
 #endif
 
+#if ZZ_POSIX_MAPPING
 TEST_F(GPrefSharedFileModuleTest, TheFilesAndFoldersItCreatesAreTheUsersOwn) {
   const ScopedUmask usualMask;
   GPrefSharedFileModule module(Path(fFile), GetUnicodeEncoding());
@@ -220,6 +225,7 @@ TEST_F(GPrefSharedFileModuleTest, TheFilesAndFoldersItCreatesAreTheUsersOwn) {
   EXPECT_EQ(Permissions(fFile), 0600u);
   EXPECT_EQ(Permissions(fLockFile), 0600u);
 }
+#endif
 
 TEST_F(GPrefSharedFileModuleTest, SavingWaitsForTheLockOfAnotherProcess) {
   GPrefSharedFileModule module(Path(fFile), GetUnicodeEncoding());
