@@ -186,18 +186,45 @@ TEST(CodePageTest, UnmappableCharactersGiveTheDefaultCharacter) {
       {1252, u"a\u4E2D", "@", "a@"},
       {1252, u"\U0001F600", nullptr, "??"},  // each half of a surrogate pair
       {1252, u"\xD800x", nullptr, "?x"},
-      {1252, u"\u03BC", nullptr, "?"},  // no best fit: mu is not the micro sign 0xB5
       {437, u"\u20AC", "*", "*"},
-      {932, u"\u00E9", nullptr, "?"},
-      {932, u"\u00E9", "\x81\x45", "\x81\x45"},  // a double-byte default character
+      {932, u"\u0E01", nullptr, "?"},
+      {932, u"\u0E01", "\x81\x45", "\x81\x45"},  // a double-byte default character
       {936, u"\u0E01", nullptr, "?"},
   };
-  for (const UnmappableCase& unmappable : cases) {
-    const Converted<std::string> encoded =
-        Encode(unmappable.codePage, unmappable.text, unmappable.defaultChar);
-    EXPECT_TRUE(encoded.ok) << unmappable.codePage;
-    EXPECT_EQ(encoded.text, unmappable.bytes) << unmappable.codePage;
-    EXPECT_TRUE(encoded.usedDefault) << unmappable.codePage;
+  // These have no best fit either.
+  for (const DWORD flags : {DWORD{0}, static_cast<DWORD>(WC_NO_BEST_FIT_CHARS)}) {
+    for (const UnmappableCase& unmappable : cases) {
+      const Converted<std::string> encoded =
+          Encode(unmappable.codePage, unmappable.text, unmappable.defaultChar, flags);
+      EXPECT_TRUE(encoded.ok) << unmappable.codePage;
+      EXPECT_EQ(encoded.text, unmappable.bytes) << unmappable.codePage << " flags " << flags;
+      EXPECT_TRUE(encoded.usedDefault) << unmappable.codePage;
+    }
+  }
+}
+
+// Windows fits a character that a code page lacks to a similar one that it has; WC_NO_BEST_FIT_CHARS gives
+// the default character instead.
+TEST(CodePageTest, MissingCharactersFitASimilarOneUnlessTheCallerForbidsIt) {
+  const struct {
+    UINT codePage;
+    const char16_t* text;
+    const char* bestFit;
+  } cases[] = {
+      {1252, u"\u03BC", "\xB5"},  // the Greek mu as the micro sign
+      {1252, u"\u0100\u01CD", "AA"},  // base letters of decomposed characters
+      {1252, u"\uFF21\uFF41", "Aa"},  // fullwidth forms
+      {932, u"\u00E9", "e"},
+  };
+  for (const auto& c : cases) {
+    const Converted<std::string> fitted = Encode(c.codePage, c.text);
+    EXPECT_TRUE(fitted.ok) << c.codePage;
+    EXPECT_EQ(fitted.text, c.bestFit) << c.codePage;
+    EXPECT_FALSE(fitted.usedDefault) << c.codePage;
+    const Converted<std::string> exact = Encode(c.codePage, c.text, nullptr, WC_NO_BEST_FIT_CHARS);
+    EXPECT_TRUE(exact.ok) << c.codePage;
+    EXPECT_EQ(exact.text, std::string(std::char_traits<char16_t>::length(c.text), '?')) << c.codePage;
+    EXPECT_TRUE(exact.usedDefault) << c.codePage;
   }
 }
 
