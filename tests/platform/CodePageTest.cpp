@@ -9,6 +9,7 @@
 #include "platform/WinAPI.h"
 #include "tests/platform/ScopedLocaleEnvironment.h"
 #include "tests/support/PosixMapping.h"
+#include "tests/support/WineDifferences.h"
 
 namespace {
 
@@ -138,39 +139,51 @@ struct InvalidCase {
   const char16_t* lenient;  // what the conversion gives without MB_ERR_INVALID_CHARS
 };
 
+void ExpectFailsStrictlyAndIsReplacedLeniently(const InvalidCase& invalid) {
+  const Converted<std::u16string> strict = Decode(invalid.codePage, invalid.bytes);
+  EXPECT_FALSE(strict.ok) << invalid.codePage << " " << invalid.bytes;
+  EXPECT_EQ(strict.error, static_cast<DWORD>(ERROR_NO_UNICODE_TRANSLATION)) << invalid.codePage;
+  const Converted<std::u16string> lenient = Decode(invalid.codePage, invalid.bytes, 0);
+  EXPECT_TRUE(lenient.ok) << invalid.codePage;
+  EXPECT_EQ(lenient.text, invalid.lenient) << invalid.codePage << " " << invalid.bytes;
+}
+
 TEST(CodePageTest, InvalidInputFailsStrictlyAndIsReplacedLeniently) {
   const InvalidCase cases[] = {
-      {932, "a\x81", u"a\u30FB"},     // a lead byte cut off by the end
-      {932, "\x81 b", u"\u30FB b"},   // an ASCII byte after a lead byte stays itself
-      {932, "\x85\x40", u"\u30FB@"},  // an empty row of the table
+      {932, "a\x81", u"a\u30FB"},  // a lead byte cut off by the end
       {932,
        "\x81\xFD"
        "c",
        u"\u30FB"
        "c"},                               // a non-ASCII byte that cannot be a trail byte goes with the lead
       {932, "\xA0\xFD", u"\uF8F0\uF8F1"},  // undefined single bytes: Windows' private-use characters
-      {936, "\x81 ", u"? "},
       {936, "\xFF", u"\uF8F5"},
-      {949, "\xC9\x20", u"? "},
-      {950, "\xA1\x30", u"?0"},
       {1253, "\xAA\xD2\xFF", u"\uF8F9\uF8FA\uF8FB"},
       {1255, "\xD9\xFF", u"\uF88D\uF896"},
       {1257, "\xA1\xA5", u"\uF8FC\uF8FD"},
       {874, "\xDB", u"\uF8C1"},
-      {857, "\xD5", u"?"},
       {CP_UTF8, "\xC3\x28", u"\uFFFD("},
-      {CP_UTF8, "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // an encoded surrogate
-      {CP_UTF8, "\xC0\xAF", u"\uFFFD\uFFFD"},            // an overlong form
+      {CP_UTF8, "\xC0\xAF", u"\uFFFD\uFFFD"},  // an overlong form
       {CP_UTF8, "ab\xE2\x82", u"ab\uFFFD"},
   };
-  for (const InvalidCase& invalid : cases) {
-    const Converted<std::u16string> strict = Decode(invalid.codePage, invalid.bytes);
-    EXPECT_FALSE(strict.ok) << invalid.codePage << " " << invalid.bytes;
-    EXPECT_EQ(strict.error, static_cast<DWORD>(ERROR_NO_UNICODE_TRANSLATION)) << invalid.codePage;
-    const Converted<std::u16string> lenient = Decode(invalid.codePage, invalid.bytes, 0);
-    EXPECT_TRUE(lenient.ok) << invalid.codePage;
-    EXPECT_EQ(lenient.text, invalid.lenient) << invalid.codePage << " " << invalid.bytes;
-  }
+  for (const InvalidCase& invalid : cases) ExpectFailsStrictlyAndIsReplacedLeniently(invalid);
+}
+
+// Where Microsoft's documentation says nothing and Wine answers otherwise (platform/README.md): Wine's
+// undefined pair always takes its second byte, ASCII or not; it gives 857's undefined byte a private-use
+// character; it replaces an encoded surrogate with two characters, not one for each byte as Unicode advises.
+TEST(CodePageTest, InvalidPairsKeepTheirAsciiByteAndEncodedSurrogatesGiveOneReplacementPerByte) {
+  ZZ_SKIP_UNDER_WINE("its answers to invalid double-byte pairs, to 857's 0xD5 and to encoded surrogates");
+  const InvalidCase cases[] = {
+      {932, "\x81 b", u"\u30FB b"},   // an ASCII byte after a lead byte stays itself
+      {932, "\x85\x40", u"\u30FB@"},  // an empty row of the table
+      {936, "\x81 ", u"? "},
+      {949, "\xC9\x20", u"? "},
+      {950, "\xA1\x30", u"?0"},
+      {857, "\xD5", u"?"},
+      {CP_UTF8, "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // an encoded surrogate
+  };
+  for (const InvalidCase& invalid : cases) ExpectFailsStrictlyAndIsReplacedLeniently(invalid);
 }
 
 struct UnmappableCase {
@@ -265,6 +278,7 @@ struct CallResult {
 };
 
 TEST(CodePageTest, BadArgumentsAndFlagsFailAsOnWindows) {
+  ZZ_SKIP_UNDER_WINE("it takes a default character and flags for UTF-8 that Microsoft documents as errors");
   char16_t wide[8];
   char bytes[8];
   const auto decode = [&](UINT codePage, DWORD flags, const char* input, int count, char16_t* output,
@@ -323,7 +337,8 @@ TEST(CodePageTest, CompositeFlagsDecomposeAndCompose) {
   EXPECT_EQ(Decode(1252, "\xE9", MB_COMPOSITE).text, u"e\u0301");
   EXPECT_EQ(Decode(1252, "\xE9", MB_PRECOMPOSED).text, u"\u00E9");
   EXPECT_EQ(Encode(1252, u"e\u0301", nullptr, WC_COMPOSITECHECK).text, "\xE9");
-  EXPECT_EQ(Encode(1252, u"e\u0301").text, "e?");
+  EXPECT_EQ(Encode(1252, u"e\u0301", nullptr, WC_NO_BEST_FIT_CHARS).text, "e?");
+  EXPECT_EQ(Encode(1252, u"e\u0301").text, "e\xB4");  // the combining accent fits the spacing one
 }
 
 #if ZZ_POSIX_MAPPING

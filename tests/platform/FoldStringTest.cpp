@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/WinAPI.h"
+#include "tests/support/WineDifferences.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ struct FoldCase {
 };
 
 TEST(FoldStringTest, FoldsAsTheFlagsSay) {
+  ZZ_SKIP_UNDER_WINE("MAP_FOLDCZONE folds characters outside the compatibility zone (superscript two)");
   const FoldCase cases[] = {
       {MAP_PRECOMPOSED, u"e\u0301", u"\u00E9"},
       {MAP_PRECOMPOSED, u"\u1100\u1161", u"\uAC00"},
@@ -48,6 +50,7 @@ TEST(FoldStringTest, CountOfMinusOneIncludesTheTerminator) {
 }
 
 TEST(FoldStringTest, TooSmallBufferFailsWithInsufficientBuffer) {
+  ZZ_SKIP_UNDER_WINE("a folded text longer than the buffer does not fail");
   char16_t folded[1];
   SetLastError(ERROR_SUCCESS);
   EXPECT_EQ(FoldStringW(MAP_FOLDCZONE, WinText(u"\uFB01"), 1, WinText(folded), 1), 0);
@@ -55,7 +58,9 @@ TEST(FoldStringTest, TooSmallBufferFailsWithInsufficientBuffer) {
 }
 
 TEST(FoldStringTest, RejectsBadFlagsAndArguments) {
+  ZZ_SKIP_UNDER_WINE("it takes flags and arguments that the layer refuses (see platform/README.md)");
   char16_t folded[8];
+  // MAP_EXPAND_LIGATURES, which Windows has, is beyond the layer.
   constexpr DWORD kExpandLigatures = 0x2000;
   for (DWORD flags : {DWORD{0}, static_cast<DWORD>(MAP_PRECOMPOSED | MAP_COMPOSITE), kExpandLigatures}) {
     SetLastError(ERROR_SUCCESS);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/WinAPI.h"
+#include "tests/support/WineDifferences.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ struct MessageCase {
 };
 
 TEST(FormatMessageTest, AnswersWindowsEnglishTextsWithTheirLineBreak) {
+  ZZ_SKIP_UNDER_WINE("Wine's system message texts are its own");
   const MessageCase cases[] = {
       {ERROR_SUCCESS, "The operation completed successfully.\r\n"},
       {ERROR_FILE_NOT_FOUND, "The system cannot find the file specified.\r\n"},
@@ -53,6 +55,7 @@ TEST(FormatMessageTest, AnswersWindowsEnglishTextsWithTheirLineBreak) {
 }
 
 TEST(FormatMessageTest, FindsEnglishUnderNeutralAndEnglishLanguagesOnly) {
+  ZZ_SKIP_UNDER_WINE("Wine's system message texts are its own");
   const DWORD englishOrNeutral[] = {0, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
                                     MAKELANGID(LANG_NEUTRAL, SUBLANG_SYS_DEFAULT),
                                     MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), 0x0809};
@@ -77,6 +80,7 @@ TEST(FormatMessageTest, UnknownNumberFailsWithMessageNotFound) {
 }
 
 TEST(FormatMessageTest, CallerBufferMustHoldTheTerminatorToo) {
+  ZZ_SKIP_UNDER_WINE("Wine's system message texts are its own");
   const std::string expected = "Access is denied.\r\n";
   char buffer[64];
   const auto exactSize = static_cast<DWORD>(expected.size());
@@ -110,6 +114,7 @@ TEST(FormatMessageTest, WideAllocatedBufferHoldsTheText) {
 }
 
 TEST(FormatMessageTest, InsertsAreLeftAsTheyStandOnlyWhenIgnored) {
+  ZZ_SKIP_UNDER_WINE("Wine's system message texts are its own");
   EXPECT_EQ(FormatAllocated(ERROR_MR_MID_NOT_FOUND, 0).text,
             "The system cannot find message text for message number 0x%1 in the message file for %2.\r\n");
   const Formatted expanded = FormatAllocated(ERROR_MR_MID_NOT_FOUND, 0, FORMAT_MESSAGE_FROM_SYSTEM);
@@ -121,6 +126,7 @@ TEST(FormatMessageTest, InsertsAreLeftAsTheyStandOnlyWhenIgnored) {
 }
 
 TEST(FormatMessageTest, OnlyTheSystemTableIsASource) {
+  ZZ_SKIP_UNDER_WINE("it formats from sources other than the system table");
   const DWORD unsupported[] = {FORMAT_MESSAGE_IGNORE_INSERTS, FORMAT_MESSAGE_FROM_STRING | kFromSystem,
                                FORMAT_MESSAGE_FROM_HMODULE | kFromSystem, kFromSystem | 80};
   for (DWORD flags : unsupported) {

@@ -186,8 +186,9 @@ std::u16string NormalFormOf(const UNormalizer2* normalizer, char16_t unit) {
 
 // Windows fits a character that the code page lacks to a similar one that it has, unless the caller asks for
 // WC_NO_BEST_FIT_CHARS. The fits come, in this order, from the converter's fallbacks, from a character of the
-// code page whose compatibility form the unit is (the micro sign for the Greek mu), and from the base letter
-// of a decomposed character (A for A with macron).
+// code page whose compatibility form the unit is (the micro sign for the Greek mu) or is a space and the unit
+// (the spacing acute accent for the combining one), and from the base letter of a decomposed character (A for
+// A with macron).
 void CodePageTable::AddBestFits(const char* converterName) {
   fBestFit = fEncode;
   IcuConverter converter(converterName);
@@ -206,6 +207,7 @@ void CodePageTable::AddBestFits(const char* converterName) {
     if (fEncode[character] != code) continue;  // only a character's own code stands for it
     const std::u16string form = NormalFormOf(compatibility, character);
     if (form.size() == 1 && form[0] != character) fit(form[0], static_cast<uint16_t>(code));
+    if (form.size() == 2 && form[0] == u' ') fit(form[1], static_cast<uint16_t>(code));
   }
   for (uint32_t unit = 0; unit < 0x10000; ++unit) {
     if (fBestFit[unit] != kNoCode || U16_IS_SURROGATE(unit)) continue;
