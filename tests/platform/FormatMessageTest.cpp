@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/WinAPI.h"
+#include "tests/support/PosixMapping.h"
 #include "tests/support/WineDifferences.h"
 
 namespace {
@@ -125,8 +126,9 @@ TEST(FormatMessageTest, InsertsAreLeftAsTheyStandOnlyWhenIgnored) {
             "Access is denied.\r\n");
 }
 
+// Windows has the other sources; the layer only the system table.
+#if ZZ_POSIX_MAPPING
 TEST(FormatMessageTest, OnlyTheSystemTableIsASource) {
-  ZZ_SKIP_UNDER_WINE("it formats from sources other than the system table");
   const DWORD unsupported[] = {FORMAT_MESSAGE_IGNORE_INSERTS, FORMAT_MESSAGE_FROM_STRING | kFromSystem,
                                FORMAT_MESSAGE_FROM_HMODULE | kFromSystem, kFromSystem | 80};
   for (DWORD flags : unsupported) {
@@ -138,5 +140,6 @@ TEST(FormatMessageTest, OnlyTheSystemTableIsASource) {
   EXPECT_EQ(FormatMessageA(kFromSystem, nullptr, ERROR_ACCESS_DENIED, 0, nullptr, 64, nullptr), 0u);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
+#endif
 
 }  // namespace
