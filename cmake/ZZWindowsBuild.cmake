@@ -1,7 +1,7 @@
-# The Windows build of the libraries below the UI toolkit and of their test suites, made with
-# cmake/toolchains/mingw-w64-x86_64.cmake and run here under Wine. The platform layer is nothing but the
-# system headers on it (platform/CMakeLists.txt); there are no ICU, pthread or POSIX sources, no sanitizers
-# and no Qt.
+# The packages and settings of the Windows build of the libraries below the UI toolkit and of their test
+# suites, made with cmake/toolchains/mingw-w64-x86_64.cmake and run here under Wine. The platform layer is
+# nothing but the system headers on it (platform/CMakeLists.txt); there are no ICU, pthread or POSIX
+# sources, no sanitizers and no Qt.
 
 # The runtime libraries of the compiler go into every program, so that Wine needs nothing beside it.
 add_link_options(-static)
@@ -30,12 +30,3 @@ set(ZZ_HOST_DRIVE Z:)
 # The test programs run under Wine, in a prefix of this build folder that tools/wine-run initialises on its
 # first use; test discovery runs them the same way.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tools/wine-run ${CMAKE_BINARY_DIR}/wine-prefix)
-
-enable_testing()
-include(cmake/ZZTargets.cmake)
-
-add_subdirectory(platform)
-add_subdirectory(core)
-add_subdirectory(settings)
-add_subdirectory(zozuriror)
-add_subdirectory(tests)

@@ -1,4 +1,4 @@
-// ChildProcess on Windows (see ChildProcess.h): the helper is started with CreateProcessW, its standard
+// The Windows side of ChildProcess (ChildProcess.h): the helper is started with CreateProcessW, its standard
 // input and output are pipes of the test, and killing it is TerminateProcess.
 #pragma once
 
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-class ChildProcess {
+class ChildProcessConnection {
  public:
-  ChildProcess(const std::string& program, std::vector<std::string> arguments) {
+  ChildProcessConnection(const std::string& program, std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), program);
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE childInput = nullptr;
@@ -41,59 +41,18 @@ class ChildProcess {
     CloseHandle(childInput);
     CloseHandle(childOutput);
   }
-  ~ChildProcess() {
+  ~ChildProcessConnection() {
     CloseInput();
     Kill();
     if (fOutput != nullptr) CloseHandle(fOutput);
   }
-  ChildProcess(const ChildProcess&) = delete;
-  ChildProcess& operator=(const ChildProcess&) = delete;
+  ChildProcessConnection(const ChildProcessConnection&) = delete;
+  ChildProcessConnection& operator=(const ChildProcessConnection&) = delete;
 
   bool IsRunning() const { return fProcess != nullptr; }
   // The process id, until the process has been waited for.
   DWORD Id() const { return fProcess != nullptr ? fId : 0; }
 
-  // The next line of the helper's output (without its "\r\n" or "\n"); empty once the helper has ended.
-  std::string ReadLine() {
-    std::string line;
-    char c;
-    while (ReadByte(c) && c != '\n') line += c;
-    return WithoutReturn(line);
-  }
-  static constexpr const char* kTimedOut = "(no answer in time)";
-  static constexpr std::chrono::seconds kWatchdogLimit{30};
-  // The same, waiting at most limit for the whole line; a helper that does not answer in time is killed.
-  std::string ReadLine(std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    std::string line;
-    for (;;) {
-      DWORD available = 0;
-      if (!PeekNamedPipe(fOutput, nullptr, 0, nullptr, &available, nullptr)) return WithoutReturn(line);
-      if (available == 0) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-          Kill();
-          return kTimedOut;
-        }
-        Sleep(1);
-        continue;
-      }
-      char c;
-      if (!ReadByte(c) || c == '\n') return WithoutReturn(line);
-      line += c;
-    }
-  }
-  std::string Ask(const std::string& command) {
-    WriteLine(command);
-    return ReadLine(kWatchdogLimit);
-  }
-  void WriteLine(const std::string& line) {
-    const std::string text = line + "\n";
-    DWORD written = 0;
-    if (fInput == nullptr || !WriteFile(fInput, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) ||
-        written != text.size()) {
-      CloseInput();
-    }
-  }
   // Ends the helper's input, which is its signal to finish.
   void CloseInput() {
     if (fInput != nullptr) CloseHandle(fInput);
@@ -116,17 +75,32 @@ class ChildProcess {
     return fStatus;
   }
 
- private:
-  static constexpr UINT kKilledStatus = 0xDEAD;
-
+ protected:
+  // The next byte of the helper's output; false once the output has ended.
   bool ReadByte(char& c) {
     DWORD read = 0;
     return fOutput != nullptr && ReadFile(fOutput, &c, 1, &read, nullptr) && read == 1;
   }
-  static std::string WithoutReturn(std::string line) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return line;
+  // Whether a byte (or the end) of the output arrives within the time left. An anonymous pipe cannot be
+  // waited for, so it is looked at every millisecond.
+  bool AwaitOutput(std::chrono::milliseconds left) {
+    const auto deadline = std::chrono::steady_clock::now() + left;
+    for (;;) {
+      DWORD available = 0;
+      if (!PeekNamedPipe(fOutput, nullptr, 0, nullptr, &available, nullptr) || available > 0) return true;
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      Sleep(1);
+    }
   }
+  bool WriteAll(const std::string& text) {
+    DWORD written = 0;
+    return fInput != nullptr && WriteFile(fInput, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+           written == text.size();
+  }
+
+ private:
+  static constexpr UINT kKilledStatus = 0xDEAD;
+
   // The arguments quoted as the C runtime's parser reads them back: backslashes are literal except before
   // a quote, where they and the quote are escaped.
   static std::wstring CommandLine(const std::vector<std::string>& arguments) {
