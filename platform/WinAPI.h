@@ -25,6 +25,7 @@
 #include <io.h>
 #include <sys/stat.h>
 #include <objbase.h>
+#include <shellapi.h>
 #include <shlobj.h>
 #include <tlhelp32.h>
 #include <psapi.h>

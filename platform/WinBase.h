@@ -2,6 +2,11 @@
 // sections, thread identifiers, sleeping and the performance counter.
 #pragma once
 
+// On Windows the system's own declarations stand here.
+#ifdef _WIN32
+#include "platform/WinAPI.h"
+#else
+
 #include <pthread.h>
 
 #include "platform/WinTypes.h"
@@ -51,3 +56,5 @@ HLOCAL LocalAlloc(UINT flags, SIZE_T bytes);
 HLOCAL LocalFree(HLOCAL memory);
 #define LMEM_FIXED 0x0000
 #define LMEM_ZEROINIT 0x0040
+
+#endif  // _WIN32

@@ -2,6 +2,11 @@
 // initialisation and the creation of the layer's one component, the shell-link object (platform/WinShell.h).
 #pragma once
 
+// On Windows the system's own declarations stand here.
+#ifdef _WIN32
+#include "platform/WinAPI.h"
+#else
+
 #include "platform/WinTypes.h"
 
 struct GUID {
@@ -111,3 +116,5 @@ HRESULT CoInitializeEx(LPVOID reserved, DWORD coInit);
 void CoUninitialize();
 // Creates the in-process component of a class; CLSID_ShellLink is the only class.
 HRESULT CoCreateInstance(REFCLSID classId, LPUNKNOWN outer, DWORD classContext, REFIID riid, LPVOID* object);
+
+#endif  // _WIN32

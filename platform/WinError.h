@@ -2,6 +2,11 @@
 // English system text in platform/posix/SystemMessages.cpp, which FormatMessage answers.
 #pragma once
 
+// On Windows the system's own declarations stand here.
+#ifdef _WIN32
+#include "platform/WinAPI.h"
+#else
+
 #define ERROR_SUCCESS 0L
 #define NO_ERROR 0L
 #define ERROR_INVALID_FUNCTION 1L
@@ -78,3 +83,5 @@
 #define ERROR_CANT_RESOLVE_FILENAME 1921L
 // What FormatMessage sets when the system has no message texts in the language asked for.
 #define ERROR_MUI_FILE_NOT_FOUND 15100L
+
+#endif  // _WIN32

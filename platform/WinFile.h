@@ -3,6 +3,11 @@
 // folder, module files). Paths are Windows paths; see platform/README.md for how they map to POSIX paths.
 #pragma once
 
+// On Windows the system's own declarations stand here.
+#ifdef _WIN32
+#include "platform/WinAPI.h"
+#else
+
 #include "platform/WinTypes.h"
 
 typedef LARGE_INTEGER* PLARGE_INTEGER;
@@ -197,3 +202,5 @@ DWORD GetCurrentDirectoryW(DWORD bufferLength, LPWSTR buffer);
 BOOL GetModuleHandleExW(DWORD flags, LPCWSTR moduleName, HMODULE* module);
 // A null module is the main executable.
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size);
+
+#endif  // _WIN32

@@ -5,6 +5,11 @@
 // UnmapViewOfFile.
 #pragma once
 
+// On Windows the system's own declarations stand here.
+#ifdef _WIN32
+#include "platform/WinAPI.h"
+#else
+
 #include "platform/WinFile.h"
 #include "platform/WinTypes.h"
 
@@ -72,3 +77,5 @@ typedef MEMORY_BASIC_INFORMATION* PMEMORY_BASIC_INFORMATION;
 // answers the bytes stored (sizeof(MEMORY_BASIC_INFORMATION)), or 0: ERROR_BAD_LENGTH when length is too
 // small, ERROR_INVALID_PARAMETER for an address that lies in no view of a section.
 SIZE_T VirtualQuery(LPCVOID address, PMEMORY_BASIC_INFORMATION buffer, SIZE_T length);
+
+#endif  // _WIN32

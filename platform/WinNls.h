@@ -1,6 +1,11 @@
 // Text services of the platform layer: code-page conversion, character folding and locale information.
 #pragma once
 
+// On Windows the system's own declarations stand here.
+#ifdef _WIN32
+#include "platform/WinAPI.h"
+#else
+
 #include "platform/WinTypes.h"
 
 #define CP_ACP 0
@@ -43,3 +48,5 @@ LANGID GetUserDefaultLangID();
 // The ANSI and OEM code pages of the system locale: what CP_ACP and CP_OEMCP stand for.
 UINT GetACP();
 UINT GetOEMCP();
+
+#endif  // _WIN32

@@ -3,6 +3,11 @@
 // entry points. A process handle closes with CloseHandle. See platform/README.md for what a caller may open.
 #pragma once
 
+// On Windows the system's own declarations stand here.
+#ifdef _WIN32
+#include "platform/WinAPI.h"
+#else
+
 #include "platform/WinTypes.h"
 
 typedef BOOL* PBOOL;
@@ -39,3 +44,5 @@ HMODULE GetModuleHandleW(LPCWSTR moduleName);
 // looks up because older Windows versions lack them. Any other name or module fails with
 // ERROR_PROC_NOT_FOUND.
 FARPROC GetProcAddress(HMODULE module, LPCSTR procName);
+
+#endif  // _WIN32

@@ -4,6 +4,11 @@
 // users never do.
 #pragma once
 
+// On Windows the system's own declarations stand here.
+#ifdef _WIN32
+#include "platform/WinAPI.h"
+#else
+
 #include "platform/WinFile.h"
 #include "platform/WinTypes.h"
 
@@ -171,3 +176,5 @@ BOOL InitializeAcl(PACL acl, DWORD aclLength, DWORD aclRevision);
 // Appends an entry that grants accessMask to the SID; ERROR_ALLOTTED_SPACE_EXCEEDED when the list has no
 // room for it, ERROR_INVALID_ACL and ERROR_INVALID_SID for a list or SID that is not valid.
 BOOL AddAccessAllowedAce(PACL acl, DWORD aceRevision, DWORD accessMask, PSID sid);
+
+#endif  // _WIN32

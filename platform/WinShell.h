@@ -3,6 +3,11 @@
 // platform/README.md.
 #pragma once
 
+// On Windows the system's own declarations stand here.
+#ifdef _WIN32
+#include "platform/WinAPI.h"
+#else
+
 #include "platform/WinCOM.h"
 #include "platform/WinFile.h"
 #include "platform/WinTypes.h"
@@ -124,3 +129,5 @@ inline constexpr IID IID_IPersist = {
 // {0000010B-0000-0000-C000-000000000046}
 inline constexpr IID IID_IPersistFile = {
     0x0000010B, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
+#endif  // _WIN32

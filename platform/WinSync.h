@@ -5,6 +5,11 @@
 // A handle closes with CloseHandle.
 #pragma once
 
+// On Windows the system's own declarations stand here.
+#ifdef _WIN32
+#include "platform/WinAPI.h"
+#else
+
 #include "platform/WinError.h"
 #include "platform/WinFile.h"
 #include "platform/WinTypes.h"
@@ -29,3 +34,5 @@ HANDLE OpenMutexA(DWORD desiredAccess, BOOL inheritHandle, LPCSTR name);
 BOOL ReleaseMutex(HANDLE mutex);
 // Waits until the mutex of the handle is acquired or the time (milliseconds, or INFINITE) has passed.
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
+
+#endif  // _WIN32

@@ -2,6 +2,11 @@
 // process's address space.
 #pragma once
 
+// On Windows the system's own declarations stand here.
+#ifdef _WIN32
+#include "platform/WinAPI.h"
+#else
+
 #include "platform/WinTypes.h"
 
 #define PROCESSOR_ARCHITECTURE_INTEL 0
@@ -52,3 +57,5 @@ typedef MEMORYSTATUSEX* LPMEMORYSTATUSEX;
 // Physical memory, the commit limit (memory and swap) and the process's address space, in bytes; a
 // dwLength other than sizeof(MEMORYSTATUSEX) fails with ERROR_INVALID_PARAMETER.
 BOOL GlobalMemoryStatusEx(LPMEMORYSTATUSEX buffer);
+
+#endif  // _WIN32

@@ -2,6 +2,11 @@
 // snapshot handle closes with CloseHandle.
 #pragma once
 
+// On Windows the system's own declarations stand here.
+#ifdef _WIN32
+#include "platform/WinAPI.h"
+#else
+
 #include "platform/WinTypes.h"
 
 #define TH32CS_SNAPPROCESS 0x00000002
@@ -26,3 +31,5 @@ HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD processId);
 // The walk ends with FALSE and ERROR_NO_MORE_FILES.
 BOOL Process32FirstW(HANDLE snapshot, LPPROCESSENTRY32W entry);
 BOOL Process32NextW(HANDLE snapshot, LPPROCESSENTRY32W entry);
+
+#endif  // _WIN32

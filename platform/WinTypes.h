@@ -1,11 +1,24 @@
 // Basic Windows data types, as the Windows API documents them, for the POSIX build of the platform layer.
 // Platform text is UTF-16: WCHAR is a 16-bit unit on every build, so wide literals are written u"..." through
-// the WTEXT macro.
+// the WTEXT macro. The framework's text is char16_t; on Windows WCHAR is wchar_t, a type of its own of the
+// same size and encoding, so framework text crosses to the API and back through WinText and FrameworkText
+// (which change nothing on POSIX, where the two are one type).
 #pragma once
 
 #ifdef _WIN32
 #include <windows.h>
 #define WTEXT(s) L##s
+
+// <windows.h> makes the generic names of some calls macros of their A or W forms; the framework has
+// functions of these names (core/files/GFileSystem.h) and calls the W forms by name, so the macros go.
+#undef CreateFile
+#undef CopyFile
+#undef DeleteFile
+
+inline LPWSTR WinText(char16_t* text) { return reinterpret_cast<LPWSTR>(text); }
+inline LPCWSTR WinText(const char16_t* text) { return reinterpret_cast<LPCWSTR>(text); }
+inline char16_t* FrameworkText(WCHAR* text) { return reinterpret_cast<char16_t*>(text); }
+inline const char16_t* FrameworkText(const WCHAR* text) { return reinterpret_cast<const char16_t*>(text); }
 #else
 
 #include <cstddef>
@@ -77,5 +90,10 @@ union LARGE_INTEGER {
 #define LANGIDFROMLCID(lcid) (static_cast<WORD>(lcid))
 
 #define WTEXT(s) u##s
+
+inline LPWSTR WinText(char16_t* text) { return text; }
+inline LPCWSTR WinText(const char16_t* text) { return text; }
+inline char16_t* FrameworkText(WCHAR* text) { return text; }
+inline const char16_t* FrameworkText(const WCHAR* text) { return text; }
 
 #endif

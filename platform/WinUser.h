@@ -4,6 +4,11 @@
 // which has the focus and the order of siblings, so that a caller sees the state the calls leave.
 #pragma once
 
+// On Windows the system's own declarations stand here.
+#ifdef _WIN32
+#include "platform/WinAPI.h"
+#else
+
 #include "platform/WinTypes.h"
 
 typedef HANDLE HMENU;
@@ -77,3 +82,5 @@ SHORT GetKeyState(int virtualKey);
 LONG_PTR GetWindowLongPtrW(HWND window, int index);
 // Answers the previous value. A previous value of 0 answers 0 and leaves the last error as it was.
 LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value);
+
+#endif  // _WIN32

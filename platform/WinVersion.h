@@ -3,6 +3,11 @@
 // platform/README.md), and the registry's version values follow the same choice.
 #pragma once
 
+// On Windows the system's own declarations stand here.
+#ifdef _WIN32
+#include "platform/WinAPI.h"
+#else
+
 #include "platform/WinTypes.h"
 
 typedef uint64_t DWORDLONG;
@@ -80,3 +85,5 @@ ULONGLONG VerSetConditionMask(ULONGLONG conditionMask, DWORD typeMask, BYTE cond
 // condition of the first of them that is given. The suite mask is not supported. FALSE with
 // ERROR_OLD_WIN_VERSION when the system does not satisfy them.
 BOOL VerifyVersionInfoW(LPOSVERSIONINFOEXW versionInformation, DWORD typeMask, DWORDLONG conditionMask);
+
+#endif  // _WIN32

@@ -3,6 +3,11 @@
 // (see platform/README.md). Results are allocated by the calls and freed with WTSFreeMemory.
 #pragma once
 
+// On Windows the system's own declarations stand here.
+#ifdef _WIN32
+#include "platform/WinAPI.h"
+#else
+
 #include "platform/WinSecurity.h"
 #include "platform/WinTypes.h"
 
@@ -59,3 +64,5 @@ BOOL WTSEnumerateSessionsA(HANDLE server, DWORD reserved, DWORD version, PWTS_SE
 BOOL WTSEnumerateProcessesW(HANDLE server, DWORD reserved, DWORD version, PWTS_PROCESS_INFOW* processInfo,
                             DWORD* count);
 void WTSFreeMemory(LPVOID memory);
+
+#endif  // _WIN32

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr LPCWSTR kProcessorKey = u"HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0";
+constexpr LPCWSTR kProcessorKey = WTEXT("HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0");
 constexpr uint32_t kProcessorNameBytes = 256;
 
 }  // namespace
@@ -16,5 +16,5 @@ bool IsWow64() {
 }
 
 void GetProcessorName(GString& name) {
-  ReadRegistryText(kProcessorKey, u"ProcessorNameString", kProcessorNameBytes, name);
+  ReadRegistryText(kProcessorKey, WTEXT("ProcessorNameString"), kProcessorNameBytes, name);
 }

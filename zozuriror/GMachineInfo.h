@@ -15,7 +15,7 @@ void GetProcessorName(GString& name);
 // null where the system lacks it.
 template <typename Function>
 Function* FindKernel32Function(const char* name) {
-  const HMODULE kernel32 = GetModuleHandleW(u"kernel32");
+  const HMODULE kernel32 = GetModuleHandleW(WTEXT("kernel32"));
   const FARPROC found = kernel32 != nullptr ? GetProcAddress(kernel32, name) : nullptr;
   // The cast through void (*)() is the one that any function pointer takes without a warning.
   return reinterpret_cast<Function*>(reinterpret_cast<void (*)()>(found));

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr LPCWSTR kCurrentVersionKey = u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
+constexpr LPCWSTR kCurrentVersionKey = WTEXT("SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion");
 constexpr uint32_t kFirstWindows11Build = 22000;
 constexpr uint32_t kBuildTextBytes = 64;
 constexpr UINT kJapaneseCodePage = 932;
@@ -38,10 +38,10 @@ int32_t Windows10Or11(uint32_t build) {
 int32_t EditionOfVersion62Or63() {
   uint32_t major = 0;
   uint32_t minor = 0;
-  if (ReadRegistryNumber(kCurrentVersionKey, u"CurrentMajorVersionNumber", major) &&
-      ReadRegistryNumber(kCurrentVersionKey, u"CurrentMinorVersionNumber", minor) && major == 10 && minor == 0) {
+  if (ReadRegistryNumber(kCurrentVersionKey, WTEXT("CurrentMajorVersionNumber"), major) &&
+      ReadRegistryNumber(kCurrentVersionKey, WTEXT("CurrentMinorVersionNumber"), minor) && major == 10 && minor == 0) {
     GString build;
-    ReadRegistryText(kCurrentVersionKey, u"CurrentBuildNumber", kBuildTextBytes, build);
+    ReadRegistryText(kCurrentVersionKey, WTEXT("CurrentBuildNumber"), kBuildTextBytes, build);
     return Windows10Or11(static_cast<uint32_t>(build.ToInt()));
   }
   if (IsWindowsVersion(6, 2)) return kEditionWindows8;

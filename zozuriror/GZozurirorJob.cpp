@@ -33,7 +33,7 @@ GString GetJobUserName() {
   WCHAR name[kUserNameRoom];
   DWORD size = kUserNameRoom;
   if (!GetUserNameW(name, &size)) return GString();
-  return GFromWideBuffer(name, size);  // stops before the terminator
+  return GFromWideBuffer(FrameworkText(name), size);  // stops before the terminator
 }
 
 GBuffer MakeZozurirorJobPayload(const GZozurirorJob& job) {

@@ -41,13 +41,13 @@ bool ExecutableNameOf(DWORD processId, GString& name) {
   std::u16string path(kLongPathUnits, u'\0');
   DWORD length = 0;
   if (const HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId)) {
-    length = K32GetModuleFileNameExW(process, nullptr, path.data(), kLongPathUnits);
+    length = K32GetModuleFileNameExW(process, nullptr, WinText(path.data()), kLongPathUnits);
     CloseHandle(process);
     // A path cut to fit fills the whole buffer.
     if (length >= kLongPathUnits) length = 0;
   } else if (const HANDLE limited = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId)) {
     length = kLongPathUnits;
-    if (!QueryFullProcessImageNameW(limited, 0, path.data(), &length)) length = 0;
+    if (!QueryFullProcessImageNameW(limited, 0, WinText(path.data()), &length)) length = 0;
     CloseHandle(limited);
   }
   if (length == 0) return false;
@@ -89,7 +89,7 @@ void VisitCurrentUsersProcesses(const ProcessVisitor& visit) {
   for (DWORD index = 0; index < count; ++index) {
     const WTS_PROCESS_INFOW& process = processes[index];
     if (process.pUserSid == nullptr || !EqualSid(process.pUserSid, user.data())) continue;
-    visit(process.ProcessId, process.pProcessName != nullptr ? GFromWide(process.pProcessName) : GString());
+    visit(process.ProcessId, process.pProcessName != nullptr ? GFromWide(FrameworkText(process.pProcessName)) : GString());
   }
   WTSFreeMemory(processes);
 }
@@ -137,7 +137,7 @@ GArray<uint32_t> PWinProcessInfo::GetChildProcesses(uint32_t processId) {
 
 GPathName PWinProcessInfo::GetExecutablePath() {
   std::u16string path(kLongPathUnits, u'\0');
-  const DWORD length = GetModuleFileNameW(nullptr, path.data(), kLongPathUnits);
+  const DWORD length = GetModuleFileNameW(nullptr, WinText(path.data()), kLongPathUnits);
   GPathName executable;
   if (length > 0 && length < kLongPathUnits) executable.SetPlatformText(GFromWide(path.substr(0, length)));
   return executable;

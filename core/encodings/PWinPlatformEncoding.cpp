@@ -40,12 +40,12 @@ uint32_t PWinPlatformEncoding::Decode(const GBuffer& source, GEncoding*, GBuffer
   std::u16string units(static_cast<size_t>(size), u'\0');  // no code page gives more units than bytes
   // UTF-8 and UTF-7 reject the composition flag: their text comes as it is.
   const DWORD composition = TakesNoFlags() ? 0 : MB_PRECOMPOSED;
-  int count = MultiByteToWideChar(fCodePage, composition | MB_ERR_INVALID_CHARS, bytes, size, &units[0], size);
+  int count = MultiByteToWideChar(fCodePage, composition | MB_ERR_INVALID_CHARS, bytes, size, WinText(&units[0]), size);
   if (count > 0) {
     AssignUnits(out, units.data(), count);
     return kConversionExact;
   }
-  count = MultiByteToWideChar(fCodePage, composition, bytes, size, &units[0], size);
+  count = MultiByteToWideChar(fCodePage, composition, bytes, size, WinText(&units[0]), size);
   if (count > 0) AssignUnits(out, units.data(), count);
   return kConversionFailed;
 }
@@ -64,14 +64,14 @@ uint32_t PWinPlatformEncoding::FromUnicode(const GBuffer& units, GBuffer& out) {
   // As many bytes as the UTF-16 input has suffice for the single- and double-byte code pages; for the
   // others (UTF-8, GB18030) the text is measured and converted again when that is too little.
   std::string bytes(text.size() * kUnitBytes, '\0');
-  int written = WideCharToMultiByte(fCodePage, 0, text.data(), count, &bytes[0],
+  int written = WideCharToMultiByte(fCodePage, 0, WinText(text.data()), count, &bytes[0],
                                     static_cast<int>(bytes.size()), defaultChar, usedDefaultOut);
   if (written == 0 && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
     const int needed =
-        WideCharToMultiByte(fCodePage, 0, text.data(), count, nullptr, 0, defaultChar, nullptr);
+        WideCharToMultiByte(fCodePage, 0, WinText(text.data()), count, nullptr, 0, defaultChar, nullptr);
     if (needed > 0) {
       bytes.assign(static_cast<size_t>(needed), '\0');
-      written = WideCharToMultiByte(fCodePage, 0, text.data(), count, &bytes[0], needed, defaultChar,
+      written = WideCharToMultiByte(fCodePage, 0, WinText(text.data()), count, &bytes[0], needed, defaultChar,
                                     usedDefaultOut);
     }
   }
@@ -86,10 +86,10 @@ void PWinPlatformEncoding::Fold(GBuffer& text, bool compatibility) {
   if (source.empty()) return;
   const DWORD flags = compatibility ? MAP_FOLDCZONE : MAP_PRECOMPOSED;
   const int count = static_cast<int>(source.size());
-  const int length = FoldStringW(flags, source.data(), count, nullptr, 0);
+  const int length = FoldStringW(flags, WinText(source.data()), count, nullptr, 0);
   if (length <= 0) return;
   std::u16string folded(static_cast<size_t>(length), u'\0');
-  const int written = FoldStringW(flags, source.data(), count, &folded[0], length);
+  const int written = FoldStringW(flags, WinText(source.data()), count, WinText(&folded[0]), length);
   if (written > 0) AssignUnits(text, folded.data(), written);
 }
 

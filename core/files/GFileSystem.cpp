@@ -71,9 +71,9 @@ void CheckResult(HRESULT result) {
 }
 
 // The shell-link object with its file-persistence interface, released at the end of the scope.
-class ShellLink {
+class ShortcutObject {
  public:
-  ShellLink() {
+  ShortcutObject() {
     CheckResult(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                  reinterpret_cast<void**>(&fLink)));
     const HRESULT result = fLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&fFile));
@@ -82,12 +82,12 @@ class ShellLink {
       CheckResult(result);
     }
   }
-  ~ShellLink() {
+  ~ShortcutObject() {
     if (fFile != nullptr) fFile->Release();
     if (fLink != nullptr) fLink->Release();
   }
-  ShellLink(const ShellLink&) = delete;
-  ShellLink& operator=(const ShellLink&) = delete;
+  ShortcutObject(const ShortcutObject&) = delete;
+  ShortcutObject& operator=(const ShortcutObject&) = delete;
 
   IShellLinkW* Link() const { return fLink; }
   IPersistFile* File() const { return fFile; }
@@ -311,7 +311,7 @@ GPathName ResolveAlias(const GPathName& alias) {
   RequireValidPath(alias);
   GExceptionContextGuard context(alias);
   const std::u16string platform = GToPlatformPathText(alias);
-  ShellLink shellLink;
+  ShortcutObject shellLink;
   CheckResult(shellLink.File()->Load(Wide(platform), STGM_READ));
   // No owner window: the resolution never shows user interface.
   CheckResult(shellLink.Link()->Resolve(nullptr, kResolveFlags));
@@ -327,7 +327,7 @@ void CreateAlias(const GPathName& target, const GPathName& aliasFile) {
   GExceptionContextGuard context(aliasFile);
   const std::u16string targetText = GToPlatformPathText(target);
   const std::u16string aliasText = GToPlatformPathText(aliasFile);
-  ShellLink shellLink;
+  ShortcutObject shellLink;
   CheckResult(shellLink.Link()->SetPath(Wide(targetText)));
   CheckResult(shellLink.File()->Save(Wide(aliasText), TRUE));
 }

@@ -1,6 +1,13 @@
 #include "core/memory/GFastAllocator.h"
 
+// The sanitizer's header makes its macros no-ops without the sanitizer; compilers without it (mingw) get
+// the no-ops here.
+#if __has_include(<sanitizer/asan_interface.h>)
 #include <sanitizer/asan_interface.h>
+#else
+#define ASAN_POISON_MEMORY_REGION(address, size) ((void)(address), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(address, size) ((void)(address), (void)(size))
+#endif
 
 #include <algorithm>
 #include <atomic>

@@ -1,7 +1,11 @@
 #include "core/text/GBuffer.h"
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/mman.h>
+#endif
 
 #include <cmath>
 #include <cstring>
@@ -69,19 +73,29 @@ TEST(GBufferCapacity, AssignKeepsLargeEnoughStorage) {
   EXPECT_EQ(buffer.GetData(), storage);
 }
 
-// Address space for buffers that refer to gigabytes: it reads as zeros and is never committed, so referring
-// to it costs no memory.
+// Address space for buffers that refer to gigabytes: it reads as zeros and no page of it is ever touched, so
+// referring to it costs no memory.
 class ReservedBytes {
  public:
+#ifdef _WIN32
+  explicit ReservedBytes(size_t size)
+      : fSize(size), fData(VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READONLY)) {}
+  ~ReservedBytes() {
+    if (fData != kFailed) VirtualFree(fData, 0, MEM_RELEASE);
+  }
+  static inline void* const kFailed = nullptr;
+#else
   explicit ReservedBytes(size_t size)
       : fSize(size), fData(mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0)) {}
   ~ReservedBytes() {
-    if (fData != MAP_FAILED) munmap(fData, fSize);
+    if (fData != kFailed) munmap(fData, fSize);
   }
+  static inline void* const kFailed = MAP_FAILED;
+#endif
   ReservedBytes(const ReservedBytes&) = delete;
   ReservedBytes& operator=(const ReservedBytes&) = delete;
 
-  bool IsValid() const { return fData != MAP_FAILED; }
+  bool IsValid() const { return fData != kFailed; }
   const void* GetData() const { return fData; }
 
  private:

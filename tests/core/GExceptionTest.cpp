@@ -13,6 +13,7 @@
 #include "platform/WinAPI.h"
 #include "tests/support/ExceptionTestSupport.h"
 #include "tests/support/FrameworkFixture.h"
+#include "tests/support/WineDifferences.h"
 
 namespace {
 
@@ -118,13 +119,14 @@ TEST_F(GExceptionTest, GuardPopsItsContextWhenTheOperationThrows) {
 }
 
 TEST_F(GExceptionTest, CopyContextNamesBothPathsAroundTheSystemText) {
+  ZZ_SKIP_UNDER_WINE("Wine's system message texts are its own");
   const GPathName source("Z:/tmp/zz-no-such-folder-9d41/A.txt");
   const GPathName destination("Z:/tmp/zz-no-such-folder-9d41/B.txt");
   EXPECT_EQ(FullDescriptionOfThrow([&] {
               GExceptionContextGuard guard(kContextCopying, source, destination);
               const std::u16string from = GToWide(source.GetLongPlatformText());
               const std::u16string to = GToWide(destination.GetLongPlatformText());
-              ThrowLastErrorIfFalse(CopyFileW(from.c_str(), to.c_str(), TRUE));
+              ThrowLastErrorIfFalse(CopyFileW(WinText(from.c_str()), WinText(to.c_str()), TRUE));
             }),
             "Copying Z:/tmp/zz-no-such-folder-9d41/A.txt to Z:/tmp/zz-no-such-folder-9d41/B.txt: "
             "The system cannot find the path specified.");
@@ -251,12 +253,14 @@ TEST_F(GExceptionTest, ConcurrentCollectionsRestoreTheAllocatorsHandler) {
 // --- system errors
 
 TEST_F(GExceptionTest, SystemErrorTextIsTheSystemsWithoutItsLineBreak) {
+  ZZ_SKIP_UNDER_WINE("Wine's system message texts are its own");
   EXPECT_EQ(Text(PWin32SystemException(ERROR_FILE_NOT_FOUND).GetDescription()),
             "The system cannot find the file specified.");
   EXPECT_EQ(Text(GetExceptionText(PWin32SystemException(ERROR_ACCESS_DENIED))), "Access is denied.");
 }
 
 TEST_F(GExceptionTest, SystemErrorTextOutsideEnglishUsesTheUsersLanguage) {
+  ZZ_SKIP_UNDER_WINE("Wine's system message texts are its own");
   GetOrCreateLanguageTable("deDE");
   ASSERT_TRUE(SetCurrentLanguage("deDE"));
   EXPECT_EQ(Text(PWin32SystemException(ERROR_FILE_NOT_FOUND).GetDescription()),

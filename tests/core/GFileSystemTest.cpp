@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <sys/time.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -17,8 +19,10 @@
 #include "core/files/GFileTypes.h"
 #include "core/files/GSpecialFolders.h"
 #include "tests/support/DigitPattern.h"
+#include "tests/support/PosixMapping.h"
 #include "tests/support/TempFolderFixture.h"
 #include "tests/support/Watchdog.h"
+#include "tests/support/WineDifferences.h"
 
 namespace {
 
@@ -30,6 +34,7 @@ std::string Text(const GPathName& path) { return Text(path.GetPathString()); }
 
 using GFileSystemTest = TempFolderTest;
 
+#if ZZ_POSIX_MAPPING
 TEST_F(GFileSystemTest, SpecialFoldersComeFromTheEnvironmentAndTheModule) {
   EXPECT_EQ(Text(GPathName(kSpecialFolderTemporary)), Text(Path("tmp")));
   EXPECT_FALSE(fs::exists(Posix("config")));
@@ -57,7 +62,9 @@ TEST_F(GFileSystemTest, SpecialFoldersComeFromTheEnvironmentAndTheModule) {
     EXPECT_TRUE(GPathName(id).IsAbsolute()) << id;
   for (int32_t id : {0, 1, 36, 99, -9}) EXPECT_TRUE(GPathName(id).IsEmpty()) << id;
 }
+#endif
 
+#if ZZ_POSIX_MAPPING
 TEST_F(GFileSystemTest, SetSpecialFolderReplacesComputedAndSetEntriesUntilShutDown) {
   const GPathName computed(kSpecialFolderStrings);
   SetSpecialFolder(kSpecialFolderStrings, Path("strings"));
@@ -76,8 +83,10 @@ TEST_F(GFileSystemTest, SetSpecialFolderReplacesComputedAndSetEntriesUntilShutDo
   EXPECT_EQ(GPathName(kSpecialFolderStrings), computed);
   EXPECT_EQ(GPathName(kSpecialFolderTemporary), Path("other"));
 }
+#endif
 
 TEST_F(GFileSystemTest, KindTestsFollowShortcutsOneStep) {
+  ZZ_SKIP_UNDER_WINE("a shortcut to a missing target cannot be made (IShellLinkW::SetPath fails)");
   WriteFile("file");
   WriteFile("plain.lnk");  // a file named like a shortcut that the shell does not take for one
   fs::create_directories(Posix("folder"));
@@ -100,7 +109,7 @@ TEST_F(GFileSystemTest, KindTestsFollowShortcutsOneStep) {
       {"missing/below", false, false, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(IsFile(Path(c.name)), c.file) << c.name;
+      EXPECT_EQ(IsFile(Path(c.name)), c.file) << c.name;
     EXPECT_EQ(IsFolder(Path(c.name)), c.folder) << c.name;
     EXPECT_EQ(IsAlias(Path(c.name)), c.alias) << c.name;
     EXPECT_EQ(IsFileNoThrow(Path(c.name)), c.file) << c.name;
@@ -330,6 +339,7 @@ TEST_F(GFileSystemTest, DeleteFolderTreeKeepsWhatIsNotSelected) {
   EXPECT_FALSE(DeleteFolderTree(Path("missing"), static_cast<uint32_t>(kEntryAll), 10));
 }
 
+#if ZZ_POSIX_MAPPING
 TEST_F(GFileSystemTest, DeleteFolderTreeNeverLeavesTheTreeThroughOddNames) {
   // Names that Windows cannot have but POSIX can would name another file in the internal notation.
   WriteFile("tree/...");
@@ -340,7 +350,9 @@ TEST_F(GFileSystemTest, DeleteFolderTreeNeverLeavesTheTreeThroughOddNames) {
   EXPECT_TRUE(Exists("sibling"));
   EXPECT_TRUE(Exists("tree/..."));
 }
+#endif
 
+#if ZZ_POSIX_MAPPING
 TEST_F(GFileSystemTest, DeleteFolderTreeRemovesLinksButNeverWhatTheyPointTo) {
   WriteFile("outside/keep", "outside");
   WriteFile("outside/sub/deep", "deep");
@@ -366,7 +378,9 @@ TEST_F(GFileSystemTest, DeleteFolderTreeRemovesLinksButNeverWhatTheyPointTo) {
   EXPECT_EQ(ReadFile("outside/locked"), "locked");
   EXPECT_EQ(fs::status(Posix("outside/locked")).permissions(), fs::perms::owner_read);
 }
+#endif
 
+#if ZZ_POSIX_MAPPING
 TEST_F(GFileSystemTest, WalksThroughLinksBackUpTheTreeEnd) {
   WriteFile("loop/sub/file");
   for (const char* link : {"up1", "up2", "up3"}) {
@@ -388,7 +402,9 @@ TEST_F(GFileSystemTest, WalksThroughLinksBackUpTheTreeEnd) {
   }
   EXPECT_FALSE(Exists("loop"));
 }
+#endif
 
+#if ZZ_POSIX_MAPPING
 TEST_F(GFileSystemTest, IteratorReportsTheSelectedKindsOfOneFolder) {
   WriteFile("folder/file.txt");
   WriteFile("folder/.hidden");
@@ -424,7 +440,9 @@ TEST_F(GFileSystemTest, IteratorReportsTheSelectedKindsOfOneFolder) {
   EXPECT_TRUE(GFileSystemIterator(Path("missing"), kEntryAll, 0) == GFileSystemIterator::End());
   EXPECT_TRUE(GFileSystemIterator(GPathName("relative"), kEntryAll, 0) == GFileSystemIterator::End());
 }
+#endif
 
+#if ZZ_POSIX_MAPPING
 TEST_F(GFileSystemTest, FileTimesComeFromTheDirectoryEntry) {
   WriteFile("dated");
   const timeval times[2] = {{1700000000, 0}, {1700000000, 0}};  // 2023-11-14 22:13:20 UTC
@@ -439,6 +457,7 @@ TEST_F(GFileSystemTest, FileTimesComeFromTheDirectoryEntry) {
   EXPECT_GE(GetCreationTime(Path("dated")).year, 1970);
   EXPECT_EQ(ErrorCodeOf([this] { GetModificationTime(Path("missing")); }), kErrorSystem);
 }
+#endif
 
 TEST_F(GFileSystemTest, CurrentFolderIsTheProcesssWorkingFolder) {
   const fs::path previous = fs::current_path();

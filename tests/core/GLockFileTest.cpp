@@ -11,7 +11,9 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ExceptionTestSupport.h"
 #include "tests/support/OtherUser.h"
+#include "tests/support/PosixMapping.h"
 #include "tests/support/TempFolderFixture.h"
+#include "tests/support/WineDifferences.h"
 
 namespace {
 
@@ -105,9 +107,12 @@ TEST_F(GLockFileTest, AnExclusiveHolderInAnotherProcessRefusesEveryone) {
 // A lock file that no waiting would make lockable throws kErrorCouldNotLock, naming the lock file once, with
 // the system's reason; a lock attempt never takes it for a lock held by another.
 TEST_F(GLockFileTest, ALockFileThatCannotBeLockedIsAnErrorWithItsReason) {
+  ZZ_SKIP_UNDER_WINE("Wine's system message texts are its own");
   std::filesystem::create_directories(Posix("locks/folder.lock"));
+#if ZZ_POSIX_MAPPING
   std::filesystem::create_symlink(Posix("locks/missing"), Posix("locks/dangling.lock"));
   std::filesystem::create_symlink(Posix("missing/target"), Posix("locks/dangling-folder.lock"));
+#endif
   WriteFile("locks/read-only.lock", "");
   std::filesystem::permissions(Posix("locks/read-only.lock"), std::filesystem::perms::owner_read);
   const struct {
@@ -117,8 +122,10 @@ TEST_F(GLockFileTest, ALockFileThatCannotBeLockedIsAnErrorWithItsReason) {
   } cases[] = {
       {Path("locks/folder.lock"), kLockShared, "Access is denied."},
       {Path("locks/folder.lock"), kLockExclusive, "Access is denied."},
+#if ZZ_POSIX_MAPPING
       {Path("locks/dangling.lock"), kLockShared, "The system cannot find the file specified."},
       {Path("locks/dangling-folder.lock"), kLockExclusive, "The system cannot find the file specified."},
+#endif
       {Path("locks/read-only.lock"), kLockExclusive, "Access is denied."},
   };
   for (const auto& c : cases) {
@@ -143,6 +150,7 @@ TEST_F(GLockFileTest, ALockFileThatCannotBeLockedIsAnErrorWithItsReason) {
             kErrorInvalidPath);
 }
 
+#if ZZ_POSIX_MAPPING
 // A lock file that another user owns and does not let this one write is no lock held by another: the lock
 // attempt of a process of another user fails with kErrorCouldNotLock instead of being refused (and retried
 // for ever).
@@ -177,5 +185,6 @@ TEST_F(GLockFileTest, ALockFileOfAnotherUserIsAnErrorNotContention) {
     EXPECT_EQ(answer, c.answer);
   }
 }
+#endif
 
 }  // namespace

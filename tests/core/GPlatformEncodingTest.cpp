@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "core/encodings/GSharedEncodings.h"
@@ -8,6 +7,8 @@
 #include "platform/WinAPI.h"
 #include "tests/support/EncodingTestSupport.h"
 #include "tests/support/FrameworkFixture.h"
+#include "tests/support/PosixMapping.h"
+#include "tests/support/ScopedEnvironmentVariable.h"
 
 namespace {
 
@@ -16,30 +17,6 @@ using GPlatformEncodingTest = FrameworkTest;
 PWinPlatformEncodingFactory& Factory() { return *GetPlatformEncodingFactory(); }
 
 std::string NameOf(GEncoding* encoding) { return BytesOf(encoding->GetName().GetAs(GetASCIIEncoding())); }
-
-// Sets LC_ALL for the life of the object.
-class ScopedLocale {
- public:
-  explicit ScopedLocale(const char* locale) {
-    const char* previous = std::getenv("LC_ALL");
-    fHadPrevious = previous != nullptr;
-    if (fHadPrevious) fPrevious = previous;
-    setenv("LC_ALL", locale, 1);
-  }
-  ScopedLocale(const ScopedLocale&) = delete;
-  ScopedLocale& operator=(const ScopedLocale&) = delete;
-  ~ScopedLocale() {
-    if (fHadPrevious) {
-      setenv("LC_ALL", fPrevious.c_str(), 1);
-    } else {
-      unsetenv("LC_ALL");
-    }
-  }
-
- private:
-  std::string fPrevious;
-  bool fHadPrevious;
-};
 
 TEST_F(GPlatformEncodingTest, OneInstancePerCodePage) {
   GPlatformEncoding* first = Factory().GetEncodingForCodePage(1251);
@@ -51,6 +28,7 @@ TEST_F(GPlatformEncodingTest, OneInstancePerCodePage) {
   EXPECT_EQ(Factory().GetSystemEncoding(), Factory().GetSystemEncoding());
 }
 
+#if ZZ_POSIX_MAPPING
 TEST_F(GPlatformEncodingTest, SystemEncodingFollowsTheLocale) {
   const struct {
     const char* locale;
@@ -62,11 +40,12 @@ TEST_F(GPlatformEncodingTest, SystemEncodingFollowsTheLocale) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.locale);
-    ScopedLocale locale(c.locale);
+    ScopedEnvironmentVariable locale("LC_ALL", c.locale);
     PWinPlatformEncodingFactory factory;  // reads the system code page on its first request
     EXPECT_EQ(NameOf(factory.GetSystemEncoding()), c.name);
   }
 }
+#endif
 
 TEST_F(GPlatformEncodingTest, Conversions) {
   GPlatformEncoding* cp1252 = Factory().GetEncodingForCodePage(1252);
@@ -105,7 +84,7 @@ TEST_F(GPlatformEncodingTest, InvalidBytesGiveTheLenientResultWithStatus4) {
   GBuffer units;
   EXPECT_EQ(cp932->Decode(BytesBuffer(bytes), GetUnicodeEncoding(), units), 4u);
   char16_t lenient[8];
-  const int count = MultiByteToWideChar(932, MB_PRECOMPOSED, bytes.data(), 2, lenient, 8);
+  const int count = MultiByteToWideChar(932, MB_PRECOMPOSED, bytes.data(), 2, WinText(lenient), 8);
   ASSERT_GT(count, 0);
   EXPECT_EQ(UnitsOf(units), std::u16string(lenient, static_cast<size_t>(count)));
 }

@@ -16,9 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<Service>& Services() {
+const std::vector<PathService>& Services() {
   using P = const GPathName&;
-  static const std::vector<Service> services = {
+  static const std::vector<PathService> services = {
       {"IsFile", kErrorInvalidPath, [](P bad, P) { return IsFile(bad); }},
       {"IsFolder", kErrorInvalidPath, [](P bad, P) { return IsFolder(bad); }},
       {"IsFileNoThrow", 0, [](P bad, P) { return IsFileNoThrow(bad); }},
@@ -110,7 +110,7 @@ TEST_F(GPlatformPathTextTest, ValidTextsOfAnyEncodingNameTheirFile) {
   for (const GString& name : names) {
     const GPathName path = Joined(folder, name);
     EXPECT_TRUE(CreateFile(path));
-    EXPECT_TRUE(fs::is_regular_file(Posix(u8"work/Gr\u00FC\u00DFe")));
+    EXPECT_TRUE(fs::is_regular_file(fs::u8path(Posix(u8"work/Gr\u00FC\u00DFe"))));
     EXPECT_EQ(GToPlatformPathText(path), GToWide(path.GetLongPlatformText()));
     EXPECT_TRUE(DeleteFile(path));
   }

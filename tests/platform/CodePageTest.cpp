@@ -8,6 +8,8 @@
 
 #include "platform/WinAPI.h"
 #include "tests/platform/ScopedLocaleEnvironment.h"
+#include "tests/support/PosixMapping.h"
+#include "tests/support/WineDifferences.h"
 
 namespace {
 
@@ -27,7 +29,7 @@ Converted<std::u16string> Decode(UINT codePage, const std::string& bytes,
   const int size = MultiByteToWideChar(codePage, flags, bytes.data(), count, nullptr, 0);
   if (size == 0) return {false, {}, GetLastError(), false};
   std::u16string text(static_cast<size_t>(size), u'\0');
-  EXPECT_EQ(MultiByteToWideChar(codePage, flags, bytes.data(), count, text.data(), size), size);
+  EXPECT_EQ(MultiByteToWideChar(codePage, flags, bytes.data(), count, WinText(text.data()), size), size);
   return {true, text, ERROR_SUCCESS, false};
 }
 
@@ -39,10 +41,10 @@ Converted<std::string> Encode(UINT codePage, const std::u16string& text, const c
   BOOL* usedDefaultFlag = codePage == CP_UTF8 ? nullptr : &usedDefault;
   SetLastError(ERROR_SUCCESS);
   const int size =
-      WideCharToMultiByte(codePage, flags, text.data(), count, nullptr, 0, defaultChar, usedDefaultFlag);
+      WideCharToMultiByte(codePage, flags, WinText(text.data()), count, nullptr, 0, defaultChar, usedDefaultFlag);
   if (size == 0) return {false, {}, GetLastError(), false};
   std::string bytes(static_cast<size_t>(size), '\0');
-  EXPECT_EQ(WideCharToMultiByte(codePage, flags, text.data(), count, bytes.data(), size, defaultChar,
+  EXPECT_EQ(WideCharToMultiByte(codePage, flags, WinText(text.data()), count, bytes.data(), size, defaultChar,
                                 usedDefaultFlag),
             size);
   return {true, bytes, ERROR_SUCCESS, usedDefault == TRUE};
@@ -137,39 +139,51 @@ struct InvalidCase {
   const char16_t* lenient;  // what the conversion gives without MB_ERR_INVALID_CHARS
 };
 
+void ExpectFailsStrictlyAndIsReplacedLeniently(const InvalidCase& invalid) {
+  const Converted<std::u16string> strict = Decode(invalid.codePage, invalid.bytes);
+  EXPECT_FALSE(strict.ok) << invalid.codePage << " " << invalid.bytes;
+  EXPECT_EQ(strict.error, static_cast<DWORD>(ERROR_NO_UNICODE_TRANSLATION)) << invalid.codePage;
+  const Converted<std::u16string> lenient = Decode(invalid.codePage, invalid.bytes, 0);
+  EXPECT_TRUE(lenient.ok) << invalid.codePage;
+  EXPECT_EQ(lenient.text, invalid.lenient) << invalid.codePage << " " << invalid.bytes;
+}
+
 TEST(CodePageTest, InvalidInputFailsStrictlyAndIsReplacedLeniently) {
   const InvalidCase cases[] = {
-      {932, "a\x81", u"a\u30FB"},     // a lead byte cut off by the end
-      {932, "\x81 b", u"\u30FB b"},   // an ASCII byte after a lead byte stays itself
-      {932, "\x85\x40", u"\u30FB@"},  // an empty row of the table
+      {932, "a\x81", u"a\u30FB"},  // a lead byte cut off by the end
       {932,
        "\x81\xFD"
        "c",
        u"\u30FB"
        "c"},                               // a non-ASCII byte that cannot be a trail byte goes with the lead
       {932, "\xA0\xFD", u"\uF8F0\uF8F1"},  // undefined single bytes: Windows' private-use characters
-      {936, "\x81 ", u"? "},
       {936, "\xFF", u"\uF8F5"},
-      {949, "\xC9\x20", u"? "},
-      {950, "\xA1\x30", u"?0"},
       {1253, "\xAA\xD2\xFF", u"\uF8F9\uF8FA\uF8FB"},
       {1255, "\xD9\xFF", u"\uF88D\uF896"},
       {1257, "\xA1\xA5", u"\uF8FC\uF8FD"},
       {874, "\xDB", u"\uF8C1"},
-      {857, "\xD5", u"?"},
       {CP_UTF8, "\xC3\x28", u"\uFFFD("},
-      {CP_UTF8, "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // an encoded surrogate
-      {CP_UTF8, "\xC0\xAF", u"\uFFFD\uFFFD"},            // an overlong form
+      {CP_UTF8, "\xC0\xAF", u"\uFFFD\uFFFD"},  // an overlong form
       {CP_UTF8, "ab\xE2\x82", u"ab\uFFFD"},
   };
-  for (const InvalidCase& invalid : cases) {
-    const Converted<std::u16string> strict = Decode(invalid.codePage, invalid.bytes);
-    EXPECT_FALSE(strict.ok) << invalid.codePage << " " << invalid.bytes;
-    EXPECT_EQ(strict.error, static_cast<DWORD>(ERROR_NO_UNICODE_TRANSLATION)) << invalid.codePage;
-    const Converted<std::u16string> lenient = Decode(invalid.codePage, invalid.bytes, 0);
-    EXPECT_TRUE(lenient.ok) << invalid.codePage;
-    EXPECT_EQ(lenient.text, invalid.lenient) << invalid.codePage << " " << invalid.bytes;
-  }
+  for (const InvalidCase& invalid : cases) ExpectFailsStrictlyAndIsReplacedLeniently(invalid);
+}
+
+// Where Microsoft's documentation says nothing and Wine answers otherwise (platform/README.md): Wine's
+// undefined pair always takes its second byte, ASCII or not; it gives 857's undefined byte a private-use
+// character; it replaces an encoded surrogate with two characters, not one for each byte as Unicode advises.
+TEST(CodePageTest, InvalidPairsKeepTheirAsciiByteAndEncodedSurrogatesGiveOneReplacementPerByte) {
+  ZZ_SKIP_UNDER_WINE("its answers to invalid double-byte pairs, to 857's 0xD5 and to encoded surrogates");
+  const InvalidCase cases[] = {
+      {932, "\x81 b", u"\u30FB b"},   // an ASCII byte after a lead byte stays itself
+      {932, "\x85\x40", u"\u30FB@"},  // an empty row of the table
+      {936, "\x81 ", u"? "},
+      {949, "\xC9\x20", u"? "},
+      {950, "\xA1\x30", u"?0"},
+      {857, "\xD5", u"?"},
+      {CP_UTF8, "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // an encoded surrogate
+  };
+  for (const InvalidCase& invalid : cases) ExpectFailsStrictlyAndIsReplacedLeniently(invalid);
 }
 
 struct UnmappableCase {
@@ -185,49 +199,76 @@ TEST(CodePageTest, UnmappableCharactersGiveTheDefaultCharacter) {
       {1252, u"a\u4E2D", "@", "a@"},
       {1252, u"\U0001F600", nullptr, "??"},  // each half of a surrogate pair
       {1252, u"\xD800x", nullptr, "?x"},
-      {1252, u"\u03BC", nullptr, "?"},  // no best fit: mu is not the micro sign 0xB5
       {437, u"\u20AC", "*", "*"},
-      {932, u"\u00E9", nullptr, "?"},
-      {932, u"\u00E9", "\x81\x45", "\x81\x45"},  // a double-byte default character
+      {932, u"\u0E01", nullptr, "?"},
+      {932, u"\u0E01", "\x81\x45", "\x81\x45"},  // a double-byte default character
       {936, u"\u0E01", nullptr, "?"},
   };
-  for (const UnmappableCase& unmappable : cases) {
-    const Converted<std::string> encoded =
-        Encode(unmappable.codePage, unmappable.text, unmappable.defaultChar);
-    EXPECT_TRUE(encoded.ok) << unmappable.codePage;
-    EXPECT_EQ(encoded.text, unmappable.bytes) << unmappable.codePage;
-    EXPECT_TRUE(encoded.usedDefault) << unmappable.codePage;
+  // These have no best fit either.
+  for (const DWORD flags : {DWORD{0}, static_cast<DWORD>(WC_NO_BEST_FIT_CHARS)}) {
+    for (const UnmappableCase& unmappable : cases) {
+      const Converted<std::string> encoded =
+          Encode(unmappable.codePage, unmappable.text, unmappable.defaultChar, flags);
+      EXPECT_TRUE(encoded.ok) << unmappable.codePage;
+      EXPECT_EQ(encoded.text, unmappable.bytes) << unmappable.codePage << " flags " << flags;
+      EXPECT_TRUE(encoded.usedDefault) << unmappable.codePage;
+    }
+  }
+}
+
+// Windows fits a character that a code page lacks to a similar one that it has; WC_NO_BEST_FIT_CHARS gives
+// the default character instead.
+TEST(CodePageTest, MissingCharactersFitASimilarOneUnlessTheCallerForbidsIt) {
+  const struct {
+    UINT codePage;
+    const char16_t* text;
+    const char* bestFit;
+  } cases[] = {
+      {1252, u"\u03BC", "\xB5"},  // the Greek mu as the micro sign
+      {1252, u"\u0100\u01CD", "AA"},  // base letters of decomposed characters
+      {1252, u"\uFF21\uFF41", "Aa"},  // fullwidth forms
+      {932, u"\u00E9", "e"},
+  };
+  for (const auto& c : cases) {
+    const Converted<std::string> fitted = Encode(c.codePage, c.text);
+    EXPECT_TRUE(fitted.ok) << c.codePage;
+    EXPECT_EQ(fitted.text, c.bestFit) << c.codePage;
+    EXPECT_FALSE(fitted.usedDefault) << c.codePage;
+    const Converted<std::string> exact = Encode(c.codePage, c.text, nullptr, WC_NO_BEST_FIT_CHARS);
+    EXPECT_TRUE(exact.ok) << c.codePage;
+    EXPECT_EQ(exact.text, std::string(std::char_traits<char16_t>::length(c.text), '?')) << c.codePage;
+    EXPECT_TRUE(exact.usedDefault) << c.codePage;
   }
 }
 
 TEST(CodePageTest, CountOfMinusOneIncludesTheTerminator) {
   EXPECT_EQ(MultiByteToWideChar(1252, 0, "abc", -1, nullptr, 0), 4);
   char16_t wide[4] = {u'x', u'x', u'x', u'x'};
-  EXPECT_EQ(MultiByteToWideChar(1252, 0, "abc", -1, wide, 4), 4);
+  EXPECT_EQ(MultiByteToWideChar(1252, 0, "abc", -1, WinText(wide), 4), 4);
   EXPECT_EQ(std::u16string(wide, 4), std::u16string(u"abc\0", 4));
-  EXPECT_EQ(MultiByteToWideChar(1252, 0, "abc", 3, wide, 4), 3);
-  EXPECT_EQ(WideCharToMultiByte(932, 0, u"\u65E5", -1, nullptr, 0, nullptr, nullptr), 3);
+  EXPECT_EQ(MultiByteToWideChar(1252, 0, "abc", 3, WinText(wide), 4), 3);
+  EXPECT_EQ(WideCharToMultiByte(932, 0, WinText(u"\u65E5"), -1, nullptr, 0, nullptr, nullptr), 3);
   char bytes[3];
-  EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"\u00E9", -1, bytes, 3, nullptr, nullptr), 3);
+  EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, WinText(u"\u00E9"), -1, bytes, 3, nullptr, nullptr), 3);
   EXPECT_EQ(std::string(bytes, 3), std::string("\xC3\xA9\0", 3));
 }
 
 TEST(CodePageTest, TooSmallBufferFailsWithInsufficientBuffer) {
   char16_t wide[3];
   SetLastError(ERROR_SUCCESS);
-  EXPECT_EQ(MultiByteToWideChar(1252, 0, "abc", -1, wide, 3), 0);
+  EXPECT_EQ(MultiByteToWideChar(1252, 0, "abc", -1, WinText(wide), 3), 0);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
   char bytes[1];
   SetLastError(ERROR_SUCCESS);
-  EXPECT_EQ(WideCharToMultiByte(932, 0, u"\u65E5", 1, bytes, 1, nullptr, nullptr), 0);
+  EXPECT_EQ(WideCharToMultiByte(932, 0, WinText(u"\u65E5"), 1, bytes, 1, nullptr, nullptr), 0);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
 }
 
 TEST(CodePageTest, UsedDefaultFlagIsReportedBySizeQueriesToo) {
   BOOL usedDefault = FALSE;
-  EXPECT_EQ(WideCharToMultiByte(1252, 0, u"\u4E2D", 1, nullptr, 0, nullptr, &usedDefault), 1);
+  EXPECT_EQ(WideCharToMultiByte(1252, 0, WinText(u"\u4E2D"), 1, nullptr, 0, nullptr, &usedDefault), 1);
   EXPECT_TRUE(usedDefault);
-  EXPECT_EQ(WideCharToMultiByte(1252, 0, u"abc", 3, nullptr, 0, nullptr, &usedDefault), 3);
+  EXPECT_EQ(WideCharToMultiByte(1252, 0, WinText(u"abc"), 3, nullptr, 0, nullptr, &usedDefault), 3);
   EXPECT_FALSE(usedDefault);
 }
 
@@ -237,18 +278,19 @@ struct CallResult {
 };
 
 TEST(CodePageTest, BadArgumentsAndFlagsFailAsOnWindows) {
+  ZZ_SKIP_UNDER_WINE("it takes a default character and flags for UTF-8 that Microsoft documents as errors");
   char16_t wide[8];
   char bytes[8];
   const auto decode = [&](UINT codePage, DWORD flags, const char* input, int count, char16_t* output,
                           int outputCount) {
     SetLastError(ERROR_SUCCESS);
-    return CallResult{MultiByteToWideChar(codePage, flags, input, count, output, outputCount),
+    return CallResult{MultiByteToWideChar(codePage, flags, input, count, WinText(output), outputCount),
                       GetLastError()};
   };
   const auto encode = [&](UINT codePage, DWORD flags, const char16_t* input, int count,
                           const char* defaultChar, BOOL* usedDefault) {
     SetLastError(ERROR_SUCCESS);
-    return CallResult{WideCharToMultiByte(codePage, flags, input, count, bytes, 8, defaultChar, usedDefault),
+    return CallResult{WideCharToMultiByte(codePage, flags, WinText(input), count, bytes, 8, defaultChar, usedDefault),
                       GetLastError()};
   };
   BOOL usedDefault = FALSE;
@@ -279,7 +321,7 @@ TEST(CodePageTest, BadArgumentsAndFlagsFailAsOnWindows) {
     EXPECT_EQ(call.error, static_cast<DWORD>(ERROR_INVALID_FLAGS)) << what;
   }
   const char same[] = "ab";
-  EXPECT_EQ(MultiByteToWideChar(1252, 0, same, 2, reinterpret_cast<char16_t*>(const_cast<char*>(same)), 1),
+  EXPECT_EQ(MultiByteToWideChar(1252, 0, same, 2, reinterpret_cast<LPWSTR>(const_cast<char*>(same)), 1),
             0);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
@@ -295,9 +337,11 @@ TEST(CodePageTest, CompositeFlagsDecomposeAndCompose) {
   EXPECT_EQ(Decode(1252, "\xE9", MB_COMPOSITE).text, u"e\u0301");
   EXPECT_EQ(Decode(1252, "\xE9", MB_PRECOMPOSED).text, u"\u00E9");
   EXPECT_EQ(Encode(1252, u"e\u0301", nullptr, WC_COMPOSITECHECK).text, "\xE9");
-  EXPECT_EQ(Encode(1252, u"e\u0301").text, "e?");
+  EXPECT_EQ(Encode(1252, u"e\u0301", nullptr, WC_NO_BEST_FIT_CHARS).text, "e?");
+  EXPECT_EQ(Encode(1252, u"e\u0301").text, "e\xB4");  // the combining accent fits the spacing one
 }
 
+#if ZZ_POSIX_MAPPING
 TEST(CodePageTest, SystemCodePagesFollowTheLocaleEnvironment) {
   {
     const ScopedLocaleEnvironment environment(LocaleSettings{{"LANG", "ja_JP.UTF-8"}});
@@ -323,6 +367,7 @@ TEST(CodePageTest, SystemCodePagesFollowTheLocaleEnvironment) {
     EXPECT_EQ(GetOEMCP(), 437u);
   }
 }
+#endif
 
 TEST(CodePageTest, ThreadsMayShareATableFromItsFirstUse) {
   const std::string bytes = "\xC7\xD1\xB1\xB9\xBE\xEE";
@@ -333,7 +378,7 @@ TEST(CodePageTest, ThreadsMayShareATableFromItsFirstUse) {
   for (int thread = 0; thread < kThreads; ++thread) {
     threads.emplace_back([&results, &bytes, thread] {
       char16_t wide[8];
-      const int count = MultiByteToWideChar(949, 0, bytes.data(), static_cast<int>(bytes.size()), wide, 8);
+      const int count = MultiByteToWideChar(949, 0, bytes.data(), static_cast<int>(bytes.size()), WinText(wide), 8);
       results[thread].assign(wide, static_cast<size_t>(std::max(count, 0)));
     });
   }

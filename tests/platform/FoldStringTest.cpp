@@ -4,14 +4,15 @@
 #include <string>
 
 #include "platform/WinAPI.h"
+#include "tests/support/WineDifferences.h"
 
 namespace {
 
 std::u16string Fold(DWORD flags, const std::u16string& text) {
   const auto count = static_cast<int>(text.size());
-  const int size = FoldStringW(flags, text.data(), count, nullptr, 0);
+  const int size = FoldStringW(flags, WinText(text.data()), count, nullptr, 0);
   std::u16string folded(static_cast<size_t>(size), u'\0');
-  EXPECT_EQ(FoldStringW(flags, text.data(), count, folded.data(), size), size);
+  EXPECT_EQ(FoldStringW(flags, WinText(text.data()), count, WinText(folded.data()), size), size);
   return folded;
 }
 
@@ -22,6 +23,7 @@ struct FoldCase {
 };
 
 TEST(FoldStringTest, FoldsAsTheFlagsSay) {
+  ZZ_SKIP_UNDER_WINE("MAP_FOLDCZONE folds characters outside the compatibility zone (superscript two)");
   const FoldCase cases[] = {
       {MAP_PRECOMPOSED, u"e\u0301", u"\u00E9"},
       {MAP_PRECOMPOSED, u"\u1100\u1161", u"\uAC00"},
@@ -41,25 +43,28 @@ TEST(FoldStringTest, FoldsAsTheFlagsSay) {
 }
 
 TEST(FoldStringTest, CountOfMinusOneIncludesTheTerminator) {
-  EXPECT_EQ(FoldStringW(MAP_PRECOMPOSED, u"e\u0301", -1, nullptr, 0), 2);
+  EXPECT_EQ(FoldStringW(MAP_PRECOMPOSED, WinText(u"e\u0301"), -1, nullptr, 0), 2);
   char16_t folded[2];
-  EXPECT_EQ(FoldStringW(MAP_PRECOMPOSED, u"e\u0301", -1, folded, 2), 2);
+  EXPECT_EQ(FoldStringW(MAP_PRECOMPOSED, WinText(u"e\u0301"), -1, WinText(folded), 2), 2);
   EXPECT_EQ(std::u16string(folded, 2), std::u16string(u"\u00E9\0", 2));
 }
 
 TEST(FoldStringTest, TooSmallBufferFailsWithInsufficientBuffer) {
+  ZZ_SKIP_UNDER_WINE("a folded text longer than the buffer does not fail");
   char16_t folded[1];
   SetLastError(ERROR_SUCCESS);
-  EXPECT_EQ(FoldStringW(MAP_FOLDCZONE, u"\uFB01", 1, folded, 1), 0);
+  EXPECT_EQ(FoldStringW(MAP_FOLDCZONE, WinText(u"\uFB01"), 1, WinText(folded), 1), 0);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
 }
 
 TEST(FoldStringTest, RejectsBadFlagsAndArguments) {
+  ZZ_SKIP_UNDER_WINE("it takes flags and arguments that the layer refuses (see platform/README.md)");
   char16_t folded[8];
+  // MAP_EXPAND_LIGATURES, which Windows has, is beyond the layer.
   constexpr DWORD kExpandLigatures = 0x2000;
-  for (DWORD flags : {0u, static_cast<DWORD>(MAP_PRECOMPOSED | MAP_COMPOSITE), kExpandLigatures}) {
+  for (DWORD flags : {DWORD{0}, static_cast<DWORD>(MAP_PRECOMPOSED | MAP_COMPOSITE), kExpandLigatures}) {
     SetLastError(ERROR_SUCCESS);
-    EXPECT_EQ(FoldStringW(flags, u"abc", 3, folded, 8), 0) << flags;
+    EXPECT_EQ(FoldStringW(flags, WinText(u"abc"), 3, WinText(folded), 8), 0) << flags;
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_FLAGS)) << flags;
   }
   // Checks each call's result right after the call.
@@ -69,12 +74,12 @@ TEST(FoldStringTest, RejectsBadFlagsAndArguments) {
     SetLastError(ERROR_SUCCESS);
   };
   char16_t text[] = u"abc";
-  expectInvalidParameter(FoldStringW(MAP_PRECOMPOSED, nullptr, 3, folded, 8));
-  expectInvalidParameter(FoldStringW(MAP_PRECOMPOSED, text, 0, folded, 8));
-  expectInvalidParameter(FoldStringW(MAP_PRECOMPOSED, text, -2, folded, 8));
-  expectInvalidParameter(FoldStringW(MAP_PRECOMPOSED, text, 3, folded, -1));
-  expectInvalidParameter(FoldStringW(MAP_PRECOMPOSED, text, 3, nullptr, 8));
-  expectInvalidParameter(FoldStringW(MAP_PRECOMPOSED, text, 3, text, 4));
+  expectInvalidParameter(FoldStringW(MAP_PRECOMPOSED, nullptr, 3, WinText(folded), 8));
+  expectInvalidParameter(FoldStringW(MAP_PRECOMPOSED, WinText(text), 0, WinText(folded), 8));
+  expectInvalidParameter(FoldStringW(MAP_PRECOMPOSED, WinText(text), -2, WinText(folded), 8));
+  expectInvalidParameter(FoldStringW(MAP_PRECOMPOSED, WinText(text), 3, WinText(folded), -1));
+  expectInvalidParameter(FoldStringW(MAP_PRECOMPOSED, WinText(text), 3, nullptr, 8));
+  expectInvalidParameter(FoldStringW(MAP_PRECOMPOSED, WinText(text), 3, WinText(text), 4));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "platform/WinAPI.h"
+#include "tests/support/PosixMapping.h"
+#include "tests/support/WineDifferences.h"
 
 namespace {
 
@@ -32,6 +34,7 @@ struct MessageCase {
 };
 
 TEST(FormatMessageTest, AnswersWindowsEnglishTextsWithTheirLineBreak) {
+  ZZ_SKIP_UNDER_WINE("Wine's system message texts are its own");
   const MessageCase cases[] = {
       {ERROR_SUCCESS, "The operation completed successfully.\r\n"},
       {ERROR_FILE_NOT_FOUND, "The system cannot find the file specified.\r\n"},
@@ -53,6 +56,7 @@ TEST(FormatMessageTest, AnswersWindowsEnglishTextsWithTheirLineBreak) {
 }
 
 TEST(FormatMessageTest, FindsEnglishUnderNeutralAndEnglishLanguagesOnly) {
+  ZZ_SKIP_UNDER_WINE("Wine's system message texts are its own");
   const DWORD englishOrNeutral[] = {0, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
                                     MAKELANGID(LANG_NEUTRAL, SUBLANG_SYS_DEFAULT),
                                     MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), 0x0809};
@@ -77,6 +81,7 @@ TEST(FormatMessageTest, UnknownNumberFailsWithMessageNotFound) {
 }
 
 TEST(FormatMessageTest, CallerBufferMustHoldTheTerminatorToo) {
+  ZZ_SKIP_UNDER_WINE("Wine's system message texts are its own");
   const std::string expected = "Access is denied.\r\n";
   char buffer[64];
   const auto exactSize = static_cast<DWORD>(expected.size());
@@ -93,7 +98,7 @@ TEST(FormatMessageTest, WideTextsEqualTheNarrowOnes) {
   char narrow[256];
   for (DWORD messageId = 0; messageId < 20000; ++messageId) {
     const DWORD narrowLength = FormatMessageA(kFromSystem, nullptr, messageId, 0, narrow, 256, nullptr);
-    const DWORD wideLength = FormatMessageW(kFromSystem, nullptr, messageId, 0, wide, 256, nullptr);
+    const DWORD wideLength = FormatMessageW(kFromSystem, nullptr, messageId, 0, WinText(wide), 256, nullptr);
     ASSERT_EQ(narrowLength, wideLength) << messageId;
     if (narrowLength == 0) continue;
     EXPECT_EQ(std::u16string(wide), std::u16string(narrow, narrow + narrowLength)) << messageId;
@@ -110,6 +115,7 @@ TEST(FormatMessageTest, WideAllocatedBufferHoldsTheText) {
 }
 
 TEST(FormatMessageTest, InsertsAreLeftAsTheyStandOnlyWhenIgnored) {
+  ZZ_SKIP_UNDER_WINE("Wine's system message texts are its own");
   EXPECT_EQ(FormatAllocated(ERROR_MR_MID_NOT_FOUND, 0).text,
             "The system cannot find message text for message number 0x%1 in the message file for %2.\r\n");
   const Formatted expanded = FormatAllocated(ERROR_MR_MID_NOT_FOUND, 0, FORMAT_MESSAGE_FROM_SYSTEM);
@@ -120,6 +126,8 @@ TEST(FormatMessageTest, InsertsAreLeftAsTheyStandOnlyWhenIgnored) {
             "Access is denied.\r\n");
 }
 
+// Windows has the other sources; the layer only the system table.
+#if ZZ_POSIX_MAPPING
 TEST(FormatMessageTest, OnlyTheSystemTableIsASource) {
   const DWORD unsupported[] = {FORMAT_MESSAGE_IGNORE_INSERTS, FORMAT_MESSAGE_FROM_STRING | kFromSystem,
                                FORMAT_MESSAGE_FROM_HMODULE | kFromSystem, kFromSystem | 80};
@@ -132,5 +140,6 @@ TEST(FormatMessageTest, OnlyTheSystemTableIsASource) {
   EXPECT_EQ(FormatMessageA(kFromSystem, nullptr, ERROR_ACCESS_DENIED, 0, nullptr, 64, nullptr), 0u);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
+#endif
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <map>
 #include <string>
 
+#include "tests/support/ScopedEnvironmentVariable.h"
+
 // Variable name to value.
 using LocaleSettings = std::map<std::string, std::string>;
 
@@ -15,18 +17,15 @@ class ScopedLocaleEnvironment {
     for (const char* name : kVariables) {
       const char* value = std::getenv(name);
       if (value != nullptr) fSaved[name] = value;
-      unsetenv(name);
+      SetEnvironmentVariableText(name, std::nullopt);
     }
-    for (const auto& [name, value] : settings) setenv(name.c_str(), value.c_str(), 1);
+    for (const auto& [name, value] : settings) SetEnvironmentVariableText(name, value);
   }
   ~ScopedLocaleEnvironment() {
     for (const char* name : kVariables) {
       const auto saved = fSaved.find(name);
-      if (saved != fSaved.end()) {
-        setenv(name, saved->second.c_str(), 1);
-      } else {
-        unsetenv(name);
-      }
+      SetEnvironmentVariableText(name, saved != fSaved.end() ? std::optional<std::string>(saved->second)
+                                                             : std::nullopt);
     }
   }
   ScopedLocaleEnvironment(const ScopedLocaleEnvironment&) = delete;

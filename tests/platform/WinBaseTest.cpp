@@ -1,31 +1,44 @@
 // Kernel base services: the last error per thread, critical sections, thread and process ids, clocks and
 // local memory.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
+#include <atomic>
 #include <ctime>
 #include <future>
 #include <thread>
 #include <vector>
 
 #include "platform/WinAPI.h"
+#include "tests/support/PosixMapping.h"
+#include "tests/support/WineDifferences.h"
 
 namespace {
 
 TEST(LastErrorTest, IsKeptPerThreadAndStartsAtZero) {
-  SetLastError(ERROR_ACCESS_DENIED);
   DWORD seenByNewThread = 1;
   DWORD keptByOtherThread = 0;
+  std::atomic<bool> mineIsSet{false};
+  std::atomic<bool> otherHasSetItsError{false};
   std::thread other([&] {
+    while (!mineIsSet) {
+    }
     seenByNewThread = GetLastError();
     SetLastError(ERROR_FILE_NOT_FOUND);
     keptByOtherThread = GetLastError();
+    otherHasSetItsError = true;
   });
+  // Set and read between the start and the join of the thread, which may set this thread's last error
+  // themselves (as the Windows runtime's do); spinning touches no last error.
+  SetLastError(ERROR_ACCESS_DENIED);
+  mineIsSet = true;
+  while (!otherHasSetItsError) {
+  }
+  const DWORD keptByThisThread = GetLastError();
   other.join();
   EXPECT_EQ(seenByNewThread, static_cast<DWORD>(ERROR_SUCCESS));
   EXPECT_EQ(keptByOtherThread, static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(keptByThisThread, static_cast<DWORD>(ERROR_ACCESS_DENIED));
 }
 
 // A critical section initialised and deleted around each test.
@@ -115,7 +128,11 @@ TEST(SystemTimeTest, IsTheCurrentUTCTime) {
     utc.tm_hour = time.wHour;
     utc.tm_min = time.wMinute;
     utc.tm_sec = time.wSecond;
+#ifdef _WIN32
+    const time_t seconds = _mkgmtime(&utc);
+#else
     const time_t seconds = timegm(&utc);
+#endif
     EXPECT_GE(seconds, before);
     EXPECT_LE(seconds, after);
   }
@@ -139,6 +156,7 @@ TEST(PerformanceCounterTest, CountsTenMillionTicksASecondAndNeverGoesBack) {
 }
 
 TEST(PerformanceCounterTest, RejectsMissingOutput) {
+  ZZ_SKIP_UNDER_WINE("it answers TRUE for a missing output");
   SetLastError(ERROR_SUCCESS);
   EXPECT_FALSE(QueryPerformanceCounter(nullptr));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
@@ -156,10 +174,13 @@ TEST(LocalMemoryTest, ZeroInitialisesOnRequestAndFreesToNull) {
   EXPECT_EQ(LocalFree(nullptr), nullptr);
 }
 
+// Windows has movable memory; the layer only fixed memory.
+#if ZZ_POSIX_MAPPING
 TEST(LocalMemoryTest, RefusesMovableMemory) {
   constexpr UINT kMovable = 0x0002;
   EXPECT_EQ(LocalAlloc(kMovable, 16), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
+#endif
 
 }  // namespace

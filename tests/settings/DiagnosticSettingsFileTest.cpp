@@ -17,8 +17,9 @@ class DiagnosticSettingsFileTest : public TempFolderTest {
   // The settings file, relative to the temporary folder of the test.
   std::string SettingsFile() const {
     const std::string file = Utf8Of(GetDiagnosticSettingsFile().GetPathString());
-    EXPECT_EQ(file.rfind("Z:" + Posix("tmp/TalvaroDebug/"), 0), 0u) << file;
-    return file.substr(2 + Posix().size() + 1);
+    const std::string folder = InternalPathText(Posix("tmp/TalvaroDebug/"));
+    EXPECT_EQ(file.rfind(folder, 0), 0u) << file;
+    return file.substr(InternalPathText(Posix()).size() + 1);
   }
   // Starts the framework again, so that the start-up reads the settings file.
   void Restart() {
@@ -63,7 +64,7 @@ TEST_F(DiagnosticSettingsFileTest, AFileThatCannotBeReadKeepsTheDefaultsAndTheFr
   WriteFile(SettingsFile(), "#BEGINPREFS\r\n\"Defaults\"\r\n#BEGINDICT\r\n\"Log\" \"true\"\r\n#ENDDICT\r\n");
   // A handle that shares nothing keeps every reader out, so the read throws.
   const std::u16string platformPath = GToWide(GetDiagnosticSettingsFile().GetLongPlatformText());
-  HANDLE exclusive = CreateFileW(platformPath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE exclusive = CreateFileW(WinText(platformPath.c_str()), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(exclusive, INVALID_HANDLE_VALUE);
   Restart();
   ExpectDefaults();

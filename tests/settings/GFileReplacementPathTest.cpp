@@ -14,7 +14,7 @@ using GFileReplacementPathTest = BadPathTest;
 
 TEST_F(GFileReplacementPathTest, ReplacingRefusesAPathThatWouldNameItsNeighbour) {
   using P = const GPathName&;
-  const std::vector<Service> services = {
+  const std::vector<PathService> services = {
       {"ReplaceFileContent", kErrorInvalidPath,
        [](P bad, P) {
          ReplaceFileContent(bad, GBuffer("new"));

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -11,8 +10,10 @@
 #include "platform/WinAPI.h"
 #include "settings/GPrefFileModule.h"
 #include "tests/settings/PrefsTestSupport.h"
+#include "tests/support/PosixMapping.h"
 #include "tests/support/ScopedUmask.h"
 #include "tests/support/TempFolderFixture.h"
+#include "tests/support/WineDifferences.h"
 
 namespace {
 
@@ -27,7 +28,9 @@ class GPrefFileModuleTest : public TempFolderTest {
   }
 
   const std::string fFile = "prefs/FarsendPlugins.pref";
+#if ZZ_POSIX_MAPPING
   static constexpr gid_t kOtherGroup = 65534;
+#endif
 };
 
 TEST_F(GPrefFileModuleTest, SavesTheFileAndReadsItBack) {
@@ -82,6 +85,7 @@ TEST_F(GPrefFileModuleTest, ConstructionIgnoresErrorsThatReloadReports) {
 }
 
 TEST_F(GPrefFileModuleTest, AFailedSaveKeepsTheOldFileAndTheModification) {
+  ZZ_SKIP_UNDER_WINE("a move replaces a read-only file where the user is root");
   GPrefFileModule module(Path(fFile), GetUnicodeEncoding());
   module.SetValue("S", "k", GString("old"));
   module.Save();
@@ -97,6 +101,7 @@ TEST_F(GPrefFileModuleTest, AFailedSaveKeepsTheOldFileAndTheModification) {
 
 // The new file of a save is the user's own (0600, see the shared module's tests); the file it replaces
 // passes its mode and group on.
+#if ZZ_POSIX_MAPPING
 TEST_F(GPrefFileModuleTest, AReplacedFileKeepsItsModeAndGroup) {
   const ScopedUmask usualMask;
   GPrefFileModule module(Path(fFile), GetUnicodeEncoding());
@@ -121,8 +126,10 @@ TEST_F(GPrefFileModuleTest, AReplacedFileKeepsItsModeAndGroup) {
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"FarsendPlugins.pref"});
   }
 }
+#endif
 
 TEST_F(GPrefFileModuleTest, ASaveThatAnotherHandleKeepsFromReplacingTheFileSaysSo) {
+  ZZ_SKIP_UNDER_WINE("a move over a file open without delete sharing fails with 5, not 32");
   GPrefFileModule module(Path(fFile), GetUnicodeEncoding());
   module.SetValue("S", "k", GString("old"));
   module.Save();

@@ -19,8 +19,10 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ExceptionTestSupport.h"
 #include "tests/support/OtherUser.h"
+#include "tests/support/PosixMapping.h"
 #include "tests/support/ScopedUmask.h"
 #include "tests/support/TempFolderFixture.h"
+#include "tests/support/WineDifferences.h"
 
 namespace {
 
@@ -129,6 +131,7 @@ TEST_F(GPrefSharedFileModuleTest, AnOddByteAfterUnicodeTextLosesNothing) {
 // granted: a lock file that cannot be locked fails both with kErrorCouldNotLock (loading too, instead of an
 // empty module).
 TEST_F(GPrefSharedFileModuleTest, ALockFileThatCannotBeLockedFailsLoadAndSaveInsteadOfWaiting) {
+  ZZ_SKIP_UNDER_WINE("a read-only file opens for writing where the user is root");
   WriteFile(fFile, kOneSection);
   const std::string couldNotLock = ErrorAnswer(kErrorCouldNotLock);
   const struct {
@@ -137,9 +140,11 @@ TEST_F(GPrefSharedFileModuleTest, ALockFileThatCannotBeLockedFailsLoadAndSaveIns
     std::string load;
   } cases[] = {
       {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); }, couldNotLock},
+#if ZZ_POSIX_MAPPING
       {"a dangling link",
        [this](const std::string& path) { std::filesystem::create_symlink(Posix("missing/lock"), path); },
        couldNotLock},
+#endif
       // Read-only is fine for reading, not for writing.
       {"read-only",
        [](const std::string& path) {
@@ -162,6 +167,7 @@ TEST_F(GPrefSharedFileModuleTest, ALockFileThatCannotBeLockedFailsLoadAndSaveIns
   EXPECT_TRUE(module.IsModified());
 }
 
+#if ZZ_POSIX_MAPPING
 // The same for a lock file of another user that this one may not write, or not even read.
 TEST_F(GPrefSharedFileModuleTest, ALockFileOfAnotherUserFailsInsteadOfWaiting) {
   WriteFile(fFile, kOneSection);
@@ -183,7 +189,9 @@ TEST_F(GPrefSharedFileModuleTest, ALockFileOfAnotherUserFailsInsteadOfWaiting) {
     EXPECT_EQ(ReadFile(fFile), kOneSection);
   }
 }
+#endif
 
+#if ZZ_POSIX_MAPPING
 // A saving user who may not give the file's group (one the user is no member of) still saves: the new file
 // keeps the user's own group and the mode without the group's access, so it is never more open than before.
 TEST_F(GPrefSharedFileModuleTest, AFileOfAGroupTheSaverMayNotGiveIsSavedClosedToGroups) {
@@ -205,7 +213,9 @@ TEST_F(GPrefSharedFileModuleTest, AFileOfAGroupTheSaverMayNotGiveIsSavedClosedTo
   ChildProcess load(ZZ_PREFS_HELPER, {"load", Internal(fFile)});
   EXPECT_EQ(load.ReadLine(ChildProcess::kWatchdogLimit), "loaded 2");
 }
+#endif
 
+#if ZZ_POSIX_MAPPING
 TEST_F(GPrefSharedFileModuleTest, TheFilesAndFoldersItCreatesAreTheUsersOwn) {
   const ScopedUmask usualMask;
   GPrefSharedFileModule module(Path(fFile), GetUnicodeEncoding());
@@ -215,6 +225,7 @@ TEST_F(GPrefSharedFileModuleTest, TheFilesAndFoldersItCreatesAreTheUsersOwn) {
   EXPECT_EQ(Permissions(fFile), 0600u);
   EXPECT_EQ(Permissions(fLockFile), 0600u);
 }
+#endif
 
 TEST_F(GPrefSharedFileModuleTest, SavingWaitsForTheLockOfAnotherProcess) {
   GPrefSharedFileModule module(Path(fFile), GetUnicodeEncoding());

@@ -125,7 +125,7 @@ TEST_F(StringFilesTest, AFileThatCannotBeReadFailsTheLookupThatSearchedForIt) {
   SetStringFileSource(Path("strings"), "CSP", 0, 0, 0);
   const std::u16string platformPath = GToWide(Path("strings/CSP_frFR.lng").GetLongPlatformText());
   // A handle that shares nothing keeps every other reader out.
-  HANDLE exclusive = CreateFileW(platformPath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE exclusive = CreateFileW(WinText(platformPath.c_str()), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(exclusive, INVALID_HANDLE_VALUE);
   EXPECT_THROW(SetCurrentLanguage("frFR"), PWin32SystemException);
   CloseHandle(exclusive);
@@ -134,7 +134,7 @@ TEST_F(StringFilesTest, AFileThatCannotBeReadFailsTheLookupThatSearchedForIt) {
 
 // The German string file installed in the plug-in bundle, found as the plug-in's translator start finds it.
 TEST_F(StringFilesTest, TheShippedGermanFileTranslatesUnitsAndErrorMessages) {
-  SetStringFileSource(GPathName(GString("Z:") + GString(ZZ_STRINGS_FOLDER)), "CSP", 0, 0, 0);
+  SetStringFileSource(GPathName(InternalPathText(ZZ_STRINGS_FOLDER).c_str()), "CSP", 0, 0, 0);
   ASSERT_TRUE(SetCurrentLanguage("deDE"));
   EXPECT_EQ(LocalText(1306), "Fu\xC3\x9F");
   EXPECT_EQ(LocalText(1402), "Zoll");

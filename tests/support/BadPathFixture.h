@@ -53,7 +53,7 @@ inline const std::vector<BadPath>& BadPaths() {
 
 // A file-system service applied to a bad path: it must throw kErrorInvalidPath, or, for the services that
 // never throw, answer false.
-struct Service {
+struct PathService {
   const char* name;
   int32_t error;  // 0: answers false without throwing
   std::function<bool(const GPathName& bad, const GPathName& folder)> call;
@@ -89,10 +89,10 @@ class BadPathTest : public TempFolderTest {
 
   // Applies every service to every bad path, in a fresh work folder each time: each must fail as its row says
   // and leave every entry of the folder as it was.
-  void ExpectEveryServiceRefusesEveryBadPath(const std::vector<Service>& services) const {
+  void ExpectEveryServiceRefusesEveryBadPath(const std::vector<PathService>& services) const {
   const GPathName folder = Path("work");
   for (const BadPath& badPath : BadPaths()) {
-    for (const Service& service : services) {
+    for (const PathService& service : services) {
       SCOPED_TRACE(std::string(service.name) + " of " + badPath.what);
       MakeNeighbours();
       const auto before = Snapshot();

@@ -1,69 +1,31 @@
 // A second process for the tests of what is shared between processes (share modes, lock files, prefs files):
 // a helper program started with its standard input and output connected to the test, so that the test can
 // follow what it does line by line and tell it when to go on. The process is killed, if still running, when
-// the object goes.
+// the object goes. Starting, waiting and killing are the platform's (ChildProcessConnection); the lines are
+// the same on both.
 #pragma once
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#ifdef _WIN32
+#include "tests/support/WindowsChildProcess.h"
+#else
+#include "tests/support/PosixChildProcess.h"
+#endif
 
-class ChildProcess {
+class ChildProcess : public ChildProcessConnection {
  public:
-  ChildProcess(const std::string& program, std::vector<std::string> arguments) {
-    signal(SIGPIPE, SIG_IGN);  // a helper that ended early must not end the test with it
-    arguments.insert(arguments.begin(), program);
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(&argument[0]);
-    argv.push_back(nullptr);
-    int input[2];
-    int output[2];
-    if (pipe2(input, O_CLOEXEC) != 0) return;
-    if (pipe2(output, O_CLOEXEC) != 0) {
-      close(input[0]);
-      close(input[1]);
-      return;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    if (posix_spawn(&fPid, argv[0], &actions, nullptr, argv.data(), environ) != 0) fPid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(input[0]);
-    close(output[1]);
-    fInput = input[1];
-    fOutput = output[0];
-  }
-  ~ChildProcess() {
-    CloseInput();
-    if (fPid > 0) kill(fPid, SIGKILL);
-    Wait();
-    if (fOutput >= 0) close(fOutput);
-  }
-  ChildProcess(const ChildProcess&) = delete;
-  ChildProcess& operator=(const ChildProcess&) = delete;
+  using ChildProcessConnection::ChildProcessConnection;
 
-  bool IsRunning() const { return fPid > 0; }
-  // The process id, until the process has been waited for.
-  pid_t Id() const { return fPid; }
-
-  // The next line of the helper's output; empty once the helper has ended.
+  // The next line of the helper's output (without a "\r" that ends it, as on Windows); empty once the helper
+  // has ended.
   std::string ReadLine() {
     std::string line;
     char c;
-    while (read(fOutput, &c, 1) == 1 && c != '\n') line += c;
-    return line;
+    while (ReadByte(c) && c != '\n') line += c;
+    return WithoutReturn(line);
   }
   // The same, waiting at most limit for the whole line: the watchdog of a helper that hangs when what it
   // tests is broken. A helper that does not answer in time is killed, and the answer is kTimedOut.
@@ -76,15 +38,12 @@ class ChildProcess {
     for (;;) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
           deadline - std::chrono::steady_clock::now());
-      pollfd output{fOutput, POLLIN, 0};
-      const int ready = left.count() > 0 ? poll(&output, 1, static_cast<int>(left.count())) : 0;
-      if (ready < 0 && errno == EINTR) continue;
-      if (ready <= 0) {
+      if (!AwaitOutput(left)) {
         Kill();
         return kTimedOut;
       }
       char c;
-      if (read(fOutput, &c, 1) != 1 || c == '\n') return line;
+      if (!ReadByte(c) || c == '\n') return WithoutReturn(line);
       line += c;
     }
   }
@@ -94,32 +53,12 @@ class ChildProcess {
     return ReadLine(kWatchdogLimit);
   }
   void WriteLine(const std::string& line) {
-    const std::string text = line + "\n";
-    if (write(fInput, text.data(), text.size()) != static_cast<ssize_t>(text.size())) CloseInput();
-  }
-  // Ends the helper's input, which is its signal to finish.
-  void CloseInput() {
-    if (fInput >= 0) close(fInput);
-    fInput = -1;
-  }
-  // Kills the process without letting it close anything, and waits until it is gone.
-  void Kill() {
-    if (fPid > 0) kill(fPid, SIGKILL);
-    Wait();
-  }
-  // Waits for the end of the helper; answers its exit status, or -1 when it did not exit normally.
-  int Wait() {
-    if (fPid <= 0) return fStatus;
-    int status = 0;
-    waitpid(fPid, &status, 0);
-    fPid = -1;
-    fStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return fStatus;
+    if (!WriteAll(line + "\n")) CloseInput();
   }
 
  private:
-  pid_t fPid = -1;
-  int fInput = -1;
-  int fOutput = -1;
-  int fStatus = -1;
+  static std::string WithoutReturn(std::string line) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+  }
 };

@@ -4,8 +4,12 @@
 // kCannotSwitchUser.
 #pragma once
 
+#ifdef _WIN32
+typedef unsigned int uid_t;  // user ids are POSIX's; a Windows helper cannot switch to one
+#else
 #include <grp.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <cstring>
@@ -30,5 +34,10 @@ inline bool SwitchUserAsAsked(int& argc, char**& argv) {
   argv[2] = argv[0];
   argc -= 2;
   argv += 2;
+#ifdef _WIN32
+  (void)user;
+  return false;
+#else
   return setgroups(0, nullptr) == 0 && setgid(user) == 0 && setuid(user) == 0;
+#endif
 }

@@ -34,13 +34,14 @@ class TempFolderTest : public ::testing::Test {
     fHome.reset();
   }
 
-  // The POSIX path of a name below the temporary folder ("" for the folder itself).
+  // The path of a name below the temporary folder ("" for the folder itself) in the system's notation: a POSIX
+  // path, on Windows one with "/" separators.
   std::string Posix(const std::string& relative = "") const {
     return relative.empty() ? fHome->Root() : fHome->Root() + "/" + relative;
   }
   // The same path in the internal notation.
   GPathName Path(const std::string& relative = "") const {
-    return GPathName(("Z:" + Posix(relative)).c_str());
+    return GPathName(InternalPathText(Posix(relative)).c_str());
   }
 
   void WriteFile(const std::string& relative, const std::string& content = "content") const {

@@ -2,30 +2,58 @@
 // the first request), TMPDIR (its "tmp") and the root of the platform's named kernel objects
 // ZZ_KERNEL_OBJECTS (its "objects", created by the first named object) redirected into it and
 // XDG_CONFIG_DIRS unset, so that parallel tests never meet, neither in files nor in named mutexes and
-// sections. The destructor restores the environment and the current folder and removes the folder,
-// read-only sub-folders included.
+// sections; on Windows also TMP and TEMP, from which the system takes its temporary folder. The destructor
+// restores the environment and the current folder and removes the folder, read-only sub-folders included.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
+
+#include "tests/support/ScopedEnvironmentVariable.h"
+
+// A new folder of its own below the system's temporary folder, as a path with "/" separators; empty when
+// none can be made.
+inline std::string MakeTemporaryFolder() {
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const auto folder = std::filesystem::temp_directory_path() / ("zz-test-" + std::to_string(random() % 1000000007));
+    std::error_code error;
+    if (std::filesystem::create_directory(folder, error)) return folder.generic_string();
+  }
+  return std::string();
+}
+
+// The internal notation of an absolute path with "/" separators: the platform layer's drive Z: is the POSIX
+// root; a Windows path is already one ("C:/Users/...").
+inline std::string InternalPathText(const std::string& path) {
+#ifdef _WIN32
+  return path;
+#else
+  return "Z:" + path;
+#endif
+}
 
 class TempHome {
  public:
   TempHome() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zz-test-XXXXXX").string();
-    if (mkdtemp(&pattern[0]) == nullptr) ADD_FAILURE() << "cannot create a temporary folder";
-    fRoot = pattern;
+    fRoot = MakeTemporaryFolder();
+    if (fRoot.empty()) ADD_FAILURE() << "cannot create a temporary folder";
     fSavedFolder = std::filesystem::current_path();
     std::filesystem::create_directories(fRoot + "/home");
     std::filesystem::create_directories(fRoot + "/tmp");
     Redirect("HOME", fRoot + "/home");
     Redirect("XDG_CONFIG_HOME", fRoot + "/config");
     Redirect("TMPDIR", fRoot + "/tmp");
+#ifdef _WIN32
+    Redirect("TMP", fRoot + "/tmp");
+    Redirect("TEMP", fRoot + "/tmp");
+#endif
     Redirect("ZZ_KERNEL_OBJECTS", Objects());
     Redirect("XDG_CONFIG_DIRS", std::nullopt);
   }
@@ -33,13 +61,7 @@ class TempHome {
   ~TempHome() {
     std::error_code ignored;
     std::filesystem::current_path(fSavedFolder, ignored);
-    for (const auto& [name, value] : fSaved) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
+    for (const auto& [name, value] : fSaved) SetEnvironmentVariableText(name, value);
     // Read-only folders must become writable before their entries can go (for users other than root).
     std::filesystem::permissions(fRoot, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
                                  ignored);
@@ -55,7 +77,7 @@ class TempHome {
   TempHome(const TempHome&) = delete;
   TempHome& operator=(const TempHome&) = delete;
 
-  // The POSIX path of the folder.
+  // The path of the folder (a POSIX path, or on Windows one with "/" separators).
   const std::string& Root() const { return fRoot; }
   // The POSIX path of the redirected temporary folder.
   std::string Temporary() const { return fRoot + "/tmp"; }
@@ -66,11 +88,7 @@ class TempHome {
   void Redirect(const char* name, const std::optional<std::string>& value) {
     const char* old = getenv(name);
     fSaved.emplace(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
-    if (value) {
-      setenv(name, value->c_str(), 1);
-    } else {
-      unsetenv(name);
-    }
+    SetEnvironmentVariableText(name, value);
   }
 
   std::string fRoot;

@@ -1,6 +1,8 @@
 #include "platform/posix/text/CodePageTable.h"
 
 #include <unicode/ucnv.h>
+#include <unicode/unorm2.h>
+#include <unicode/utf16.h>
 
 #include <algorithm>
 #include <iterator>
@@ -100,6 +102,9 @@ class IcuConverter {
     return U_SUCCESS(status) && length == 1 ? units[0] : kNoChar;
   }
 
+  // The converter's fallbacks (the best fits of Windows' tables that it carries) in EncodeOne as well.
+  void UseFallbacks() { ucnv_setFallback(fConverter, TRUE); }
+
   // The code that the converter gives a UTF-16 unit, or kNoCode.
   uint16_t EncodeOne(char16_t unit) {
     UErrorCode status = U_ZERO_ERROR;
@@ -163,7 +168,52 @@ std::unique_ptr<CodePageTable> CodePageTable::Build(const CodePageSource& source
   for (size_t code = 0; code < table->fDouble.size(); ++code) {
     addEncoding(static_cast<uint16_t>(code), table->fDouble[code]);
   }
+  table->AddBestFits(source.converterName);
   return table;
+}
+
+namespace {
+
+// The normal form of one unit under the normalizer, empty when it cannot be made.
+std::u16string NormalFormOf(const UNormalizer2* normalizer, char16_t unit) {
+  UErrorCode status = U_ZERO_ERROR;
+  UChar form[32];
+  const int32_t length = unorm2_normalize(normalizer, &unit, 1, form, 32, &status);
+  return U_SUCCESS(status) ? std::u16string(form, form + length) : std::u16string();
+}
+
+}  // namespace
+
+// Windows fits a character that the code page lacks to a similar one that it has, unless the caller asks for
+// WC_NO_BEST_FIT_CHARS. The fits come, in this order, from the converter's fallbacks, from a character of the
+// code page whose compatibility form the unit is (the micro sign for the Greek mu) or is a space and the unit
+// (the spacing acute accent for the combining one), and from the base letter of a decomposed character (A for
+// A with macron).
+void CodePageTable::AddBestFits(const char* converterName) {
+  fBestFit = fEncode;
+  IcuConverter converter(converterName);
+  converter.UseFallbacks();
+  UErrorCode status = U_ZERO_ERROR;
+  const UNormalizer2* compatibility = unorm2_getNFKCInstance(&status);
+  const UNormalizer2* decomposition = unorm2_getNFDInstance(&status);
+  if (U_FAILURE(status)) return;
+  const auto fit = [this](char16_t unit, uint16_t code) {
+    if (code != kNoCode && fBestFit[unit] == kNoCode && !U16_IS_SURROGATE(unit)) fBestFit[unit] = code;
+  };
+  for (uint32_t unit = 0; unit < 0x10000; ++unit) fit(static_cast<char16_t>(unit), converter.EncodeOne(unit));
+  for (uint32_t code = 0; code < fEncode.size(); ++code) {
+    const char16_t character = code < 0x100 ? fSingle[code] : (fDouble.empty() ? kNoChar : fDouble[code]);
+    if (character == kNoChar || (code < 0x100 && IsLeadByte(static_cast<unsigned char>(code)))) continue;
+    if (fEncode[character] != code) continue;  // only a character's own code stands for it
+    const std::u16string form = NormalFormOf(compatibility, character);
+    if (form.size() == 1 && form[0] != character) fit(form[0], static_cast<uint16_t>(code));
+    if (form.size() == 2 && form[0] == u' ') fit(form[1], static_cast<uint16_t>(code));
+  }
+  for (uint32_t unit = 0; unit < 0x10000; ++unit) {
+    if (fBestFit[unit] != kNoCode || U16_IS_SURROGATE(unit)) continue;
+    const std::u16string form = NormalFormOf(decomposition, static_cast<char16_t>(unit));
+    if (form.size() > 1 && !U16_IS_SURROGATE(form[0])) fit(static_cast<char16_t>(unit), fEncode[form[0]]);
+  }
 }
 
 const CodePageTable* CodePageTable::Find(UINT codePage) {
@@ -213,10 +263,11 @@ bool CodePageTable::Decode(const char* bytes, size_t count, bool strict, std::u1
   return true;
 }
 
-void CodePageTable::Encode(const char16_t* text, size_t count, const std::string& defaultChar,
+void CodePageTable::Encode(const char16_t* text, size_t count, const std::string& defaultChar, bool bestFit,
                            std::string& out, bool& usedDefault) const {
+  const std::vector<uint16_t>& codes = bestFit && !fBestFit.empty() ? fBestFit : fEncode;
   for (size_t position = 0; position < count; ++position) {
-    const uint16_t code = fEncode[text[position]];
+    const uint16_t code = codes[text[position]];
     if (code == kNoCode) {
       out += defaultChar;
       usedDefault = true;

@@ -27,10 +27,11 @@ class CodePageTable {
   // strict decoding answer false; a lenient one gives Windows' replacement for it and goes on.
   bool Decode(const char* bytes, size_t count, bool strict, std::u16string& out) const;
 
-  // Appends the code page text of UTF-16 units to out. A unit the code page cannot hold (lone surrogates and
-  // each half of a pair included) gives defaultChar and sets usedDefault.
-  void Encode(const char16_t* text, size_t count, const std::string& defaultChar, std::string& out,
-              bool& usedDefault) const;
+  // Appends the code page text of UTF-16 units to out. A unit the code page cannot hold gives, with bestFit,
+  // its best fit when it has one (as Windows maps the Greek mu to the micro sign of 1252), and otherwise
+  // defaultChar, which sets usedDefault; lone surrogates and each half of a pair never fit.
+  void Encode(const char16_t* text, size_t count, const std::string& defaultChar, bool bestFit,
+              std::string& out, bool& usedDefault) const;
 
   // The bytes of a caller's default character: its first byte, with the second one too when the first is a
   // lead byte.
@@ -40,6 +41,8 @@ class CodePageTable {
   explicit CodePageTable(char16_t defaultUnicode);
   // Reads the mapping of the code page out of its converter; nullptr when the converter cannot be opened.
   static std::unique_ptr<CodePageTable> Build(const CodePageSource& source);
+  // Fills fBestFit for the units without a code of their own.
+  void AddBestFits(const char* converterName);
 
   bool IsLeadByte(unsigned char byte) const { return fLeadBytes[byte]; }
   // The character of a non-lead byte; the "no character" mark when the strict rules reject it.
@@ -49,6 +52,7 @@ class CodePageTable {
   std::bitset<256> fLeadBytes;
   std::vector<char16_t> fDouble;  // by lead << 8 | trail; empty for a single-byte code page
   std::vector<uint16_t> fEncode;  // by UTF-16 unit: a byte below 0x100, else lead << 8 | trail
+  std::vector<uint16_t> fBestFit;  // the same for the units that only fit a code of another character
   char16_t fDefaultUnicode;       // Windows' replacement for undefined bytes when decoding
 };
 

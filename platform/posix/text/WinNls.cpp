@@ -233,8 +233,9 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideCount,
     return Fail(ERROR_OUTOFMEMORY);
   }
   bool usedDefault = false;
+  const bool bestFit = (flags & WC_NO_BEST_FIT_CHARS) == 0;
   table->Encode(text.data(), text.size(), defaultChar != nullptr ? table->DefaultCharFrom(defaultChar) : "?",
-                bytes, usedDefault);
+                bestFit, bytes, usedDefault);
   const int result = DeliverResult(bytes, multiByte, multiByteCount);
   if (result != 0 && usedDefaultChar != nullptr) *usedDefaultChar = usedDefault ? TRUE : FALSE;
   return result;
