@@ -40,8 +40,8 @@ ProgramRun RunHostStandIn(const std::vector<std::string>& arguments) {
 }
 
 TEST(HostProgramTest, RunsOneExportAndShowsTheMenuItemAndTheUnit) {
-  const ProgramRun run =
-      RunHostStandIn({"--plugin", ZZ_PLUGIN_MODULE, "--document", ZZ_SAMPLE_DOCUMENT, "--ruler-unit", "5"});
+  const ProgramRun run = RunHostStandIn({"--plugin", ZZ_PLUGIN_MODULE, "--document", ZZ_SAMPLE_DOCUMENT,
+                                         "--ruler-unit", "5", "--dialog-step", "click Cancel"});
   EXPECT_EQ(run.fExitStatus, 0) << run.fOutput;
   EXPECT_NE(run.fOutput.find("1. \"Export to Zozuriror...\"  name \"SaveAsProvenaPDF\", group \"Save For\""),
             std::string::npos)

@@ -8,6 +8,7 @@
 #include "illustrator/GAICSRulerUnits.h"
 #include "settings/GCurrentUnit.h"
 #include "settings/GPreferences.h"
+#include "tests/illustrator/ExportDialogAnswers.h"
 #include "tests/illustrator/HostCallTraffic.h"
 #include "tests/illustrator/LinkedPluginFixture.h"
 
@@ -33,7 +34,7 @@ TEST_F(PluginStateTest, MenuCommandMakesTheUnitOfTheRulerCurrent) {
     EXPECT_STREQ(FindRulerUnit(c.fHostCode).Abbreviation(), c.fAbbreviation);
     SetCurrentUnit(kUnitFeet);  // no ruler code gives feet
     fHost.SetRulerUnit(c.fHostCode);
-    EXPECT_EQ(fHost.SendMenuGo(fHost.MenuItems()[0].get()), kHostNoError);
+    EXPECT_EQ(SendMenuGoCancellingTheDialog(fHost, fHost.MenuItems()[0].get()), kHostNoError);
     EXPECT_EQ(GetCurrentUnit(), c.fUnitIndex);
     EXPECT_EQ(GPreferences::GetStringFrom(kPrefModuleUser, "General", "UnitV3").GetUTF8().GetCString(),
               std::string(c.fAbbreviation));
@@ -43,17 +44,23 @@ TEST_F(PluginStateTest, MenuCommandMakesTheUnitOfTheRulerCurrent) {
   fHost.SetRulerUnit(kHostInchesUnit);
   fHost.RefuseSuite(HostDocumentSuite::kName);
   SetCurrentUnit(kUnitFeet);
-  EXPECT_EQ(fHost.SendMenuGo(fHost.MenuItems()[0].get()), kHostNoError);
+  EXPECT_EQ(SendMenuGoCancellingTheDialog(fHost, fHost.MenuItems()[0].get()), kHostNoError);
   EXPECT_EQ(GetCurrentUnit(), kUnitPoints);
   EXPECT_EQ(fHost.SendShutdown(), kHostNoError);
 }
 
-// Centimeters, unit index 3, reach the plug-in's preferences file, which the last Shutdown saves.
+// Centimeters, unit index 3, are the current unit before the export dialog opens, and reach the plug-in's
+// preferences file, which the last Shutdown saves.
 TEST_F(PluginStateTest, MenuCommandStoresTheUnitInThePluginPreferencesFile) {
   ASSERT_EQ(fHost.SendStartup(), kHostNoError);
   fHost.SetRulerUnit(kHostCentimetersUnit);
   ASSERT_EQ(FindRulerUnit(kHostCentimetersUnit).fUnitIndex, 3);
-  EXPECT_EQ(fHost.SendMenuGo(fHost.MenuItems()[0].get()), kHostNoError);
+  const auto unitWhileTheDialogIsUp = [] {
+    EXPECT_EQ(GPreferences::GetStringFrom(kPrefModuleUser, "General", "UnitV3").GetUTF8().GetCString(),
+              std::string("cm"));
+  };
+  EXPECT_EQ(SendMenuGoCancellingTheDialog(fHost, fHost.MenuItems()[0].get(), unitWhileTheDialogIsUp),
+            kHostNoError);
   EXPECT_EQ(fHost.SendShutdown(), kHostNoError);
   EXPECT_NE(ReadAsciiUtf16File(PrefsFile()).find("\"General\"\r\n#BEGINDICT\r\n\"UnitV3\" \"cm\"\r\n"),
             std::string::npos)

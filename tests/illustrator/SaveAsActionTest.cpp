@@ -63,6 +63,8 @@ class SaveAsActionTest : public ::testing::Test {
     fHost.UsePluginEntry(&DispatchPluginMessage);
     fHost.OpenDocument(ZZ_SAMPLE_DOCUMENT);
     ASSERT_EQ(fHost.SendStartup(), kHostNoError);
+    // Each test makes the action itself once its Zozurirors are published, not the one of the start-up.
+    DeleteSaveAsAction();
     // The plug-in's own prefs module, which remembers the preset copies; the shut-down releases it.
     GPreferences::AddModule(kPrefModuleUser, new GPrefMemoryModule, true);
     RegisterSaveAsErrorTexts();
