@@ -201,7 +201,11 @@ TEST_P(RefusedSuiteTest, StartupFailsAndShutdownStillCleansUp) {
   for (auto later = std::find(order.begin(), order.end(), refused) + 1; later != order.end(); ++later) {
     EXPECT_EQ(fHost.SuiteUse(*later).fAcquired + fHost.SuiteUse(*later).fRefused, 0) << *later;
   }
-  EXPECT_TRUE(fHost.UnbalancedSuites().empty()) << ::testing::PrintToString(fHost.UnbalancedSuites());
+  // The modules stay started until the Shutdown: only the save-as action's suites are held.
+  for (const std::string& suite : {kAccess, kBlocks, kStrings, kMenu}) {
+    EXPECT_EQ(fHost.SuiteUse(suite).Held(), 0) << suite;
+  }
+  EXPECT_EQ(fHost.UnbalancedSuites().size(), 4u) << ::testing::PrintToString(fHost.UnbalancedSuites());
   EXPECT_EQ(fHost.LiveObjects().fStrings, 0u);
 
   EXPECT_EQ(fHost.SendShutdown(), refused == kAccess ? kHostSuiteNotFoundError : kHostNoError);
