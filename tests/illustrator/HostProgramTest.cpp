@@ -27,6 +27,7 @@ TEST(HostProgramTest, RunsOneExportAndShowsTheMenuItemAndTheUnit) {
   EXPECT_NE(run.fOutput.find("The plug-in read the ruler unit: 5 (millimeters)"), std::string::npos)
       << run.fOutput;
   EXPECT_NE(run.fOutput.find("every suite acquired was released"), std::string::npos) << run.fOutput;
+  EXPECT_NE(run.fOutput.find("\nPeak resident memory: "), std::string::npos) << run.fOutput;
 }
 
 TEST(HostProgramTest, ReportsAFailedStartupInItsExitStatus) {
