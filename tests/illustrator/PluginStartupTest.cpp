@@ -212,8 +212,7 @@ TEST_F(PluginStartupTest, MissingDialogTranslationsLeaveTheEnglishTexts) {
 // bounded wait; the action then has no preset until the next export reads the registry again.
 TEST_F(PluginStartupTest, StartupWaitsForAHeldRegistryLockOnlyForAWhile) {
   PublishZozuriror({"Proofs"});
-  const std::string registry =
-      fHome.Root() + "/config/Talvaro Prefs Folder/Printer Processor/TalvaroPrinterProcessor.prefs";
+  const std::string registry = RegistryFile();
   ASSERT_TRUE(std::filesystem::exists(registry));
   ChildProcess holder(ZZ_PREFS_HELPER, {"hold-then-write", Internal(registry)});
   ASSERT_EQ(holder.ReadLine(ChildProcess::kWatchdogLimit), "locked");
