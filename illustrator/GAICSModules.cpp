@@ -6,7 +6,7 @@
 #include "illustrator/GAICSPluginPreferences.h"
 #include "illustrator/GAICSPluginUI.h"
 #include "illustrator/GAICSProductIdentity.h"
-#include "settings/GCurrentUnit.h"
+#include "illustrator/GAICSSaveAsAction.h"
 #include "ui/GQUIApplication.h"
 #include "ui/GQUIServices.h"
 #include "zozuriror/GIPCIdentifiers.h"
@@ -14,12 +14,20 @@
 
 namespace {
 
+// The save-as action singleton as a counted module: made at the first start, deleted at the last stop.
+void CreateAction() { CreateSaveAsAction(); }
+GAICSPluginModule gSaveAsAction(&CreateAction, &DeleteSaveAsAction);
+
+void StartSaveAsAction() { gSaveAsAction.Start(); }
+void StopSaveAsAction() { gSaveAsAction.Stop(); }
+
 // The modules on the framework, in the order of the start-up. The save-as action singleton, which needs
-// every one of them, comes last.
+// every one of them, comes last, and so goes first at the shut-down.
 constexpr GAICSModulePart kPluginParts[] = {
     {&StartPluginPreferences, &StopPluginPreferences},
     {&StartIPCIdentifiers, &StopIPCIdentifiers},
     {&StartPluginUI, &StopPluginUI},
+    {&StartSaveAsAction, &StopSaveAsAction},
 };
 // Counts the plug-in's module start-ups, and with them its starts of the framework.
 GAICSPluginModule gPluginModules(kPluginParts, nullptr, nullptr);
@@ -58,8 +66,3 @@ void StopPluginModules() {
 }
 
 const char* GetExportMenuText() { return "Export to Zozuriror..."; }
-
-void RunExportCommand(int32_t unitIndex) {
-  SetCurrentUnit(unitIndex);
-  // The save-as tool on the action singleton and the export dialog follow here.
-}

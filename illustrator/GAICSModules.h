@@ -1,15 +1,14 @@
-// The plug-in's own modules at the host's three events: their ordered start at Startup (before the host
-// steps) with a closing step after the menu item is installed, their stop in reverse order at Shutdown, and
-// the export command run when the user chooses the menu item.
+// The plug-in's own modules at the host's Startup and Shutdown: their ordered start at Startup (before the
+// host steps) with a closing step after the menu item is installed, and their stop in reverse order at
+// Shutdown. What the menu item runs is the export command (GAICSExportCommand.h).
 //
 // The start-up, in its fixed order: the framework; the product identity, installed only while the start-up
 // runs; the plug-in's folders and preferences (GAICSPluginPreferences.h); the IPC identifiers; the plug-in
 // UI module (GAICSPluginUI.h: the UI toolkit, the plug-in support module with the Zozuriror link, the
-// smart-file list and the translator, then the plug-in's presenter). Each module is counted, so a second
-// Startup counts every module twice and does no work twice.
+// smart-file list, the translator and the export's texts, then the plug-in's presenter); the save-as action
+// singleton (GAICSSaveAsAction.h). Each module is counted, so a second Startup counts every module twice and
+// does no work twice.
 #pragma once
-
-#include <cstdint>
 
 // Starts every module; false when one could not start. A failure is reported to the user while the modules
 // that show it still run, and then everything this call started is stopped again, so the Shutdown that
@@ -26,7 +25,3 @@ void StopPluginModules();
 
 // The UTF-8 text of the plug-in's menu item.
 const char* GetExportMenuText();
-
-// The menu item was chosen; unitIndex is the measurement unit of the document's ruler, which becomes the
-// current unit, stored in the plug-in's preferences ("General" / "UnitV3").
-void RunExportCommand(int32_t unitIndex);

@@ -5,6 +5,7 @@
 
 #include "core/errors/GException.h"
 #include "core/framework/GFramework.h"
+#include "illustrator/GAICSExportCommand.h"
 #include "illustrator/GAICSFailureReport.h"
 #include "illustrator/GAICSHostSuites.h"
 #include "illustrator/GAICSModules.h"

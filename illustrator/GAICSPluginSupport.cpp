@@ -2,6 +2,7 @@
 
 #include "core/memory/GCountedModule.h"
 #include "export/GCPTSmartPathName.h"
+#include "export/GSaveAsErrors.h"
 #include "illustrator/GAICSPluginModule.h"
 #include "illustrator/GAICSTranslator.h"
 #include "zozuriror/GZozurirorLink.h"
@@ -15,14 +16,19 @@ void StopSmartFileList() { gSmartFileList.Stop(); }
 
 GServiceInstance<GAICSTranslator> gTranslator;
 
-void CreateTranslator() { gTranslator.Replace(new GAICSTranslator); }
+// The translator first: the plug-in's built-in English texts go only where the string files of the language
+// left an ID without a text.
+void StartLanguages() {
+  gTranslator.Replace(new GAICSTranslator);
+  RegisterSaveAsErrorTexts();
+}
 void DeleteTranslator() { gTranslator.Release(); }
 
 constexpr GAICSModulePart kSupportParts[] = {
     {&StartZozurirorLink, &StopZozurirorLink},
     {&StartSmartFileList, &StopSmartFileList},
 };
-GAICSPluginModule gSupport(kSupportParts, &CreateTranslator, &DeleteTranslator);
+GAICSPluginModule gSupport(kSupportParts, &StartLanguages, &DeleteTranslator);
 
 }  // namespace
 

@@ -195,6 +195,7 @@ std::string GetHostUsage() {
          "a bracketed name \"[name]\" must be read-only), and records them in the PDF's document information.\n"
          "It answers 'PARM' for a parameter it cannot use and prints the PDF it wrote.\n"
          "The host has no window: the Context Suite gives a null main window.\n"
+         "At its end the run prints the peak resident memory of the process, the plug-in's included.\n"
          "\n"
          "Exit status: 0 when every message was answered with 0, the plug-in's dialogs were answered as the\n"
          "dialog script says and the plug-in gave back every suite and host object; 1 when not, or when the\n"

@@ -1,47 +1,24 @@
 // The host-standin program run as a person runs it, in a temporary home where the plug-in keeps its
 // preferences.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "tests/illustrator/HostProgramRun.h"
 #include "tests/support/TempHome.h"
 
 namespace {
 
-struct ProgramRun {
-  int fExitStatus = -1;
-  std::string fOutput;  // standard output and standard error
-};
-
-std::string ShellQuote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-// Headless, as the tests run: without a display, whatever the test's own environment has.
-ProgramRun RunHostStandIn(const std::vector<std::string>& arguments) {
+// Each run in a temporary home of its own, where the plug-in keeps its preferences.
+ProgramRun RunHostStandInAtHome(const std::vector<std::string>& arguments) {
   const TempHome home;
-  std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + ShellQuote(ZZ_HOST_STANDIN);
-  for (const std::string& argument : arguments) command += " " + ShellQuote(argument);
-  command += " 2>&1";
-  ProgramRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  size_t count = 0;
-  while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.fOutput.append(buffer, count);
-  const int status = pclose(pipe);
-  run.fExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return RunHostStandIn(arguments);
 }
 
 TEST(HostProgramTest, RunsOneExportAndShowsTheMenuItemAndTheUnit) {
-  const ProgramRun run =
-      RunHostStandIn({"--plugin", ZZ_PLUGIN_MODULE, "--document", ZZ_SAMPLE_DOCUMENT, "--ruler-unit", "5"});
+  const ProgramRun run = RunHostStandInAtHome({"--plugin", ZZ_PLUGIN_MODULE, "--document", ZZ_SAMPLE_DOCUMENT,
+                                         "--ruler-unit", "5", "--dialog-step", "click Cancel"});
   EXPECT_EQ(run.fExitStatus, 0) << run.fOutput;
   EXPECT_NE(run.fOutput.find("1. \"Export to Zozuriror...\"  name \"SaveAsProvenaPDF\", group \"Save For\""),
             std::string::npos)
@@ -50,10 +27,11 @@ TEST(HostProgramTest, RunsOneExportAndShowsTheMenuItemAndTheUnit) {
   EXPECT_NE(run.fOutput.find("The plug-in read the ruler unit: 5 (millimeters)"), std::string::npos)
       << run.fOutput;
   EXPECT_NE(run.fOutput.find("every suite acquired was released"), std::string::npos) << run.fOutput;
+  EXPECT_NE(run.fOutput.find("\nPeak resident memory: "), std::string::npos) << run.fOutput;
 }
 
 TEST(HostProgramTest, ReportsAFailedStartupInItsExitStatus) {
-  const ProgramRun run = RunHostStandIn({"--plugin", ZZ_PLUGIN_MODULE, "--refuse-suite", "AI Menu Suite"});
+  const ProgramRun run = RunHostStandInAtHome({"--plugin", ZZ_PLUGIN_MODULE, "--refuse-suite", "AI Menu Suite"});
   EXPECT_EQ(run.fExitStatus, 1) << run.fOutput;
   EXPECT_NE(run.fOutput.find("AcquireSuite(\"AI Menu Suite\", 11) -> 'S!Fd', refused as told"),
             std::string::npos)
@@ -63,7 +41,7 @@ TEST(HostProgramTest, ReportsAFailedStartupInItsExitStatus) {
 
 // A step of the dialog script that no dialog came up for, or that the dialog could not take, fails the run.
 TEST(HostProgramTest, ADialogStepNotPlayedFailsTheRun) {
-  const ProgramRun run = RunHostStandIn(
+  const ProgramRun run = RunHostStandInAtHome(
       {"--plugin", ZZ_PLUGIN_MODULE, "--document", ZZ_SAMPLE_DOCUMENT, "--dialog-step", "answer Never"});
   EXPECT_EQ(run.fExitStatus, 1) << run.fOutput;
   EXPECT_NE(run.fOutput.find("answer \"Never\""), std::string::npos) << run.fOutput;
@@ -97,7 +75,7 @@ TEST(HostProgramTest, RejectsInvalidCommandLines) {
       {"--plugin", ZZ_PLUGIN_MODULE, "--document-bleed", "inf"},
   };
   for (const auto& arguments : invalid) {
-    const ProgramRun run = RunHostStandIn(arguments);
+    const ProgramRun run = RunHostStandInAtHome(arguments);
     EXPECT_EQ(run.fExitStatus, 2) << ::testing::PrintToString(arguments) << "\n" << run.fOutput;
     EXPECT_NE(run.fOutput.find("host-standin: "), std::string::npos) << run.fOutput;
   }

@@ -26,6 +26,10 @@ class LinkedPluginTest : public ::testing::Test {
     return fHome.Root() + "/config/Talvaro Prefs Folder/Farsend_RI2024_64_Illustrator";
   }
   std::string PrefsFile() const { return PrefsFolder() + "/FarsendPlugins.pref"; }
+  // The POSIX path of the Zozuriror registry that the application stand-in publishes into.
+  std::string RegistryFile() const {
+    return fHome.Root() + "/config/Talvaro Prefs Folder/Printer Processor/TalvaroPrinterProcessor.prefs";
+  }
   // A POSIX path in the framework's internal notation, where drive Z: is the root.
   static std::string Internal(const std::string& posix) { return "Z:" + posix; }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "apps/host/StandInHost.h"
+#include "tests/illustrator/ExportDialogAnswers.h"
 #include "tests/illustrator/HostCallTraffic.h"
 #include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/TempHome.h"
@@ -21,6 +22,9 @@ const std::string kStrings = HostUnicodeStringSuite::kName;
 const std::string kMenu = HostMenuSuite::kName;
 const std::string kDocument = HostDocumentSuite::kName;
 const std::string kContext = HostContextSuite::kName;
+const std::string kActions = HostActionManagerSuite::kName;
+const std::string kFolders = HostFoldersSuite::kName;
+const std::string kFilePaths = HostFilePathSuite::kName;
 
 std::string Acquire(const std::string& suite, int version, const std::string& result = "0") {
   return "SP Basic Suite #0 AcquireSuite(\"" + suite + "\", " + std::to_string(version) + ") -> " + result;
@@ -68,9 +72,11 @@ TEST_F(PluginEntryTest, StartupInstallsTheMenuItemAndShutdownGivesEverythingBack
   for (const std::string& call : CallsSince(fHost, 0)) {
     if (call.rfind("SP Basic Suite", 0) == 0) suiteTraffic.push_back(call);
   }
-  // The module start-up asks the host for nothing; the closing step takes the host's window for the dialogs.
+  // The module start-up ends with the save-as action, which keeps its suites until the Shutdown; the closing
+  // step takes the host's window for the dialogs.
   EXPECT_EQ(suiteTraffic,
-            (std::vector<std::string>{Acquire(kAccess, 3), Release(kAccess, 3), Acquire(kBlocks, 2),
+            (std::vector<std::string>{Acquire(kActions, 5), Acquire(kFolders, 5), Acquire(kFilePaths, 8),
+                                      Acquire(kDocument, 19), Acquire(kAccess, 3), Release(kAccess, 3), Acquire(kBlocks, 2),
                                       Acquire(kStrings, 9), Acquire(kMenu, 11), Release(kMenu, 11),
                                       Release(kStrings, 9), Release(kBlocks, 2), Acquire(kContext, 10),
                                       Release(kContext, 10)}));
@@ -78,7 +84,16 @@ TEST_F(PluginEntryTest, StartupInstallsTheMenuItemAndShutdownGivesEverythingBack
   EXPECT_EQ(fHost.LiveObjects().fStrings, 0u);
   EXPECT_EQ(fHost.LiveObjects().fAccessHandles, 1u);
 
+  // The action goes after the access handle, giving its suites back in the reverse order.
+  const size_t before = fHost.Calls().size();
   EXPECT_EQ(fHost.SendShutdown(), kHostNoError);
+  suiteTraffic.clear();
+  for (const std::string& call : CallsSince(fHost, before)) {
+    if (call.rfind("SP Basic Suite", 0) == 0) suiteTraffic.push_back(call);
+  }
+  EXPECT_EQ(suiteTraffic, (std::vector<std::string>{Acquire(kAccess, 3), Release(kAccess, 3),
+                                                    Release(kDocument, 19), Release(kFilePaths, 8),
+                                                    Release(kFolders, 5), Release(kActions, 5)}));
   ExpectNothingHeld();
 }
 
@@ -96,7 +111,7 @@ TEST_F(PluginEntryTest, SecondStartupAddsAnItemThatTakesOverTheMenuCommand) {
   EXPECT_TRUE(CallsSince(fHost, before).empty());
 
   before = fHost.Calls().size();
-  EXPECT_EQ(fHost.SendMenuGo(fHost.MenuItems()[1].get()), kHostNoError);
+  EXPECT_EQ(SendMenuGoCancellingTheDialog(fHost, fHost.MenuItems()[1].get()), kHostNoError);
   EXPECT_EQ(CallsSince(fHost, before),
             (std::vector<std::string>{Acquire(kDocument, 19), "AI Document Suite #5 GetRulerUnit() -> 0",
                                       Release(kDocument, 19)}));
@@ -132,11 +147,11 @@ TEST_F(PluginEntryTest, MenuCommandRunsWhateverTheDocumentSuiteAnswers) {
   ASSERT_EQ(fHost.SendStartup(), kHostNoError);
   HostMenuItem* item = fHost.MenuItems()[0].get();
   fHost.SetRulerUnit(0xFFFF);
-  EXPECT_EQ(fHost.SendMenuGo(item), kHostNoError);
+  EXPECT_EQ(SendMenuGoCancellingTheDialog(fHost, item), kHostNoError);
   EXPECT_EQ(fHost.RulerUnitReads(), std::vector<uint16_t>{0xFFFF});
 
   fHost.RefuseSuite(kDocument);
-  EXPECT_EQ(fHost.SendMenuGo(item), kHostNoError);
+  EXPECT_EQ(SendMenuGoCancellingTheDialog(fHost, item), kHostNoError);
   EXPECT_EQ(fHost.SuiteUse(kDocument).fRefused, 1);
   EXPECT_EQ(fHost.RulerUnitReads().size(), 1u);
 
@@ -186,7 +201,11 @@ TEST_P(RefusedSuiteTest, StartupFailsAndShutdownStillCleansUp) {
   for (auto later = std::find(order.begin(), order.end(), refused) + 1; later != order.end(); ++later) {
     EXPECT_EQ(fHost.SuiteUse(*later).fAcquired + fHost.SuiteUse(*later).fRefused, 0) << *later;
   }
-  EXPECT_TRUE(fHost.UnbalancedSuites().empty()) << ::testing::PrintToString(fHost.UnbalancedSuites());
+  // The modules stay started until the Shutdown: only the save-as action's suites are held.
+  for (const std::string& suite : {kAccess, kBlocks, kStrings, kMenu}) {
+    EXPECT_EQ(fHost.SuiteUse(suite).Held(), 0) << suite;
+  }
+  EXPECT_EQ(fHost.UnbalancedSuites().size(), 4u) << ::testing::PrintToString(fHost.UnbalancedSuites());
   EXPECT_EQ(fHost.LiveObjects().fStrings, 0u);
 
   EXPECT_EQ(fHost.SendShutdown(), refused == kAccess ? kHostSuiteNotFoundError : kHostNoError);

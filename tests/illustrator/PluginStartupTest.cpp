@@ -10,12 +10,16 @@
 #include <string>
 
 #include "core/encodings/GSharedEncodings.h"
+#include "core/files/GFileSystem.h"
 #include "core/files/GSpecialFolders.h"
 #include "core/framework/GFramework.h"
+#include "export/GCPTSaveAsProperties.h"
+#include "illustrator/GAICSSaveAsAction.h"
 #include "settings/GCurrentUnit.h"
 #include "settings/GPrefFileModule.h"
 #include "settings/GPreferences.h"
 #include "tests/illustrator/LinkedPluginFixture.h"
+#include "tests/illustrator/ZozurirorStandInRun.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ExceptionTestSupport.h"
 #include "tests/support/RecordingUserMessage.h"
@@ -203,20 +207,30 @@ TEST_F(PluginStartupTest, MissingDialogTranslationsLeaveTheEnglishTexts) {
   EXPECT_EQ(fHost.SendShutdown(), kHostNoError);
 }
 
-// Nothing of the start-up reads the Zozuriror registry, so a registry lock that another process keeps (a
-// hung Zozuriror application) cannot hold up the host's start.
-TEST_F(PluginStartupTest, StartupDoesNotWaitForTheRegistryLock) {
-  const std::string registry =
-      fHome.Root() + "/config/Talvaro Prefs Folder/Printer Processor/TalvaroPrinterProcessor.prefs";
-  std::filesystem::create_directories(std::filesystem::path(registry).parent_path());
+// The save-as action made at the start-up reads the Zozuriror registry for the presets. A registry lock that
+// another process keeps (a hung Zozuriror application) holds up the host's start only for the registry's
+// bounded wait; the action then has no preset until the next export reads the registry again.
+TEST_F(PluginStartupTest, StartupWaitsForAHeldRegistryLockOnlyForAWhile) {
+  PublishZozuriror({"Proofs"});
+  const std::string registry = RegistryFile();
+  ASSERT_TRUE(std::filesystem::exists(registry));
   ChildProcess holder(ZZ_PREFS_HELPER, {"hold-then-write", Internal(registry)});
   ASSERT_EQ(holder.ReadLine(ChildProcess::kWatchdogLimit), "locked");
   {
-    const Watchdog watchdog("Startup while another process holds the registry lock", std::chrono::seconds(10));
+    const Watchdog watchdog("Startup while another process holds the registry lock", std::chrono::seconds(60));
     EXPECT_EQ(fHost.SendStartup(), kHostNoError);
   }
+  ASSERT_NE(GetSaveAsAction(), nullptr);
+  EXPECT_EQ(GetSaveAsAction()->GetPresetCount(), 0);
   holder.CloseInput();
   EXPECT_EQ(holder.Wait(), 0);
+
+  // The helper left a registry of its own; once the application publishes again, an export finds the preset.
+  PublishZozuriror({"Proofs"});
+  const GPathName jobFolder(GPathName(kSpecialFolderTemporary), "Proofs");
+  CreateFolder(jobFolder);
+  EXPECT_TRUE(GetSaveAsAction()->SaveDocumentAs(GCPTSaveAsProperties("Proofs"), jobFolder));
+  EXPECT_NE(GetSaveAsAction()->FindPreset("Proofs"), nullptr);
   EXPECT_EQ(fHost.SendShutdown(), kHostNoError);
 }
 

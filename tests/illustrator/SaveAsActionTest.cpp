@@ -26,7 +26,7 @@
 #include "illustrator/GAICSSaveAsAction.h"
 #include "settings/GPrefMemoryModule.h"
 #include "settings/GPreferences.h"
-#include "tests/support/ChildProcess.h"
+#include "tests/illustrator/ZozurirorStandInRun.h"
 #include "tests/support/DigitPattern.h"
 #include "tests/support/ExceptionTestSupport.h"
 #include "tests/support/TempHome.h"
@@ -63,11 +63,13 @@ class SaveAsActionTest : public ::testing::Test {
     fHost.UsePluginEntry(&DispatchPluginMessage);
     fHost.OpenDocument(ZZ_SAMPLE_DOCUMENT);
     ASSERT_EQ(fHost.SendStartup(), kHostNoError);
+    // Each test makes the action itself once its Zozurirors are published, not the one of the start-up.
+    DeleteSaveAsAction();
     // The plug-in's own prefs module, which remembers the preset copies; the shut-down releases it.
     GPreferences::AddModule(kPrefModuleUser, new GPrefMemoryModule, true);
     RegisterSaveAsErrorTexts();
     WriteFile("Proof.joboptions", "<< /Proof 1 >>");
-    Publish({"Proofs", "--preset", Path("Proof.joboptions")});
+    PublishZozuriror({"Proofs", "--preset", Path("Proof.joboptions")});
     fJobFolder = GPathName(GPathName(kSpecialFolderTemporary), "Proofs");
   }
 
@@ -82,18 +84,6 @@ class SaveAsActionTest : public ::testing::Test {
   std::string Path(const std::string& relative) const { return fHome.Root() + "/" + relative; }
   void WriteFile(const std::string& relative, const std::string& contents) const {
     std::ofstream(Path(relative), std::ios::binary) << contents;
-  }
-
-  // Runs the Zozuriror application stand-in's publish (or another command) to its end.
-  static void StandIn(std::vector<std::string> arguments) {
-    ChildProcess standIn(ZZ_ZOZURIROR_STANDIN, std::move(arguments));
-    while (!standIn.ReadLine().empty()) {
-    }
-    ASSERT_EQ(standIn.Wait(), 0);
-  }
-  static void Publish(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), "publish");
-    StandIn(std::move(arguments));
   }
 
   // The preset copies in the host's PDF settings folder, each with its contents.
@@ -285,7 +275,7 @@ TEST_F(SaveAsActionTest, ARefusedSuiteFailsTheExportWithTheAcquireText) {
 
 TEST_F(SaveAsActionTest, PresetCopiesFollowTheZozurirorsOfThePluginAndTheirPresets) {
   WriteFile("Plates.joboptions", "<< /Plates 1 >>");
-  Publish({"Plates", "--preset", Path("Plates.joboptions")});
+  PublishZozuriror({"Plates", "--preset", Path("Plates.joboptions")});
   fAction = CreateSaveAsAction();
   ASSERT_EQ(PresetCopies().size(), 2u);
   const GAICSPresetEntry* proofs = fAction->FindPreset("Proofs");
@@ -295,9 +285,9 @@ TEST_F(SaveAsActionTest, PresetCopiesFollowTheZozurirorsOfThePluginAndTheirPrese
   const std::string platesCopy = Utf8Of(fAction->FindPreset("Plates")->GetPathName().GetName());
 
   // The application takes Plates off the plug-in's list and gives Proofs a new preset.
-  StandIn({"change", "Plates", "IsPlugin=false"});
+  RunZozurirorStandIn({"change", "Plates", "IsPlugin=false"});
   WriteFile("Proof.joboptions", "<< /Proof 2 >>");
-  Publish({"Proofs", "--preset", Path("Proof.joboptions")});
+  PublishZozuriror({"Proofs", "--preset", Path("Proof.joboptions")});
   ASSERT_TRUE(Export(GCPTSaveAsProperties("Proofs"))) << Utf8Of(fAction->GetErrorText());
   ASSERT_EQ(PresetCopies().size(), 1u);
   EXPECT_EQ(fAction->FindPreset("Plates"), nullptr);
