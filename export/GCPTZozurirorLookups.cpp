@@ -36,8 +36,8 @@ bool SubmitJobPath(const GCPTSaveAsProperties& properties, const GPathName& path
 
 }  // namespace
 
-bool ListPluginZozurirors(GArray<GString>& names) {
-  const std::unique_ptr<GPrefModule> registry = OpenZozurirorRegistry();
+bool ListPluginZozurirors(GArray<GString>& names, uint32_t lockWaitMilliseconds) {
+  const std::unique_ptr<GPrefModule> registry = OpenZozurirorRegistry(lockWaitMilliseconds);
   GArray<GString> listed;
   ListZozurirorNames(*registry, listed);
   bool kept = false;

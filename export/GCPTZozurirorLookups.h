@@ -9,13 +9,15 @@
 #include "core/memory/GArray.h"
 #include "core/text/GString.h"
 #include "export/GZozurirorPackage.h"
+#include "zozuriror/GZozurirorRegistryModule.h"
 
 class GCPTSaveAsProperties;
 class GPrefModule;
 
 // Appends the names of the Zozurirors offered to the plug-in (IsPlugin), in registry order; true when it
-// appended any.
-bool ListPluginZozurirors(GArray<GString>& names);
+// appended any. A wait for the registry's lock ends after lockWaitMilliseconds (then 40092 is thrown).
+bool ListPluginZozurirors(GArray<GString>& names,
+                          uint32_t lockWaitMilliseconds = GZozurirorRegistryModule::kLockWaitMilliseconds);
 // out = the record's display name, or the name when that is empty.
 bool GetZozurirorDisplayName(const GString& name, GString& out);
 // out = the name of the Zozuriror's folder in the application's settings cache.

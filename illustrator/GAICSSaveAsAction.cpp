@@ -11,10 +11,15 @@
 #include "export/GJobFolders.h"
 #include "illustrator/GAICSHostCodes.h"
 #include "illustrator/GAICSSaveAsParameters.h"
+#include "zozuriror/GZozurirorRegistryModule.h"
 
 namespace {
 
 constexpr int32_t kPresetTableSize = 5;
+
+// The host's launch waits this long at most for a registry lock that a hung Zozuriror application keeps; the
+// presets then wait for the next export, which waits the registry's usual time.
+constexpr uint32_t kStartupRegistryWaitMilliseconds = 2000;
 // The name of the PDF of a document that has none yet, as the host calls a new document.
 constexpr char kUntitledName[] = "Untitled";
 // The options of File Path Suite entry 15.
@@ -81,7 +86,7 @@ bool Contains(const GArray<GString>& names, const GString& name) {
 GAICSSaveAsAction::GAICSSaveAsAction() : fPresets(kPresetTableSize) {
   RegisterIllustratorErrorTexts();
   HoldSuites();
-  SynchronisePresets();
+  SynchronisePresets(kStartupRegistryWaitMilliseconds);
 }
 
 GAICSSaveAsAction::~GAICSSaveAsAction() {
@@ -110,10 +115,10 @@ const GAICSPresetEntry* GAICSSaveAsAction::FindPreset(const GString& zozurirorNa
 // afresh into a folder of its own, which goes once the copy is made. A Zozuriror whose package cannot be
 // read, or whose copy cannot be made, gets no entry now; the next synchronisation tries again. When the
 // registry cannot be read at all, the table stays as it is.
-void GAICSSaveAsAction::SynchronisePresets() {
+void GAICSSaveAsAction::SynchronisePresets(uint32_t lockWaitMilliseconds) {
   GArray<GString> listed;
   try {
-    ListPluginZozurirors(listed);
+    ListPluginZozurirors(listed, lockWaitMilliseconds);
   } catch (const GException&) {
     return;
   }
@@ -147,7 +152,7 @@ bool GAICSSaveAsAction::Record(HostError code) {
 }
 
 bool GAICSSaveAsAction::SaveDocumentAs(const GCPTSaveAsProperties& properties, const GPathName& jobFolder) {
-  SynchronisePresets();
+  SynchronisePresets(GZozurirorRegistryModule::kLockWaitMilliseconds);
   fCurrentPreset = FindPreset(properties.GetZozurirorName());
   if (!fCurrentPreset) {
     SetErrorText(MakePluginErrorText(kErrorUnknown));

@@ -37,8 +37,9 @@ class GAICSSaveAsAction : public GCPTSaveAsAction {
   int32_t GetPresetCount() const { return fPresets.GetCount(); }
 
  private:
-  // Brings the preset table in line with the Zozurirors offered to the plug-in (see the .cpp).
-  void SynchronisePresets();
+  // Brings the preset table in line with the Zozurirors offered to the plug-in (see the .cpp); a registry
+  // lock held longer than lockWaitMilliseconds leaves the table as it is.
+  void SynchronisePresets(uint32_t lockWaitMilliseconds);
   // Acquires every suite the action holds that it does not hold yet; false when one is still missing.
   bool HoldSuites();
   // Records the host's answer: the error text and the cancelled flag; true for success.

@@ -59,10 +59,10 @@ GPathName GetZozurirorCacheFolder() {
 
 GPathName GetZozurirorSettingsCacheFolder() { return GPathName(GetZozurirorCacheFolder(), "Settings"); }
 
-std::unique_ptr<GPrefModule> OpenZozurirorRegistry() {
+std::unique_ptr<GPrefModule> OpenZozurirorRegistry(uint32_t lockWaitMilliseconds) {
   const GPathName file = GetZozurirorRegistryPath();
   if (!IsFolder(file.GetParent())) CreateFolder(file.GetParent());
-  return GZozurirorRegistryModule::Open(file);
+  return GZozurirorRegistryModule::Open(file, lockWaitMilliseconds);
 }
 
 bool FindZozuriror(GPrefModule& registry, const GString& name, GZozurirorRecord& record) {

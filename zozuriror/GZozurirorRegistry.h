@@ -17,6 +17,7 @@
 #include "core/text/GString.h"
 #include "settings/GPrefModule.h"
 #include "zozuriror/GZozurirorRecord.h"
+#include "zozuriror/GZozurirorRegistryModule.h"
 
 // The registry file.
 GPathName GetZozurirorRegistryPath();
@@ -25,8 +26,9 @@ GPathName GetZozurirorCacheFolder();
 GPathName GetZozurirorSettingsCacheFolder();
 
 // A new module over the registry file (a GZozurirorRegistryModule), its folder created when missing; a
-// missing file reads as an empty registry.
-std::unique_ptr<GPrefModule> OpenZozurirorRegistry();
+// missing file reads as an empty registry. A wait for the file's lock ends after lockWaitMilliseconds.
+std::unique_ptr<GPrefModule> OpenZozurirorRegistry(
+    uint32_t lockWaitMilliseconds = GZozurirorRegistryModule::kLockWaitMilliseconds);
 
 // Fills the record from the first readable entry whose key or "ActorName" is the name; false when there is
 // none (the record is left alone).

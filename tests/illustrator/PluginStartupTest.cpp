@@ -30,6 +30,7 @@
 #include "zozuriror/GIPCIdentifiers.h"
 #include "zozuriror/GPlatformInfoServices.h"
 #include "zozuriror/GZozurirorLink.h"
+#include "zozuriror/GZozurirorRegistryModule.h"
 #include "zozuriror/GflFlavorData.h"
 
 namespace {
@@ -209,7 +210,8 @@ TEST_F(PluginStartupTest, MissingDialogTranslationsLeaveTheEnglishTexts) {
 
 // The save-as action made at the start-up reads the Zozuriror registry for the presets. A registry lock that
 // another process keeps (a hung Zozuriror application) holds up the host's start only for the registry's
-// bounded wait; the action then has no preset until the next export reads the registry again.
+// short wait of the start-up, far below the registry's usual one; the action then has no preset until the next
+// export reads the registry again.
 TEST_F(PluginStartupTest, StartupWaitsForAHeldRegistryLockOnlyForAWhile) {
   PublishZozuriror({"Proofs"});
   const std::string registry = RegistryFile();
@@ -218,7 +220,10 @@ TEST_F(PluginStartupTest, StartupWaitsForAHeldRegistryLockOnlyForAWhile) {
   ASSERT_EQ(holder.ReadLine(ChildProcess::kWatchdogLimit), "locked");
   {
     const Watchdog watchdog("Startup while another process holds the registry lock", std::chrono::seconds(60));
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(fHost.SendStartup(), kHostNoError);
+    EXPECT_LT(std::chrono::steady_clock::now() - start,
+              std::chrono::milliseconds(GZozurirorRegistryModule::kLockWaitMilliseconds / 2));
   }
   ASSERT_NE(GetSaveAsAction(), nullptr);
   EXPECT_EQ(GetSaveAsAction()->GetPresetCount(), 0);
