@@ -6,13 +6,13 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
 
 #include "core/errors/GException.h"
 #include "core/files/GFileSystem.h"
 #include "export/GJobFolders.h"
 #include "tests/settings/PrefsTestSupport.h"
+#include "tests/support/DigitPattern.h"
 #include "tests/support/ExceptionTestSupport.h"
 #include "tests/support/TempFolderFixture.h"
 
@@ -74,7 +74,7 @@ TEST_F(JobFoldersTest, TheSecondPDFOfANameGoesIntoAFiveDigitSubfolder) {
   MakeUniquePDFPath(jobFolder, "Artwork", second);
   EXPECT_EQ(second.GetName(), GString("Artwork.pdf"));
   EXPECT_EQ(second.GetParent().GetParent(), jobFolder);
-  EXPECT_TRUE(std::regex_match(Utf8Of(second.GetParent().GetName()), std::regex("[0-9]{5}")));
+  EXPECT_TRUE(MatchesDigitPattern(Utf8Of(second.GetParent().GetName()), "#####"));
   EXPECT_TRUE(IsFolder(second.GetParent()));
   EXPECT_FALSE(IsFile(second));
 }
@@ -114,7 +114,7 @@ TEST_F(JobFoldersTest, ExtractionFoldersAreNewPrivateFoldersInTheTemporaryFolder
   EXPECT_NE(first, second);
   for (const GPathName& folder : {first, second}) {
     EXPECT_EQ(folder.GetParent(), Path("tmp"));
-    EXPECT_TRUE(std::regex_match(Utf8Of(folder.GetName()), std::regex("[0-9]{5}")));
+    EXPECT_TRUE(MatchesDigitPattern(Utf8Of(folder.GetName()), "#####"));
     EXPECT_EQ(Mode("tmp/" + Utf8Of(folder.GetName())), 0700u);
   }
   EXPECT_EQ(GetPDFPresetFolder(), Path("config/Adobe/Adobe PDF/Settings"));

@@ -10,7 +10,6 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -30,6 +29,7 @@
 #include "settings/GPrefMemoryModule.h"
 #include "settings/GPreferences.h"
 #include "tests/export/StandInCommand.h"
+#include "tests/support/DigitPattern.h"
 #include "tests/support/RecordingUserMessage.h"
 #include "tests/support/Watchdog.h"
 #include "tests/zozuriror/ListeningStandIn.h"
@@ -41,6 +41,13 @@
 #include "zozuriror/GZozurirorLink.h"
 
 namespace {
+
+// The text with each backslash written as "%5C", as a file URL holds a Windows path.
+std::string PercentEncodedBackslashes(const std::string& text) {
+  std::string encoded;
+  for (const char c : text) encoded += c == '\\' ? std::string("%5C") : std::string(1, c);
+  return encoded;
+}
 
 constexpr char kTitle[] = "Export to Zozuriror error";
 constexpr char kLaunchText[] =
@@ -152,7 +159,7 @@ class SaveAsTest : public RegistryTest {
     std::vector<std::string> folders;
     for (const auto& entry : std::filesystem::directory_iterator(Posix("tmp"))) {
       const std::string name = entry.path().filename().string();
-      if (std::regex_match(name, std::regex("[0-9]{5}"))) folders.push_back(name);
+      if (MatchesDigitPattern(name, "#####")) folders.push_back(name);
     }
     return folders;
   }
@@ -343,7 +350,7 @@ TEST_F(SaveAsTest, AnExportWritesThePDFIntoTheJobFolderAndARunningInstanceJourna
   EXPECT_EQ(fAction->jobFolders[1], fAction->jobFolders[0]);
   const GPathName second = fAction->GetOutputPath();
   EXPECT_EQ(second.GetParent().GetParent(), Path(JobRoot() + "/Proofs"));
-  EXPECT_TRUE(std::regex_match(Utf8Of(second.GetParent().GetName()), std::regex("[0-9]{5}")));
+  EXPECT_TRUE(MatchesDigitPattern(Utf8Of(second.GetParent().GetName()), "#####"));
   EXPECT_EQ(second.GetName(), GString("Artwork.pdf"));
   EXPECT_TRUE(Exists(JobRoot() + "/Proofs/Artwork.pdf"));
   ASSERT_TRUE(EventuallyHolds([&] { return instance.Journal().size() == 2; }));
@@ -487,7 +494,7 @@ TEST_F(SaveAsTest, ThePackageGoesAsAPathOrFromVersion637640AsAFileURL) {
   const GPathName package(Path(), Utf8Text("Job files/Paket \xc3\xbc.zip"));
   const std::string platform = Utf8Of(package.GetPlatformText());
   // The path in decoded form, every character but the unreserved ones percent-encoded as UTF-8.
-  const std::string url = "file:" + std::regex_replace(Utf8Of(Path().GetPlatformText()), std::regex("\\\\"), "%5C") +
+  const std::string url = "file:" + PercentEncodedBackslashes(Utf8Of(Path().GetPlatformText())) +
                           "%5CJob%20files%5CPaket%20%C3%BC.zip?isinddpkg=true";
   const struct {
     int32_t version;
