@@ -118,15 +118,20 @@ TEST_F(ProcessInfoTest, EveryRunningInstanceIsFoundByItsExactName) {
   EXPECT_GE(names.Find(kSuiteName), 0);
 }
 
-TEST_F(ProcessInfoTest, AnEndedProcessIsNoLongerRunningNorFound) {
+TEST_F(ProcessInfoTest, AProcessIsFoundByNameWhileItRunsAndNoLongerOnceEnded) {
   RunningProbe probe;
   ASSERT_TRUE(probe.IsReady());
   const uint32_t id = probe.Id();
+  const GString name(RunningProbe::Name().c_str());
   EXPECT_TRUE(Info().IsProcessRunning(id));
-  EXPECT_TRUE(Contains(Find(RunningProbe::Name().c_str(), false), id));
+  for (const bool currentUserOnly : {false, true}) {
+    EXPECT_TRUE(Contains(Find(name, currentUserOnly), id)) << currentUserOnly;
+  }
   probe.Kill();
   EXPECT_FALSE(Info().IsProcessRunning(id));
-  EXPECT_FALSE(Contains(Find(RunningProbe::Name().c_str(), false), id));
+  for (const bool currentUserOnly : {false, true}) {
+    EXPECT_FALSE(Contains(Find(name, currentUserOnly), id)) << currentUserOnly;
+  }
 }
 
 TEST_F(ProcessInfoTest, TheChildrenOfAProcessAreListed) {
