@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/WinAPI.h"
+#include "tests/support/CalendarTime.h"
 #include "tests/support/PosixMapping.h"
 #include "tests/support/WineDifferences.h"
 
@@ -121,13 +122,7 @@ TEST(SystemTimeTest, IsTheCurrentUTCTime) {
   SYSTEMTIME fromFileTime;
   ASSERT_TRUE(FileTimeToSystemTime(&asFileTime, &fromFileTime));
   for (const SYSTEMTIME& time : {now, fromFileTime}) {
-    tm utc{};
-    utc.tm_year = time.wYear - 1900;
-    utc.tm_mon = time.wMonth - 1;
-    utc.tm_mday = time.wDay;
-    utc.tm_hour = time.wHour;
-    utc.tm_min = time.wMinute;
-    utc.tm_sec = time.wSecond;
+    tm utc = CalendarTimeOf(time);
 #ifdef _WIN32
     const time_t seconds = _mkgmtime(&utc);
 #else

@@ -5,7 +5,24 @@
 //                         Windows refuses PROCESS_VM_READ to a process of lower integrity.
 // A command "exec <program> [arguments]" after them replaces the helper with the program, which keeps the
 // restrictions: so a test starts the application stand-in as another user.
+// Both are POSIX means (the tests that use them stand inside ZZ_POSIX_MAPPING): a Windows helper refuses them.
 #pragma once
+
+#include <cstdio>
+#include <cstring>
+
+#ifdef _WIN32
+
+// Answers the index of the first argument, or -1 for a restriction or "exec" (the reason is on standard error).
+inline int ApplyProcessRestrictions(int argc, char** argv) {
+  if (argc > 1 && (std::strncmp(argv[1], "--", 2) == 0 || std::strcmp(argv[1], "exec") == 0)) {
+    std::fprintf(stderr, "%s: not available on Windows\n", argv[1]);
+    return -1;
+  }
+  return 1;
+}
+
+#else
 
 #include <grp.h>
 #include <linux/filter.h>
@@ -16,9 +33,7 @@
 
 #include <cerrno>
 #include <cstddef>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 inline bool DenyMemoryReads() {
   sock_filter filter[] = {
@@ -62,3 +77,5 @@ inline int ApplyProcessRestrictions(int argc, char** argv) {
   }
   return next;
 }
+
+#endif

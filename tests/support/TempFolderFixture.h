@@ -1,5 +1,7 @@
 // A test fixture that runs each test inside a started framework, with COM initialised on the test thread and
 // HOME, XDG_CONFIG_HOME and TMPDIR redirected into a fresh temporary folder (TempHome), removed afterwards.
+// The user's application data is the folder's "config" on both builds: on Windows, where the system takes it
+// from the user's profile and not from the environment, the fixture sets the framework's folder to it.
 // Paths of the folder are offered in the internal notation (the platform's drive Z: is the POSIX root) and as
 // POSIX paths for the set-up.
 #pragma once
@@ -15,6 +17,7 @@
 #include <string>
 
 #include "core/files/GPathName.h"
+#include "core/files/GSpecialFolders.h"
 #include "core/framework/GFramework.h"
 #include "platform/WinAPI.h"
 #include "tests/support/TempHome.h"
@@ -26,6 +29,11 @@ class TempFolderTest : public ::testing::Test {
     ASSERT_TRUE(GInitializeFramework());
     // Shortcuts are shell-link objects, which need COM on the calling thread, as the host's main thread has.
     ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+#ifdef _WIN32
+    std::filesystem::create_directories(Posix("config"));
+    SetSpecialFolder(kSpecialFolderRoamingAppData, Path("config"));
+    SetSpecialFolder(kSpecialFolderUserAppData, Path("config"));
+#endif
   }
 
   void TearDown() override {

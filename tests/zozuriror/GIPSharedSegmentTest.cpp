@@ -11,6 +11,7 @@
 #include "platform/WinAPI.h"
 #include "tests/support/CurrentUserSid.h"
 #include "tests/support/Watchdog.h"
+#include "tests/support/WineDifferences.h"
 #include "tests/zozuriror/SegmentTestSupport.h"
 #include "zozuriror/GIPCIdentifiers.h"
 #include "zozuriror/GIPMutexBase.h"
@@ -32,6 +33,15 @@ bool IsLockFree(const char* segmentName) {
     }
   }).join();
   return locked;
+}
+
+// The error text of ErrorOf for the general error with the system's message text, which Wine words in its
+// own way: only its code is held against Wine.
+void ExpectSystemFailure(const std::string& error, const char* windowsText) {
+  EXPECT_EQ(error.rfind("2450 ", 0), 0u) << error;
+  if (!RunsUnderWine()) {
+    EXPECT_EQ(error, std::string("2450 ") + windowsText);
+  }
 }
 
 uint32_t ReadWordAt(GIPSharedSegment& segment, int32_t cursor) {
@@ -156,7 +166,7 @@ TEST_F(SharedSegmentTest, ALockGivesUpAfterItsTimeOutWithTheTimeOutsText) {
   ASSERT_EQ(probe.Ask("create Global\\ Hung 64"), "created");  // and keeps the lock
   const Watchdog watchdog("a lock held by a hung peer", std::chrono::seconds(30));
   GIPMutex lock(kIPCKindSharedLock, GString("Hung"), 50);
-  EXPECT_EQ(ErrorOf([&] { lock.Lock(); }), "2450 The wait operation timed out.");
+  ExpectSystemFailure(ErrorOf([&] { lock.Lock(); }), "The wait operation timed out.");
   EXPECT_FALSE(lock.IsHeld());
   probe.Kill();
   lock.Lock();
@@ -176,6 +186,7 @@ TEST_F(SharedSegmentTest, TheEndOfTheLastHolderFreesTheNames) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 
+#if ZZ_POSIX_MAPPING
 TEST_F(SharedSegmentTest, AnotherUserCannotOpenTheCurrentUsersSegment) {
   if (!MayBecomeAnotherUser()) GTEST_SKIP() << "only root may act as another user";
   OpenToOtherUsers();
@@ -185,6 +196,7 @@ TEST_F(SharedSegmentTest, AnotherUserCannotOpenTheCurrentUsersSegment) {
   EXPECT_EQ(probe.Ask("open Global\\ Private"), "error 2450 Access is denied.");
   EXPECT_EQ(probe.Ask("open-section Global\\ Private"), "error 2450 Access is denied.");
 }
+#endif
 
 TEST_F(SharedSegmentTest, ReadsAndWritesStayInsideTheDataAndKeepTheCursorWhenTheyRaise) {
   GIPSharedSegment segment;
@@ -309,8 +321,8 @@ TEST_F(SharedSegmentTest, ASegmentThatIsNotOpenRaisesInsteadOfTouchingMemory) {
 
 TEST_F(SharedSegmentTest, WindowsFailuresRaiseTheGeneralErrorWithWindowsMessage) {
   GIPSharedSegment segment;
-  EXPECT_EQ(ErrorOf([&] { segment.OpenSegment(Global(), GString("Missing")); }),
-            "2450 The system cannot find the file specified.");
+  ExpectSystemFailure(ErrorOf([&] { segment.OpenSegment(Global(), GString("Missing")); }),
+                      "The system cannot find the file specified.");
   EXPECT_EQ(OpenMutexA(SYNCHRONIZE, FALSE, "Global\\TalShLMissing"), nullptr);  // let go with the segment
 }
 

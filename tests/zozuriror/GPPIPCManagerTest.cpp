@@ -85,6 +85,7 @@ class ManagerTest : public IPCTest {
 };
 
 TEST_F(ManagerTest, AQueuedMessageIsPostedByTheFlushOnceThereIsRoom) {
+  ZZ_SKIP_UNDER_WINE(kWineHasNoSessionId);
   const uint32_t number = fChannel->AllocateNumber();
   const std::unique_ptr<GIPSharedSegment> mailbox = OwnMailbox(number);
   FillLeaving(*mailbox, 10);
@@ -108,6 +109,7 @@ TEST_F(ManagerTest, AQueuedMessageIsPostedByTheFlushOnceThereIsRoom) {
 }
 
 TEST_F(ManagerTest, TheManagerFlushesItsQueueWhenItGoes) {
+  ZZ_SKIP_UNDER_WINE(kWineHasNoSessionId);
   const uint32_t number = fChannel->AllocateNumber();
   const std::unique_ptr<GIPSharedSegment> mailbox = OwnMailbox(number);
   FillLeaving(*mailbox, 0);

@@ -7,14 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/CpuInfo.h"
 #include "tests/support/FrameworkFixture.h"
+#include "tests/support/PosixMapping.h"
 #include "tests/support/StringTablesFixture.h"
 #include "zozuriror/GMachineInfo.h"
 
+#if ZZ_POSIX_MAPPING
+#include "tests/support/CpuInfo.h"
+#endif
+
 namespace {
 
-constexpr LPCWSTR kCurrentVersionKey = u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
+constexpr LPCWSTR kCurrentVersionKey = WTEXT("SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion");
 
 std::vector<BYTE> Units(const std::u16string& text) {
   std::vector<BYTE> bytes(text.size() * 2);
@@ -54,27 +58,36 @@ TEST_F(RegistryTextTest, IsReadWithinItsByteCountWithATrailingZeroDroppedOnlyWhe
   }
 }
 
+// The values of Windows 10 and later (the platform plays Windows 10 build 19045 by default).
 TEST_F(RegistryTextTest, ValuesAreReadOnlyAsTheirOwnType) {
   uint32_t major = 0;
-  EXPECT_TRUE(ReadRegistryNumber(kCurrentVersionKey, u"CurrentMajorVersionNumber", major));
+  EXPECT_TRUE(ReadRegistryNumber(kCurrentVersionKey, WTEXT("CurrentMajorVersionNumber"), major));
   EXPECT_EQ(major, 10u);
   GString build;
-  EXPECT_TRUE(ReadRegistryText(kCurrentVersionKey, u"CurrentBuildNumber", 64, build));
+  EXPECT_TRUE(ReadRegistryText(kCurrentVersionKey, WTEXT("CurrentBuildNumber"), 64, build));
+#if ZZ_POSIX_MAPPING
   EXPECT_EQ(Utf8(build), "19045");
+#else
+  EXPECT_GE(std::stoi(Utf8(build)), 10240) << Utf8(build);  // the first build of Windows 10
+#endif
   // A text is no number and a number no text; a value larger than asked for, or missing, is not read.
   uint32_t number = 0;
-  EXPECT_FALSE(ReadRegistryNumber(kCurrentVersionKey, u"CurrentBuildNumber", number));
-  EXPECT_FALSE(ReadRegistryText(kCurrentVersionKey, u"CurrentMajorVersionNumber", 64, build));
-  EXPECT_FALSE(ReadRegistryText(kCurrentVersionKey, u"CurrentBuildNumber", 4, build));
+  EXPECT_FALSE(ReadRegistryNumber(kCurrentVersionKey, WTEXT("CurrentBuildNumber"), number));
+  EXPECT_FALSE(ReadRegistryText(kCurrentVersionKey, WTEXT("CurrentMajorVersionNumber"), 64, build));
+  EXPECT_FALSE(ReadRegistryText(kCurrentVersionKey, WTEXT("CurrentBuildNumber"), 4, build));
   EXPECT_TRUE(build.IsEmpty());
-  EXPECT_FALSE(ReadRegistryText(kCurrentVersionKey, u"NoSuchValue", 64, build));
-  EXPECT_FALSE(ReadRegistryNumber(u"SOFTWARE\\NoSuchKey", u"CurrentMajorVersionNumber", number));
+  EXPECT_FALSE(ReadRegistryText(kCurrentVersionKey, WTEXT("NoSuchValue"), 64, build));
+  EXPECT_FALSE(ReadRegistryNumber(WTEXT("SOFTWARE\\NoSuchKey"), WTEXT("CurrentMajorVersionNumber"), number));
 }
 
 TEST_F(RegistryTextTest, TheProcessorIsNamedAndTheProcessIsNative) {
   GString name("previous");
   GetProcessorName(name);
+#if ZZ_POSIX_MAPPING
   EXPECT_EQ(Utf8(name), FirstProcessorModelName());
+#else
+  EXPECT_FALSE(name.IsEmpty());
+#endif
   EXPECT_FALSE(IsWow64());
 }
 

@@ -1,4 +1,5 @@
-// The user-interface language: the user's default language where the plug-in is translated into it.
+// The user-interface language: the user's default language where the plug-in is translated into it, of
+// the users that the locale environment makes on Linux.
 #include "zozuriror/GUserInterfaceLanguage.h"
 
 #include <gtest/gtest.h>
@@ -6,9 +7,12 @@
 #include "tests/platform/ScopedLocaleEnvironment.h"
 #include "tests/support/FrameworkFixture.h"
 #include "tests/support/ParameterNames.h"
+#include "tests/support/PosixMapping.h"
 #include "tests/support/StringTablesFixture.h"
 
 namespace {
+
+#if ZZ_POSIX_MAPPING
 
 struct LanguageCase {
   const char* locale;  // the user's locale (LANG)
@@ -37,5 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LanguageCase{"ar_EG.UTF-8", "enUS"}, LanguageCase{"hi_IN.UTF-8", "enUS"},
                       LanguageCase{"C", "enUS"}),
     [](const ::testing::TestParamInfo<LanguageCase>& info) { return ParameterName(info.param.locale); });
+
+#endif
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The Windows edition code of every system the platform can play, the tests made of the version, and the
-// code kept once known. The code is kept per process, so each system is asked of a new process.
+// The Windows edition code of the system the tests run on, and on Linux of every system the platform can play
+// (ZZ_WINDOWS_VERSION), the tests made of the version, and the code kept once known. The code is kept per
+// process, so each system is asked of a new process.
 #include "zozuriror/GWindowsEdition.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include "tests/platform/ScopedLocaleEnvironment.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ParameterNames.h"
+#include "tests/support/PosixMapping.h"
 #include "tests/support/ScopedEnvironmentVariable.h"
 
 namespace {
@@ -19,6 +21,15 @@ std::string EditionOfNewProcess() {
   return probe.ReadLine();
 }
 
+// The system the tests run on: Windows 10 (the platform's default on Linux) or a later one, a workstation,
+// supported.
+TEST(WindowsEditionOfTheSystemTest, IsAKnownSupportedWorkstation) {
+  const std::string edition = EditionOfNewProcess();
+  EXPECT_TRUE(edition == "3017 0 1" || edition == "3019 0 1") << edition;
+  EXPECT_FALSE(IsServerEdition());
+}
+
+#if ZZ_POSIX_MAPPING
 struct EditionCase {
   const char* system;  // as ZZ_WINDOWS_VERSION chooses it
   const char* edition;
@@ -86,5 +97,6 @@ TEST(WindowsVersionTest, TestsTheExactVersion) {
   EXPECT_TRUE(IsWindowsVersion(10, 0));
   EXPECT_FALSE(IsServerEdition());
 }
+#endif
 
 }  // namespace

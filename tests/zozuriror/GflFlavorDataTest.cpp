@@ -3,8 +3,6 @@
 #include "zozuriror/GflFlavorData.h"
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 #include <ctime>
 #include <filesystem>
@@ -14,9 +12,16 @@
 
 #include "core/files/GSpecialFolders.h"
 #include "core/messages/GStringTables.h"
+#include "tests/support/CalendarTime.h"
 #include "tests/support/ParameterNames.h"
+#include "tests/support/PosixMapping.h"
 #include "tests/support/StringTablesFixture.h"
 #include "tests/support/TempFolderFixture.h"
+
+#if ZZ_POSIX_MAPPING
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -146,20 +151,38 @@ TEST_F(FlavorDataTest, InstallingAnotherIdentityDeletesThePreviousOne) {
   EXPECT_EQ(GetCurrentFlavor(), nullptr);
 }
 
-// The module's file is the executable of the suite, whose code holds the framework.
-TEST_F(FlavorDataTest, TheModuleDateIsTheLaterOfTheModuleFilesTimes) {
-  std::unique_ptr<GflFlavorData> flavor(MakeFlavor());
+// The later of the creation and the last write time of the running program's file, in UTC: the module's file
+// is the executable of the suite, whose code holds the framework.
+std::tm LaterTimeOfTheProgramFile() {
+  std::tm later{};
+#if ZZ_POSIX_MAPPING
   struct statx times {};
-  ASSERT_EQ(statx(AT_FDCWD, "/proc/self/exe", 0, STATX_MTIME | STATX_BTIME | STATX_CTIME, &times), 0);
+  EXPECT_EQ(statx(AT_FDCWD, "/proc/self/exe", 0, STATX_MTIME | STATX_BTIME | STATX_CTIME, &times), 0);
   // The platform's creation time is the birth time where the file system records one, else the last status
   // change.
   const statx_timestamp created = (times.stx_mask & STATX_BTIME) != 0 ? times.stx_btime : times.stx_ctime;
   const statx_timestamp& written = times.stx_mtime;
   const bool createdLater =
       created.tv_sec > written.tv_sec || (created.tv_sec == written.tv_sec && created.tv_nsec > written.tv_nsec);
-  const time_t later = createdLater ? created.tv_sec : written.tv_sec;
-  std::tm expected{};
-  gmtime_r(&later, &expected);
+  const time_t seconds = createdLater ? created.tv_sec : written.tv_sec;
+  gmtime_r(&seconds, &later);
+#else
+  wchar_t program[MAX_PATH];
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  EXPECT_GT(GetModuleFileNameW(nullptr, program, MAX_PATH), 0u);
+  EXPECT_TRUE(GetFileAttributesExW(program, GetFileExInfoStandard, &data));
+  const FILETIME& time =
+      CompareFileTime(&data.ftCreationTime, &data.ftLastWriteTime) > 0 ? data.ftCreationTime : data.ftLastWriteTime;
+  SYSTEMTIME utc{};
+  EXPECT_TRUE(FileTimeToSystemTime(&time, &utc));
+  later = CalendarTimeOf(utc);
+#endif
+  return later;
+}
+
+TEST_F(FlavorDataTest, TheModuleDateIsTheLaterOfTheModuleFilesTimes) {
+  std::unique_ptr<GflFlavorData> flavor(MakeFlavor());
+  const std::tm expected = LaterTimeOfTheProgramFile();
   const GDateTime date = flavor->GetModuleDate();
   EXPECT_EQ(date.year, expected.tm_year + 1900);
   EXPECT_EQ(date.month, expected.tm_mon + 1);

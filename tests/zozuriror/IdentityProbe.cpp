@@ -15,6 +15,7 @@
 
 #include "core/framework/GFramework.h"
 #include "settings/GSettingsServices.h"
+#include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/ProcessRestrictions.h"
 #include "zozuriror/GPlatformInfoServices.h"
 #include "zozuriror/GProcessInfo.h"
@@ -28,7 +29,7 @@ void PrintEdition() {
 
 void PrintEditionThen(const char* choice) {
   const int32_t first = GetWindowsEditionCode();
-  setenv("ZZ_WINDOWS_VERSION", choice, 1);
+  SetEnvironmentVariableText("ZZ_WINDOWS_VERSION", std::string(choice));
   std::printf("%d %d\n", first, GetWindowsEditionCode());
 }
 

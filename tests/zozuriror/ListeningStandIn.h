@@ -1,7 +1,7 @@
 // ListeningStandIn: an instance of the Zozuriror application stand-in taking jobs ("listen") in the test's
 // object root, with a journal and an output folder of its own; and EventuallyHolds, for the conditions that
 // such an instance brings about a moment after the test asked for them. The including target defines
-// ZZ_STANDIN, the stand-in's path.
+// ZZ_STANDIN, the stand-in's path (empty where it is not built: the tests skip, tests/support/StandInProcess.h).
 #pragma once
 
 #include <chrono>
@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/ChildProcess.h"
+#include "tests/support/StandInProcess.h"
 
 // A stand-in taking jobs ("listen"), with its own journal and output folder; it says "ready <pid>" once its
 // mailboxes are registered.

@@ -1,16 +1,22 @@
-// The system information report: its groups and lines, from the processor to the memory.
+// The system information report: its groups and lines, from the processor to the memory; on Linux also of
+// the systems that ZZ_WINDOWS_VERSION makes the platform play.
 #include "zozuriror/PWin32SystemInfo.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "tests/support/PosixMapping.h"
 #include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/StringTablesFixture.h"
 #include "zozuriror/GMachineInfo.h"
+
+#if ZZ_POSIX_MAPPING
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -62,17 +68,24 @@ TEST_F(SystemInfoReportTest, HasTheProcessorTheVersionAndTheMemoryInGroups) {
   GString processor;
   GetProcessorName(processor);
   EXPECT_EQ(lines[0].value, Utf8(processor));
-  EXPECT_EQ(lines[1].value, std::to_string(sysconf(_SC_NPROCESSORS_ONLN)));
-  EXPECT_EQ(lines[3].value, "10");
-  EXPECT_EQ(lines[4].value, "0");
-  EXPECT_EQ(lines[5].value, "19045");
+  EXPECT_EQ(lines[1].value, std::to_string(std::thread::hardware_concurrency()));
   EXPECT_EQ(lines[6].value, "2");
   EXPECT_EQ(lines[7].value, "");
   // Group ends hold only the tab.
   EXPECT_EQ(lines[2].value, "");
+#if ZZ_POSIX_MAPPING
+  // The system the platform plays by default, and the machine's memory.
+  EXPECT_EQ(lines[3].value, "10");
+  EXPECT_EQ(lines[4].value, "0");
+  EXPECT_EQ(lines[5].value, "19045");
   const unsigned long long totalMiB =
       static_cast<unsigned long long>(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE) / (1024 * 1024);
   EXPECT_EQ(lines[9].value, std::to_string(totalMiB) + " MB");
+#endif
+  for (size_t index = 3; index < 6; ++index) {
+    EXPECT_FALSE(lines[index].value.empty()) << lines[index].label;
+    EXPECT_EQ(lines[index].value.find_first_not_of("0123456789"), std::string::npos) << lines[index].label;
+  }
   for (size_t index = 9; index < 15; ++index) {
     const std::string& value = lines[index].value;
     ASSERT_GT(value.size(), 3u);
@@ -81,6 +94,7 @@ TEST_F(SystemInfoReportTest, HasTheProcessorTheVersionAndTheMemoryInGroups) {
   }
 }
 
+#if ZZ_POSIX_MAPPING
 TEST_F(SystemInfoReportTest, AServerEditionSaysSo) {
   const ScopedEnvironmentVariable server2003("ZZ_WINDOWS_VERSION", "5.2.3790 server");
   const std::vector<ReportLine> lines = Report();
@@ -101,5 +115,6 @@ TEST_F(SystemInfoReportTest, AVersionThatCannotBeReadLeavesItsGroupEmpty) {
   EXPECT_EQ(labels[3], "");
   EXPECT_EQ(labels[4], "Memory Total physical:");
 }
+#endif
 
 }  // namespace

@@ -1,17 +1,19 @@
-// The process information service against real instances of the Zozuriror application stand-in: finding
-// them by name over all processes and over the current user's, whether they run, the children of a process,
-// and the service's place in the framework start-up.
+// The process information service against real instances of the Zozuriror application stand-in and of the
+// suite's segment_probe: finding them by name over all processes and over the current user's, whether they
+// run, the children of a process, and the service's place in the framework start-up.
 #include "zozuriror/PWinProcessInfo.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/WinAPI.h"
+#include "tests/support/PosixMapping.h"
 #include "tests/support/StandInProcess.h"
 #include "tests/support/StringTablesFixture.h"
 #include "tests/support/TempFolderFixture.h"
@@ -19,27 +21,32 @@
 #include "zozuriror/GProcessInfo.h"
 #include "zozuriror/GSystemInfo.h"
 
+#if ZZ_POSIX_MAPPING
+#include <unistd.h>
+#endif
+
 namespace {
 
 constexpr char kApplicationName[] = "DeduvuzAvavarozoRiz.exe";
-// The user the tests run stand-ins as where they may (nobody).
-constexpr uid_t kOtherUser = 65534;
+#ifdef _WIN32
+constexpr char kSuiteName[] = "zozuriror_tests.exe";
+#else
+constexpr char kSuiteName[] = "zozuriror_tests";
+#endif
 
-bool Contains(const GArray<uint32_t>& ids, pid_t id) { return ids.Find(static_cast<uint32_t>(id)) >= 0; }
+bool Contains(const GArray<uint32_t>& ids, uint32_t id) { return ids.Find(id) >= 0; }
 
-std::vector<pid_t> ParseIds(const std::string& line) {
-  std::vector<pid_t> ids;
-  std::istringstream words(line);
-  for (pid_t id; words >> id;) ids.push_back(id);
-  return ids;
-}
+// A running segment_probe, a program of the suite that waits for its input: a process that needs no Qt.
+class RunningProbe : public ChildProcess {
+ public:
+  RunningProbe() : ChildProcess(ZZ_SEGMENT_PROBE, {}) { fReady = Ask("names") != kTimedOut; }
+  bool IsReady() const { return fReady; }
+  // The file name of its executable.
+  static std::string Name() { return std::filesystem::path(ZZ_SEGMENT_PROBE).filename().string(); }
 
-bool Contains(const std::vector<pid_t>& ids, pid_t id) {
-  for (const pid_t found : ids) {
-    if (found == id) return true;
-  }
-  return false;
-}
+ private:
+  bool fReady = false;
+};
 
 class ProcessInfoTest : public TempFolderTest {
  protected:
@@ -51,7 +58,11 @@ class ProcessInfoTest : public TempFolderTest {
     return ids;
   }
 
+#if ZZ_POSIX_MAPPING
+  // The user the tests run stand-ins as where they may (nobody).
+  static constexpr uid_t kOtherUser = 65534;
   static bool MayBecomeAnotherUser() { return geteuid() == 0; }
+#endif
 };
 
 TEST(ProcessInfoServiceTest, TheFrameworkStartInstallsTheServicesAndTheLastStopRemovesThem) {
@@ -70,13 +81,17 @@ TEST(ProcessInfoServiceTest, TheFrameworkStartInstallsTheServicesAndTheLastStopR
 }
 
 TEST_F(ProcessInfoTest, KnowsTheCurrentProcessAndItsExecutable) {
-  EXPECT_EQ(Info().GetCurrentProcessId(), static_cast<uint32_t>(getpid()));
+  EXPECT_EQ(Info().GetCurrentProcessId(), GetCurrentProcessId());
+  EXPECT_EQ(Utf8(Info().GetExecutablePath().GetName()), kSuiteName);
+#if ZZ_POSIX_MAPPING
   char own[PATH_MAX];
   ASSERT_NE(realpath("/proc/self/exe", own), nullptr);
   EXPECT_EQ(Utf8(Info().GetExecutablePath().GetPathString()), std::string("Z:") + own);
+#endif
 }
 
 TEST_F(ProcessInfoTest, EveryRunningInstanceIsFoundByItsExactName) {
+  ZZ_SKIP_WITHOUT_STANDIN();
   StandInProcess first(ZZ_STANDIN);
   StandInProcess second(ZZ_STANDIN);
   ASSERT_TRUE(first.IsReady() && second.IsReady());
@@ -100,28 +115,49 @@ TEST_F(ProcessInfoTest, EveryRunningInstanceIsFoundByItsExactName) {
   Info().ListProcessNames(names, false);
   EXPECT_LT(names.Find("stale"), 0);
   EXPECT_GE(names.Find(kApplicationName), 0);
-  EXPECT_GE(names.Find("zozuriror_tests"), 0);
+  EXPECT_GE(names.Find(kSuiteName), 0);
 }
 
-TEST_F(ProcessInfoTest, AnEndedInstanceIsNoLongerRunning) {
-  StandInProcess standIn(ZZ_STANDIN);
-  ASSERT_TRUE(standIn.IsReady());
-  const pid_t id = standIn.ProcessId();
+TEST_F(ProcessInfoTest, AProcessIsFoundByNameWhileItRunsAndNoLongerOnceEnded) {
+  RunningProbe probe;
+  ASSERT_TRUE(probe.IsReady());
+  const uint32_t id = probe.Id();
+  const GString name(RunningProbe::Name().c_str());
   EXPECT_TRUE(Info().IsProcessRunning(id));
-  standIn.Kill();
+  for (const bool currentUserOnly : {false, true}) {
+    EXPECT_TRUE(Contains(Find(name, currentUserOnly), id)) << currentUserOnly;
+  }
+  probe.Kill();
   EXPECT_FALSE(Info().IsProcessRunning(id));
-  EXPECT_FALSE(Contains(Find(kApplicationName, false), id));
+  for (const bool currentUserOnly : {false, true}) {
+    EXPECT_FALSE(Contains(Find(name, currentUserOnly), id)) << currentUserOnly;
+  }
 }
 
 TEST_F(ProcessInfoTest, TheChildrenOfAProcessAreListed) {
-  StandInProcess first(ZZ_STANDIN);
-  StandInProcess second(ZZ_STANDIN);
+  RunningProbe first;
+  RunningProbe second;
   ASSERT_TRUE(first.IsReady() && second.IsReady());
-  const GArray<uint32_t> children = Info().GetChildProcesses(getpid());
-  EXPECT_TRUE(Contains(children, first.ProcessId()));
-  EXPECT_TRUE(Contains(children, second.ProcessId()));
-  EXPECT_FALSE(Contains(children, getpid()));
-  EXPECT_TRUE(Info().GetChildProcesses(first.ProcessId()).IsEmpty());
+  const GArray<uint32_t> children = Info().GetChildProcesses(GetCurrentProcessId());
+  EXPECT_TRUE(Contains(children, first.Id()));
+  EXPECT_TRUE(Contains(children, second.Id()));
+  EXPECT_FALSE(Contains(children, GetCurrentProcessId()));
+  EXPECT_TRUE(Info().GetChildProcesses(first.Id()).IsEmpty());
+}
+
+#if ZZ_POSIX_MAPPING
+std::vector<pid_t> ParseIds(const std::string& line) {
+  std::vector<pid_t> ids;
+  std::istringstream words(line);
+  for (pid_t id; words >> id;) ids.push_back(id);
+  return ids;
+}
+
+bool Contains(const std::vector<pid_t>& ids, pid_t id) {
+  for (const pid_t found : ids) {
+    if (found == id) return true;
+  }
+  return false;
 }
 
 TEST_F(ProcessInfoTest, TheCurrentUserFormFindsOnlyTheUsersOwnInstances) {
@@ -153,5 +189,6 @@ TEST_F(ProcessInfoTest, AnInstanceWhoseMemoryMayNotBeReadIsStillFound) {
   ChildProcess finder(ZZ_IDENTITY_PROBE, {"--deny-memory-reads", "find", kApplicationName});
   EXPECT_TRUE(Contains(ParseIds(finder.ReadLine()), standIn.ProcessId()));
 }
+#endif
 
 }  // namespace

@@ -2,8 +2,6 @@
 // the Zozuriror application stand-in listening in the test's own object root, which journal what they take.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +16,10 @@
 #include "zozuriror/GZozurirorJob.h"
 #include "zozuriror/GZozurirorLink.h"
 
+#ifndef _WIN32
+#include <signal.h>
+#endif
+
 namespace {
 
 class ZozurirorJobTest : public IPCTest {
@@ -26,9 +28,10 @@ class ZozurirorJobTest : public IPCTest {
     IPCTest::SetUp();
     StartZozurirorLink();
     GetIPCManager()->SetDeliveryWait(GPPIPCDeliveryWait{1000, 20});
-    fFolder = std::filesystem::temp_directory_path().string();
+    fFolder = std::filesystem::temp_directory_path().generic_string();
     fPdf = fFolder + "/Artwork.pdf";
     std::ofstream(fPdf) << "%PDF-1.4\n%%EOF\n";
+    ZZ_SKIP_WITHOUT_STANDIN();
   }
   void TearDown() override {
     StopZozurirorLink();
@@ -38,7 +41,7 @@ class ZozurirorJobTest : public IPCTest {
   GZozurirorJob Job(const char* printer = "Proofs") const {
     GZozurirorJob job;
     job.UserName = GetJobUserName();
-    job.JobPath = GPathName(GString(("Z:" + fPdf).c_str()));
+    job.JobPath = GPathName(GString(InternalPathText(fPdf).c_str()));
     job.PrinterName = GString(printer);
     job.PortName = GetZozurirorPortName();
     return job;
@@ -148,6 +151,8 @@ TEST_F(ZozurirorJobTest, AnInstanceRegistersAgainWhenItsRecordHasGone) {
   EXPECT_EQ(instance.Journal().size(), 2u);
 }
 
+// SIGTERM, with which the stand-in is asked to end, is POSIX's.
+#ifndef _WIN32
 TEST_F(ZozurirorJobTest, AnInstanceEndedBySigtermUnregistersAndOneEndedWithoutItIsPassedOver) {
   ListeningStandIn polite(Instance(1), {"--mailboxes", "2"});
   ListeningStandIn abrupt(Instance(2), {"--exit-without-unregister"});
@@ -170,6 +175,7 @@ TEST_F(ZozurirorJobTest, AnInstanceEndedBySigtermUnregistersAndOneEndedWithoutIt
   EXPECT_TRUE(EventuallyHolds([&] { return JournaledOk(healthy.Journal(), "Proofs"); }));
   EXPECT_TRUE(abrupt.Journal().empty());
 }
+#endif
 
 TEST_F(ZozurirorJobTest, TheDirectoriesCommandPrintsEveryRecordWithItsFlagAndWhetherItRuns) {
   ListeningStandIn instance(Instance(1), {"--mailboxes", "2", "--no-drain"});

@@ -49,8 +49,9 @@ class OutputDrain {
 };
 
 TEST(ZozurirorSoakTest, EightSendersOfAThousandJobsEachReachTwoReceiversExactlyOnce) {
+  ZZ_SKIP_WITHOUT_STANDIN();
   const TempHome home;
-  const std::string folder = std::filesystem::temp_directory_path().string();
+  const std::string folder = std::filesystem::temp_directory_path().generic_string();
   const std::string pdf = folder + "/Artwork.pdf";
   std::ofstream(pdf) << "%PDF-1.4\n%%EOF\n";
   ListeningStandIn first(folder + "/receiver1", {"--poll", "2"});
@@ -64,7 +65,7 @@ TEST(ZozurirorSoakTest, EightSendersOfAThousandJobsEachReachTwoReceiversExactlyO
     for (int sender = 0; sender < kSenders; ++sender) {
       senders.push_back(std::make_unique<ChildProcess>(
           ZZ_SOAK_SENDER,
-          std::vector<std::string>{"s" + std::to_string(sender), std::to_string(kJobsPerSender), "Z:" + pdf,
+          std::vector<std::string>{"s" + std::to_string(sender), std::to_string(kJobsPerSender), InternalPathText(pdf),
                                    std::to_string(first.Id()), std::to_string(second.Id())}));
     }
     for (std::unique_ptr<ChildProcess>& sender : senders) {
