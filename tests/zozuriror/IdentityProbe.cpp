@@ -15,8 +15,8 @@
 
 #include "core/framework/GFramework.h"
 #include "settings/GSettingsServices.h"
-#include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/ProcessRestrictions.h"
+#include "tests/support/ScopedEnvironmentVariable.h"
 #include "zozuriror/GPlatformInfoServices.h"
 #include "zozuriror/GProcessInfo.h"
 #include "zozuriror/GWindowsEdition.h"
