@@ -2,6 +2,7 @@
 // local memory.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <ctime>
@@ -91,6 +92,20 @@ TEST(ThreadIdTest, IsStableWithinAThreadAndDiffersBetweenThreads) {
   EXPECT_NE(mine, 0u);
   EXPECT_EQ(GetCurrentThreadId(), mine);
   EXPECT_NE(std::async(std::launch::async, [] { return GetCurrentThreadId(); }).get(), mine);
+}
+
+TEST(ThreadIdTest, AForkedChildHasItsOwnThreadId) {
+  const DWORD parent = GetCurrentThreadId();  // asked before the fork, so the child inherits the answer
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    const DWORD own = GetCurrentThreadId();
+    _exit(own == static_cast<DWORD>(gettid()) && own != parent ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(ProcessIdTest, IsTheSystemsIdOfThisProcess) {
