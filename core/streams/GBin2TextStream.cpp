@@ -189,7 +189,9 @@ void GBin2TextStream::AppendUnit(uint16_t unit) {
   }
 }
 
-void GBin2TextStream::AppendChunkUnits(int32_t count) { fText.Append(fChunk.GetData(), count * fUnitSize); }
+void GBin2TextStream::AppendChunkUnits(int32_t first, int32_t count) {
+  if (count > 0) fText.Append(fChunk.GetData() + first * fUnitSize, count * fUnitSize);
+}
 
 bool GBin2TextStream::IsValidText(const GBuffer& bytes) const {
   GEncoding* unicode = GetUnicodeEncoding();
@@ -217,7 +219,7 @@ bool GBin2TextStream::ReadUntil(Delimiters delimiters, GString& out) {
     anyRead = true;
     int32_t end = 0;
     while (end < units && !set.Contains(UnitAt(end))) ++end;
-    AppendChunkUnits(end);
+    AppendChunkUnits(0, end);
     if (end < units) {
       StepBack(units - end);  // the delimiter stays unread
       break;
@@ -287,21 +289,25 @@ bool GBin2TextStream::ReadQuoted(GString& out) {
   bool escaped = false;
   bool closed = false;
   for (int32_t units; !closed && (units = ReadUnits(kTextChunkUnits)) > 0;) {
-    for (int32_t i = 0; i < units; ++i) {
+    // The units between escapes go into the text as one run each.
+    int32_t run = 0;
+    int32_t i = 0;
+    for (; i < units; ++i) {
       const uint16_t unit = UnitAt(i);
       if (escaped) {
         AppendEscaped(unit);
         escaped = false;
+        run = i + 1;
       } else if (unit == fBackslash) {
+        AppendChunkUnits(run, i - run);
         escaped = true;
       } else if (unit == fQuote) {
         StepBack(units - i - 1);
         closed = true;
         break;
-      } else {
-        AppendUnit(unit);
       }
     }
+    if (!escaped) AppendChunkUnits(run, i - run);
   }
   if (escaped) AppendUnit(fBackslash);  // a backslash at the very end of the data stays in the text
   DeliverText(false, out);

@@ -88,7 +88,8 @@ class GBin2TextStream : public GInStream {
   uint16_t UnitAt(int32_t index) const;
   void StepBack(int32_t units);
   void AppendUnit(uint16_t unit);
-  void AppendChunkUnits(int32_t count);
+  // Appends the count units of fChunk from the unit first on to the text.
+  void AppendChunkUnits(int32_t first, int32_t count);
   void ConsumeLineEnd();
   void AppendEscaped(uint16_t unit);
   // True when the bytes are text of the stream's encoding: for the 8-bit PDF encodings, ASCII and UTF-8 they
