@@ -165,6 +165,7 @@ struct Result {
   double goal = 0;
   std::string error;
   bool fromMedian = false;
+  std::string notes;  // the counters in milliseconds ("<name>_ms"), as "name 12.3 ms, ..."
 };
 
 struct Case {
@@ -179,6 +180,18 @@ Result ReadResult(const JsonValue& run) {
   result.counted = run.Member("items_per_second") != nullptr;
   result.throughput = result.counted ? run.Number("items_per_second") : run.Number("bytes_per_second");
   result.goal = run.Number(zzbench::kGoalCounter);
+  const std::string milliseconds = "_ms";
+  for (const auto& member : run.members) {
+    const std::string& key = member.first;
+    if (member.second.kind != JsonValue::Kind::kNumber || key.size() <= milliseconds.size() ||
+        key.compare(key.size() - milliseconds.size(), milliseconds.size(), milliseconds) != 0) {
+      continue;
+    }
+    char note[64];
+    std::snprintf(note, sizeof note, "%s%s %.1f ms", result.notes.empty() ? "" : ", ",
+                  key.substr(0, key.size() - milliseconds.size()).c_str(), member.second.number);
+    result.notes += note;
+  }
   return result;
 }
 
@@ -233,7 +246,9 @@ bool ReadReport(const char* path, std::vector<Case>& cases) {
 
 std::string FormatThroughput(const Result& result) {
   char text[32];
-  if (result.counted) {
+  if (result.counted && result.throughput < 1e4) {
+    std::snprintf(text, sizeof text, "%.2f op/s", result.throughput);  // slow cases: processes, hand-offs
+  } else if (result.counted) {
     std::snprintf(text, sizeof text, "%.1f Mop/s", result.throughput / 1e6);
   } else {
     std::snprintf(text, sizeof text, "%.0f MiB/s", result.throughput / (1024.0 * 1024.0));
@@ -266,6 +281,7 @@ void PrintRow(const std::string& caseName, const std::string& peer, const Result
   std::printf("%14s %14s %9.2f %20s", FormatThroughput(ours).c_str(), FormatThroughput(theirs).c_str(), ratio,
               FormatCopyLimit(ours, limit).c_str());
   if (theirs.goal > 0) std::printf("   >= %.2f  %s", theirs.goal, ratio >= theirs.goal ? "met" : "SHORT");
+  if (!ours.notes.empty()) std::printf("   (%s)", ours.notes.c_str());
   std::printf("\n");
 }
 
