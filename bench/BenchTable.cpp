@@ -165,7 +165,7 @@ struct Result {
   double goal = 0;
   std::string error;
   bool fromMedian = false;
-  std::string notes;  // the counters in milliseconds ("<name>_ms"), as "name 12.3 ms, ..."
+  std::string notes;  // the counters with a unit, as "name 12.3 ms, other 4.0 KiB"
 };
 
 struct Case {
@@ -180,17 +180,21 @@ Result ReadResult(const JsonValue& run) {
   result.counted = run.Member("items_per_second") != nullptr;
   result.throughput = result.counted ? run.Number("items_per_second") : run.Number("bytes_per_second");
   result.goal = run.Number(zzbench::kGoalCounter);
-  const std::string milliseconds = "_ms";
+  // Counters with a unit in their name ("<name>_ms", "<name>_KiB") are shown beside the row.
+  const std::pair<std::string, const char*> units[] = {{"_ms", "ms"}, {"_KiB", "KiB"}};
   for (const auto& member : run.members) {
     const std::string& key = member.first;
-    if (member.second.kind != JsonValue::Kind::kNumber || key.size() <= milliseconds.size() ||
-        key.compare(key.size() - milliseconds.size(), milliseconds.size(), milliseconds) != 0) {
-      continue;
+    if (member.second.kind != JsonValue::Kind::kNumber) continue;
+    for (const auto& unit : units) {
+      const std::string& suffix = unit.first;
+      if (key.size() <= suffix.size() || key.compare(key.size() - suffix.size(), suffix.size(), suffix) != 0) {
+        continue;
+      }
+      char note[80];
+      std::snprintf(note, sizeof note, "%s%s %.1f %s", result.notes.empty() ? "" : ", ",
+                    key.substr(0, key.size() - suffix.size()).c_str(), member.second.number, unit.second);
+      result.notes += note;
     }
-    char note[64];
-    std::snprintf(note, sizeof note, "%s%s %.1f ms", result.notes.empty() ? "" : ", ",
-                  key.substr(0, key.size() - milliseconds.size()).c_str(), member.second.number);
-    result.notes += note;
   }
   return result;
 }
@@ -248,6 +252,8 @@ std::string FormatThroughput(const Result& result) {
   char text[32];
   if (result.counted && result.throughput < 1e4) {
     std::snprintf(text, sizeof text, "%.2f op/s", result.throughput);  // slow cases: processes, hand-offs
+  } else if (result.counted && result.throughput < 1e6) {
+    std::snprintf(text, sizeof text, "%.1f kop/s", result.throughput / 1e3);
   } else if (result.counted) {
     std::snprintf(text, sizeof text, "%.1f Mop/s", result.throughput / 1e6);
   } else {
@@ -306,7 +312,9 @@ void PrintTable(const std::vector<Case>& cases) {
     if (!hasPeers && ours != c.results.end()) {
       std::printf("%-32s %-9s ", c.name.c_str(), "-");
       if (ours->second.error.empty()) {
-        std::printf("%14s\n", FormatThroughput(ours->second).c_str());
+        std::printf("%14s", FormatThroughput(ours->second).c_str());
+        if (!ours->second.notes.empty()) std::printf("   (%s)", ours->second.notes.c_str());
+        std::printf("\n");
       } else {
         std::printf("error: %s\n", ours->second.error.c_str());
       }
