@@ -6,6 +6,7 @@
 // Before timing, each Startup must install the export menu item and each Shutdown give back every suite
 // and host object the plug-in took. Whatever Startup does, the case measures it.
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <memory>
 #include <string>
@@ -32,6 +33,9 @@ class StartupFixture {
     setenv("TMPDIR", fFolder.Posix("").c_str(), 1);
     setenv("ZZ_KERNEL_OBJECTS", fFolder.Posix("objects").c_str(), 1);
     unsetenv("XDG_CONFIG_DIRS");
+    // Qt's own folder of the session, which it wants private.
+    const std::string runtime = fFolder.Posix("runtime");
+    if (mkdir(runtime.c_str(), 0700) == 0) setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     ChooseQtPlatformWithoutDisplay();
   }
   bool IsUsable(benchmark::State& state) const {
