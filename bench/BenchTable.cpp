@@ -312,7 +312,8 @@ void PrintTable(const std::vector<Case>& cases) {
     if (!hasPeers && ours != c.results.end()) {
       std::printf("%-32s %-9s ", c.name.c_str(), "-");
       if (ours->second.error.empty()) {
-        std::printf("%14s", FormatThroughput(ours->second).c_str());
+        // A case that only reports its counters has no throughput.
+        std::printf("%14s", ours->second.throughput > 0 ? FormatThroughput(ours->second).c_str() : "-");
         if (!ours->second.notes.empty()) std::printf("   (%s)", ours->second.notes.c_str());
         std::printf("\n");
       } else {

@@ -3,6 +3,7 @@
 // lists them today. The peer is one plain parse of the same file (ReadPrefsFile, the prefs text reader on a
 // file stream) into a section table. Entries listed per second; before timing, the listed display names
 // must be those the parsed file holds.
+#include <malloc.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "bench/BenchSupport.h"
 #include "core/encodings/GSharedEncodings.h"
 #include "core/errors/GException.h"
+#include "core/memory/GFastAllocator.h"
 #include "settings/GDictText.h"
 #include "settings/GPrefsText.h"
 #include "tools/PeakResidentMemory.h"
@@ -121,10 +123,11 @@ void RunGuarded(benchmark::State& state, RegistryFixture& fixture, Run run) {
 }
 
 // The peak resident memory of one listing above the memory resident before it, beside the registry file's
-// size, for registries of 100, 1,000 and 10,000 entries (counters file<n>_KiB and peak<n>_KiB); the
-// registry holds kEntries again afterwards. Pools the allocator keeps from a smaller registry are resident
-// before a larger one, so a peak is the growth beyond them. Not part of the timed program (ZZ_LISTING_MEMORY
-// makes bench_registry_memory).
+// size, for registries of 100, 1,000 and 10,000 entries (counters file<n>_KiB, peak<n>_KiB and above<n>_KiB,
+// the peak less the file's size); the registry holds kEntries again afterwards. Before each listing the
+// allocator's pools and the system heap give back what is free (what publishing the registry left), so that
+// the listing's memory is counted whole. Not part of the timed program (ZZ_LISTING_MEMORY makes
+// bench_registry_memory).
 [[maybe_unused]] void ListingMemory(benchmark::State& state, RegistryFixture& fixture) {
   if (!fixture.Publish(state)) return;
   try {
@@ -133,13 +136,17 @@ void RunGuarded(benchmark::State& state, RegistryFixture& fixture, Run run) {
         state.PauseTiming();
         zzbench::PublishZozurirors(entries);
         const std::string count = std::to_string(entries);
-        state.counters["file" + count + "_KiB"] =
-            static_cast<double>(std::filesystem::file_size(fixture.RegistryFile())) / 1024.0;
+        const double fileKiB = static_cast<double>(std::filesystem::file_size(fixture.RegistryFile())) / 1024.0;
+        state.counters["file" + count + "_KiB"] = fileKiB;
+        GetFastAllocator().Purge(GFastAllocator::kPurgeAll);
+        malloc_trim(0);
         zztools::ResetPeakResidentMemory();
         const int64_t before = zztools::ResidentKiB();
         state.ResumeTiming();
         ListAsTheDialog();
-        state.counters["peak" + count + "_KiB"] = static_cast<double>(zztools::PeakResidentKiB() - before);
+        const double peakKiB = static_cast<double>(zztools::PeakResidentKiB() - before);
+        state.counters["peak" + count + "_KiB"] = peakKiB;
+        state.counters["above" + count + "_KiB"] = peakKiB - fileKiB;
       }
     }
     zzbench::PublishZozurirors(kEntries);
