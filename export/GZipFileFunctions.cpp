@@ -37,21 +37,21 @@ T Failed(voidpf stream, T failure) {
 
 voidpf ZCALLBACK Open(voidpf, const void* filename, int mode) {
   if (filename == nullptr) return nullptr;
+  // Reading (unzip passes the read and the existing bits) shares the file with other readers; an archive
+  // opened to be written, existing or new, is the caller's alone.
+  const bool onlyRead = (mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) == ZLIB_FILEFUNC_MODE_READ;
   DWORD access = GENERIC_READ;
   DWORD share = FILE_SHARE_READ;
   DWORD disposition = OPEN_EXISTING;
-  if ((mode & ZLIB_FILEFUNC_MODE_CREATE) != 0) {
+  if (!onlyRead) {
     access = GENERIC_READ | GENERIC_WRITE;
     share = 0;
-    disposition = CREATE_ALWAYS;
-  } else if ((mode & ZLIB_FILEFUNC_MODE_EXISTING) != 0) {
-    access = GENERIC_READ | GENERIC_WRITE;
-    share = 0;
+    if ((mode & ZLIB_FILEFUNC_MODE_CREATE) != 0) disposition = CREATE_ALWAYS;
   }
   const HANDLE handle = CreateFileW(static_cast<LPCWSTR>(filename), access, share, nullptr, disposition,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
-  return new PlatformZipFile(handle, access == GENERIC_READ);
+  return new PlatformZipFile(handle, onlyRead);
 }
 
 bool MoveTo(HANDLE handle, uint64_t position) {

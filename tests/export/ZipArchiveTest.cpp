@@ -64,6 +64,17 @@ TEST_F(ZipArchiveTest, AnArchiveThatCannotBeOpenedAnswersNoEntriesAndSaysWhy) {
                                   QtPath("missing.zip").toStdString());
 }
 
+// Reading a package opens it for reading only and lets other readers in, as the Windows file functions of
+// minizip do: two archives read the same package at once.
+TEST_F(ZipArchiveTest, TwoReadersReadThePackageAtOnce) {
+  WritePackage("p.zip", {MakeEntry("a.txt", "first", kPassword), MakeEntry("b.txt", "second")});
+  auto first = Open("p.zip", 2);
+  auto second = Open("p.zip", 2);
+  EXPECT_EQ(first->ExtractCurrentToMemory(kPassword).toStdString(), "first");
+  EXPECT_EQ(second->ExtractCurrentToMemory(kPassword).toStdString(), "first");
+  EXPECT_TRUE(Diagnostics().empty());
+}
+
 TEST_F(ZipArchiveTest, NamesAreDecodedAndCleaned) {
   const ScopedLocaleEnvironment locale(LocaleSettings{{"LANG", "en_US.UTF-8"}});  // OEM code page 437
   const struct {
