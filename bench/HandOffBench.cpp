@@ -5,8 +5,6 @@
 // when it has taken the job out. Jobs per second in manual time, and the counters median_ms, p90_ms and
 // max_ms of the hand-offs and returned_ms, the median time until SubmitZozurirorJob returned (it looks
 // again every 300 ms). Before timing, one job must be journaled as taken without a problem.
-#include <stdlib.h>
-
 #include <algorithm>
 #include <chrono>
 #include <fstream>
@@ -52,10 +50,7 @@ class HandOffFixture {
  public:
   HandOffFixture() : fFolder("zz-bench-handoff") {
     if (!fFolder.Exists()) return;
-    setenv("HOME", fFolder.Posix("home").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", fFolder.Posix("config").c_str(), 1);
-    setenv("TMPDIR", fFolder.Posix("").c_str(), 1);
-    setenv("ZZ_KERNEL_OBJECTS", fFolder.Posix("objects").c_str(), 1);
+    fFolder.BecomeHome();
     std::ofstream(fFolder.Posix("Artwork.pdf")) << "%PDF-1.4\n%%EOF\n";
   }
 

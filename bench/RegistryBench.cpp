@@ -4,7 +4,6 @@
 // file stream) into a section table. Entries listed per second; before timing, the listed display names
 // must be those the parsed file holds.
 #include <malloc.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
@@ -26,16 +25,12 @@ namespace {
 
 constexpr int kEntries = 1000;
 
-// A home of its own in a temporary folder (HOME and XDG_*_HOME, set before the framework starts), whose
-// registry file the first use fills with the entries.
+// A home of its own in a temporary folder (set before the framework starts), whose registry file the first
+// use fills with the entries.
 class RegistryFixture {
  public:
   RegistryFixture() : fFolder("zz-bench-registry") {
-    if (!fFolder.Exists()) return;
-    setenv("HOME", fFolder.Posix("home").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", fFolder.Posix("config").c_str(), 1);
-    setenv("XDG_DATA_HOME", fFolder.Posix("data").c_str(), 1);
-    unsetenv("XDG_CONFIG_DIRS");
+    if (fFolder.Exists()) fFolder.BecomeHome();
   }
 
   // False, with the state skipped, when the registry cannot be published.

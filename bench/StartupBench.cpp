@@ -27,12 +27,7 @@ class StartupFixture {
  public:
   StartupFixture() : fFolder("zz-bench-startup") {
     if (!fFolder.Exists()) return;
-    setenv("HOME", fFolder.Posix("home").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", fFolder.Posix("config").c_str(), 1);
-    setenv("XDG_DATA_HOME", fFolder.Posix("data").c_str(), 1);
-    setenv("TMPDIR", fFolder.Posix("").c_str(), 1);
-    setenv("ZZ_KERNEL_OBJECTS", fFolder.Posix("objects").c_str(), 1);
-    unsetenv("XDG_CONFIG_DIRS");
+    fFolder.BecomeHome();
     // Qt's own folder of the session, which it wants private.
     const std::string runtime = fFolder.Posix("runtime");
     if (mkdir(runtime.c_str(), 0700) == 0) setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
