@@ -18,12 +18,19 @@ inline std::string BenchmarkName(const std::string& caseName, const std::string&
   return caseName + "/" + implementation;
 }
 
-// Splits a benchmark name at its last "/", after the "/real_time" the framework appends to a benchmark timed
-// in wall-clock time; false for a name without one.
+// Splits a benchmark name at its last "/", after the parts the framework appends to a benchmark timed in
+// wall-clock or manual time ("/real_time", "/manual_time") or run a fixed number of times
+// ("/iterations:<n>"); false for a name without one.
 inline bool SplitBenchmarkName(std::string name, std::string& caseName, std::string& implementation) {
-  const std::string realTime = "/real_time";
-  if (name.size() > realTime.size() && name.compare(name.size() - realTime.size(), realTime.size(), realTime) == 0) {
-    name.resize(name.size() - realTime.size());
+  for (bool stripped = true; stripped;) {
+    stripped = false;
+    const size_t last = name.rfind('/');
+    if (last == std::string::npos) break;
+    const std::string part = name.substr(last + 1);
+    if (part == "real_time" || part == "manual_time" || part.rfind("iterations:", 0) == 0) {
+      name.resize(last);
+      stripped = true;
+    }
   }
   const size_t slash = name.rfind('/');
   if (slash == std::string::npos) return false;

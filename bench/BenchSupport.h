@@ -97,6 +97,18 @@ class TempFolder {
   bool Exists() const { return !fFolder.empty(); }
   std::string Posix(const std::string& name) const { return fFolder + "/" + name; }
 
+  // Makes the folder the home of the whole program and of the processes it starts, before the framework
+  // starts: HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, TMPDIR and the root of the named kernel objects
+  // (ZZ_KERNEL_OBJECTS) below it, and no XDG_CONFIG_DIRS.
+  void BecomeHome() const {
+    setenv("HOME", Posix("home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", Posix("config").c_str(), 1);
+    setenv("XDG_DATA_HOME", Posix("data").c_str(), 1);
+    setenv("TMPDIR", fFolder.c_str(), 1);
+    setenv("ZZ_KERNEL_OBJECTS", Posix("objects").c_str(), 1);
+    unsetenv("XDG_CONFIG_DIRS");
+  }
+
  private:
   std::string fFolder;
 };

@@ -165,6 +165,7 @@ struct Result {
   double goal = 0;
   std::string error;
   bool fromMedian = false;
+  std::string notes;  // the counters with a unit, as "name 12.3 ms, other 4.0 KiB"
 };
 
 struct Case {
@@ -179,6 +180,22 @@ Result ReadResult(const JsonValue& run) {
   result.counted = run.Member("items_per_second") != nullptr;
   result.throughput = result.counted ? run.Number("items_per_second") : run.Number("bytes_per_second");
   result.goal = run.Number(zzbench::kGoalCounter);
+  // Counters with a unit in their name ("<name>_ms", "<name>_KiB") are shown beside the row.
+  const std::pair<std::string, const char*> units[] = {{"_ms", "ms"}, {"_KiB", "KiB"}};
+  for (const auto& member : run.members) {
+    const std::string& key = member.first;
+    if (member.second.kind != JsonValue::Kind::kNumber) continue;
+    for (const auto& unit : units) {
+      const std::string& suffix = unit.first;
+      if (key.size() <= suffix.size() || key.compare(key.size() - suffix.size(), suffix.size(), suffix) != 0) {
+        continue;
+      }
+      char note[80];
+      std::snprintf(note, sizeof note, "%s%s %.1f %s", result.notes.empty() ? "" : ", ",
+                    key.substr(0, key.size() - suffix.size()).c_str(), member.second.number, unit.second);
+      result.notes += note;
+    }
+  }
   return result;
 }
 
@@ -233,7 +250,11 @@ bool ReadReport(const char* path, std::vector<Case>& cases) {
 
 std::string FormatThroughput(const Result& result) {
   char text[32];
-  if (result.counted) {
+  if (result.counted && result.throughput < 1e4) {
+    std::snprintf(text, sizeof text, "%.2f op/s", result.throughput);  // slow cases: processes, hand-offs
+  } else if (result.counted && result.throughput < 1e6) {
+    std::snprintf(text, sizeof text, "%.1f kop/s", result.throughput / 1e3);
+  } else if (result.counted) {
     std::snprintf(text, sizeof text, "%.1f Mop/s", result.throughput / 1e6);
   } else {
     std::snprintf(text, sizeof text, "%.0f MiB/s", result.throughput / (1024.0 * 1024.0));
@@ -266,6 +287,7 @@ void PrintRow(const std::string& caseName, const std::string& peer, const Result
   std::printf("%14s %14s %9.2f %20s", FormatThroughput(ours).c_str(), FormatThroughput(theirs).c_str(), ratio,
               FormatCopyLimit(ours, limit).c_str());
   if (theirs.goal > 0) std::printf("   >= %.2f  %s", theirs.goal, ratio >= theirs.goal ? "met" : "SHORT");
+  if (!ours.notes.empty()) std::printf("   (%s)", ours.notes.c_str());
   std::printf("\n");
 }
 
@@ -290,7 +312,10 @@ void PrintTable(const std::vector<Case>& cases) {
     if (!hasPeers && ours != c.results.end()) {
       std::printf("%-32s %-9s ", c.name.c_str(), "-");
       if (ours->second.error.empty()) {
-        std::printf("%14s\n", FormatThroughput(ours->second).c_str());
+        // A case that only reports its counters has no throughput.
+        std::printf("%14s", ours->second.throughput > 0 ? FormatThroughput(ours->second).c_str() : "-");
+        if (!ours->second.notes.empty()) std::printf("   (%s)", ours->second.notes.c_str());
+        std::printf("\n");
       } else {
         std::printf("error: %s\n", ours->second.error.c_str());
       }

@@ -3,17 +3,21 @@
 // lists them today. The peer is one plain parse of the same file (ReadPrefsFile, the prefs text reader on a
 // file stream) into a section table. Entries listed per second; before timing, the listed display names
 // must be those the parsed file holds.
-#include <stdlib.h>
+#include <malloc.h>
 
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
 
+#include "bench/BenchRegistry.h"
 #include "bench/BenchSupport.h"
 #include "core/encodings/GSharedEncodings.h"
 #include "core/errors/GException.h"
+#include "core/memory/GFastAllocator.h"
 #include "settings/GDictText.h"
 #include "settings/GPrefsText.h"
+#include "tools/PeakResidentMemory.h"
 #include "zozuriror/GZozurirorEntries.h"
 #include "zozuriror/GZozurirorRegistry.h"
 
@@ -21,41 +25,12 @@ namespace {
 
 constexpr int kEntries = 1000;
 
-GBuffer Bytes(const std::string& text) { return GBuffer(text.data(), static_cast<int32_t>(text.size())); }
-GString Utf8(const std::string& text) { return GString(Bytes(text), GetUTF8Encoding(), true); }
-std::string Utf8Of(const GString& text) { return text.GetUTF8().GetCString(); }
-
-// An entry as the Zozuriror application publishes it: the items of a record, paths below its cache.
-GString EntryText(int number) {
-  const std::string name = "Zozuriror " + std::to_string(number);
-  const std::string cache = "C:\\Users\\bench\\AppData\\Roaming\\Talvaro\\Zozuriror\\Cache\\";
-  const std::pair<const char*, std::string> items[] = {
-      {"ActorName", name},
-      {"ZozurirorName", "Proofs for press " + std::to_string(number) + " (\u00e9preuves)"},
-      {"ApplicationPath", cache + "12\\DeduvuzAvavarozoRiz.exe"},
-      {"ContextFilePath", cache + "Settings\\" + name + "\\Package.zip"},
-      {"ZozurirorIconPath", cache + "Settings\\" + name + "\\Icon.png"},
-      {"PDFSettings", "High Quality Print"},
-      {"IsVirtualPrinter", number % 3 == 0 ? "true" : "false"},
-      {"IsPlugin", "true"},
-      {"IsActive", number % 7 == 0 ? "false" : "true"}};
-  GDictionary dictionary(kSettingsTableSize);
-  for (const auto& item : items) dictionary.Set(Bytes(item.first), Utf8(item.second));
-  GString text;
-  WriteDictText(dictionary, text);
-  return text;
-}
-
-// A home of its own in a temporary folder (HOME and XDG_*_HOME, set before the framework starts), whose
-// registry file the first use fills with the entries.
+// A home of its own in a temporary folder (set before the framework starts), whose registry file the first
+// use fills with the entries.
 class RegistryFixture {
  public:
   RegistryFixture() : fFolder("zz-bench-registry") {
-    if (!fFolder.Exists()) return;
-    setenv("HOME", fFolder.Posix("home").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", fFolder.Posix("config").c_str(), 1);
-    setenv("XDG_DATA_HOME", fFolder.Posix("data").c_str(), 1);
-    unsetenv("XDG_CONFIG_DIRS");
+    if (fFolder.Exists()) fFolder.BecomeHome();
   }
 
   // False, with the state skipped, when the registry cannot be published.
@@ -65,19 +40,29 @@ class RegistryFixture {
       return false;
     }
     if (fPublished) return true;
-    std::unique_ptr<GPrefModule> registry = OpenZozurirorRegistry();
-    for (int i = 0; i < kEntries; ++i) {
-      registry->SetValue(kZozurirorRegistrySection, Bytes("Zozuriror" + std::to_string(i)), EntryText(i));
-    }
-    registry->Save();
+    zzbench::PublishZozurirors(kEntries);
     fPublished = true;
     return true;
+  }
+  std::string RegistryFile() const {
+    return fFolder.Posix("config/Talvaro Prefs Folder/Printer Processor/TalvaroPrinterProcessor.prefs");
   }
 
  private:
   zzbench::TempFolder fFolder;
   bool fPublished = false;
 };
+
+// The dialog's listing: a new registry module, the names and each one's record.
+void ListAsTheDialog() {
+  std::unique_ptr<GPrefModule> registry = OpenZozurirorRegistry();
+  GArray<GString> names;
+  ListZozurirorNames(*registry, names);
+  for (int32_t i = 0; i < names.GetCount(); ++i) {
+    GZozurirorRecord record;
+    benchmark::DoNotOptimize(FindZozuriror(*registry, names[i], record));
+  }
+}
 
 // The display names as the dialog lists them.
 std::set<std::string> ListDisplayNames() {
@@ -87,7 +72,7 @@ std::set<std::string> ListDisplayNames() {
   std::set<std::string> listed;
   for (int32_t i = 0; i < names.GetCount(); ++i) {
     GZozurirorRecord record;
-    if (FindZozuriror(*registry, names[i], record)) listed.insert(Utf8Of(record.ZozurirorName));
+    if (FindZozuriror(*registry, names[i], record)) listed.insert(zzbench::Utf8Of(record.ZozurirorName));
   }
   return listed;
 }
@@ -104,7 +89,7 @@ std::set<std::string> ParsedDisplayNames() {
     GZozurirorRecord record;
     if (ReadZozurirorEntry(entry.GetValue(), items)) {
       FillZozurirorRecord(items, record);
-      names.insert(Utf8Of(record.ZozurirorName));
+      names.insert(zzbench::Utf8Of(record.ZozurirorName));
     }
   }
   return names;
@@ -121,26 +106,51 @@ void RunGuarded(benchmark::State& state, RegistryFixture& fixture, Run run) {
     }
     run();
   } catch (const GException& e) {
-    state.SkipWithError(Utf8Of(GetExceptionText(e)).c_str());
+    state.SkipWithError(zzbench::Utf8Of(GetExceptionText(e)).c_str());
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kEntries);
 }
 
-void OursListing(benchmark::State& state, RegistryFixture& fixture) {
+[[maybe_unused]] void OursListing(benchmark::State& state, RegistryFixture& fixture) {
   RunGuarded(state, fixture, [&state] {
-    for (auto _ : state) {
-      std::unique_ptr<GPrefModule> registry = OpenZozurirorRegistry();
-      GArray<GString> names;
-      ListZozurirorNames(*registry, names);
-      for (int32_t i = 0; i < names.GetCount(); ++i) {
-        GZozurirorRecord record;
-        benchmark::DoNotOptimize(FindZozuriror(*registry, names[i], record));
-      }
-    }
+    for (auto _ : state) ListAsTheDialog();
   });
 }
 
-void PlainParse(benchmark::State& state, RegistryFixture& fixture) {
+// The peak resident memory of one listing above the memory resident before it, beside the registry file's
+// size, for registries of 100, 1,000 and 10,000 entries (counters file<n>_KiB, peak<n>_KiB and above<n>_KiB,
+// the peak less the file's size); the registry holds kEntries again afterwards. Before each listing the
+// allocator's pools and the system heap give back what is free (what publishing the registry left), so that
+// the listing's memory is counted whole. Not part of the timed program (ZZ_LISTING_MEMORY makes
+// bench_registry_memory).
+[[maybe_unused]] void ListingMemory(benchmark::State& state, RegistryFixture& fixture) {
+  if (!fixture.Publish(state)) return;
+  try {
+    for (auto _ : state) {
+      for (const int entries : {100, 1000, 10000}) {
+        state.PauseTiming();
+        zzbench::PublishZozurirors(entries);
+        const std::string count = std::to_string(entries);
+        const double fileKiB = static_cast<double>(std::filesystem::file_size(fixture.RegistryFile())) / 1024.0;
+        state.counters["file" + count + "_KiB"] = fileKiB;
+        GetFastAllocator().Purge(GFastAllocator::kPurgeAll);
+        malloc_trim(0);
+        zztools::ResetPeakResidentMemory();
+        const int64_t before = zztools::ResidentKiB();
+        state.ResumeTiming();
+        ListAsTheDialog();
+        const double peakKiB = static_cast<double>(zztools::PeakResidentKiB() - before);
+        state.counters["peak" + count + "_KiB"] = peakKiB;
+        state.counters["above" + count + "_KiB"] = peakKiB - fileKiB;
+      }
+    }
+    zzbench::PublishZozurirors(kEntries);
+  } catch (const GException& e) {
+    state.SkipWithError(zzbench::Utf8Of(GetExceptionText(e)).c_str());
+  }
+}
+
+[[maybe_unused]] void PlainParse(benchmark::State& state, RegistryFixture& fixture) {
   RunGuarded(state, fixture, [&state] {
     const GPathName file = GetZozurirorRegistryPath();
     for (auto _ : state) {
@@ -152,10 +162,17 @@ void PlainParse(benchmark::State& state, RegistryFixture& fixture) {
 
 const bool gRegistered = [] {
   const auto fixture = std::make_shared<RegistryFixture>();
+#ifdef ZZ_LISTING_MEMORY
+  // A program of its own, so that no earlier case has left pools resident.
+  zzbench::RegisterOurs("dialog list memory", [fixture](benchmark::State& state) {
+    ListingMemory(state, *fixture);
+  })->Iterations(1);
+#else
   const char* listing = "dialog list 1000 (names + find)";
   zzbench::RegisterOurs(listing, [fixture](benchmark::State& state) { OursListing(state, *fixture); });
   zzbench::RegisterPeer(listing, "ReadPrefs", 0.33,
                         [fixture](benchmark::State& state) { PlainParse(state, *fixture); });
+#endif
   return true;
 }();
 

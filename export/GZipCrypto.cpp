@@ -7,43 +7,66 @@ namespace {
 constexpr uint32_t kInitialKeys[3] = {0x12345678u, 0x23456789u, 0x34567890u};
 constexpr uint32_t kKeyMultiplier = 134775813u;
 
-// One step of the CRC-32 over a byte, with zlib's table.
-uint32_t Crc32Step(uint32_t crc, uint8_t byte) {
-  static const z_crc_t* const table = get_crc_table();
-  return static_cast<uint32_t>(table[(crc ^ byte) & 0xFF]) ^ (crc >> 8);
-}
+// The three keys while a piece of bytes is ciphered: held in locals, since a write through a byte pointer
+// could alias the object's keys and so send them through memory on every byte.
+struct KeyState {
+  explicit KeyState(const uint32_t (&keys)[3]) : key0(keys[0]), key1(keys[1]), key2(keys[2]) {}
+
+  void StoreInto(uint32_t (&keys)[3]) const {
+    keys[0] = key0;
+    keys[1] = key1;
+    keys[2] = key2;
+  }
+
+  uint8_t KeyStreamByte() const {
+    const uint32_t temp = (key2 & 0xFFFF) | 2;
+    return static_cast<uint8_t>((temp * (temp ^ 1)) >> 8);
+  }
+
+  void Update(uint8_t plain) {
+    key0 = Crc32Step(key0, plain);
+    key1 = (key1 + (key0 & 0xFF)) * kKeyMultiplier + 1;
+    key2 = Crc32Step(key2, static_cast<uint8_t>(key1 >> 24));
+  }
+
+  // One step of the CRC-32 over a byte, with zlib's table.
+  uint32_t Crc32Step(uint32_t crc, uint8_t byte) const {
+    return static_cast<uint32_t>(crcTable[(crc ^ byte) & 0xFF]) ^ (crc >> 8);
+  }
+
+  uint32_t key0;
+  uint32_t key1;
+  uint32_t key2;
+  const z_crc_t* crcTable = get_crc_table();
+};
 
 }  // namespace
 
 GZipCryptoKeys::GZipCryptoKeys(const GBuffer& password)
     : fKeys{kInitialKeys[0], kInitialKeys[1], kInitialKeys[2]} {
-  for (int32_t i = 0; i < password.GetSize(); ++i) Update(password.GetData()[i]);
-}
-
-uint8_t GZipCryptoKeys::KeyStreamByte() const {
-  const uint32_t temp = (fKeys[2] & 0xFFFF) | 2;
-  return static_cast<uint8_t>((temp * (temp ^ 1)) >> 8);
-}
-
-void GZipCryptoKeys::Update(uint8_t plain) {
-  fKeys[0] = Crc32Step(fKeys[0], plain);
-  fKeys[1] = (fKeys[1] + (fKeys[0] & 0xFF)) * kKeyMultiplier + 1;
-  fKeys[2] = Crc32Step(fKeys[2], static_cast<uint8_t>(fKeys[1] >> 24));
+  KeyState keys(fKeys);
+  for (int32_t i = 0; i < password.GetSize(); ++i) keys.Update(password.GetData()[i]);
+  keys.StoreInto(fKeys);
 }
 
 void GZipCryptoKeys::Encrypt(uint8_t* bytes, size_t count) {
+  KeyState keys(fKeys);
   for (size_t i = 0; i < count; ++i) {
     const uint8_t plain = bytes[i];
-    bytes[i] = plain ^ KeyStreamByte();
-    Update(plain);
+    bytes[i] = plain ^ keys.KeyStreamByte();
+    keys.Update(plain);
   }
+  keys.StoreInto(fKeys);
 }
 
 void GZipCryptoKeys::Decrypt(uint8_t* bytes, size_t count) {
+  KeyState keys(fKeys);
   for (size_t i = 0; i < count; ++i) {
-    bytes[i] ^= KeyStreamByte();
-    Update(bytes[i]);
+    const uint8_t plain = bytes[i] ^ keys.KeyStreamByte();
+    bytes[i] = plain;
+    keys.Update(plain);
   }
+  keys.StoreInto(fKeys);
 }
 
 void GZipCryptoKeys::EncryptHeader(const uint8_t (&random)[kRandomHeaderBytes], uint8_t checkByte,

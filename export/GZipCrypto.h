@@ -36,8 +36,5 @@ class GZipCryptoKeys {
   static uint8_t GetCheckByte(uint32_t flags, uint32_t crc, uint32_t dosDateTime);
 
  private:
-  uint8_t KeyStreamByte() const;
-  void Update(uint8_t plain);
-
   uint32_t fKeys[3];
 };

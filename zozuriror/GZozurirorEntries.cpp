@@ -46,6 +46,7 @@ bool StoreChange(GDictionary& items, const char* item, bool now, bool read) {
 GZozurirorEntries::GZozurirorEntries(const GPrefModule& registry) {
   GArray<GBuffer> keys;
   registry.GetKeys(kZozurirorRegistrySection, keys);
+  fEntries.reserve(static_cast<size_t>(keys.GetCount()));
   for (int32_t i = 0; i < keys.GetCount(); ++i) {
     GZozurirorEntry entry;
     if (!ReadZozurirorEntry(registry.GetValue(kZozurirorRegistrySection, keys[i]), entry.fItems)) continue;

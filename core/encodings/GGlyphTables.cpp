@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <memory_resource>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "core/encodings/GGlyphData.h"
 #include "core/encodings/GSharedEncodings.h"
@@ -14,10 +16,18 @@ constexpr uint16_t kBullet = 0x2022;
 constexpr uint8_t kWinAnsiBullet = 0x95;
 constexpr int32_t kNoByte = -1;
 
+// Room for the tables' nodes and buckets, so that building them takes one allocation (the arena grows
+// should the data outgrow it).
+constexpr size_t kTableArenaBytes = 512 * 1024;
+
+// The built tables. Their nodes live in one arena, released at once when the tables go; the names of each
+// code are one run of namesByCode, in list order.
 struct UnicodeTables {
-  std::unordered_map<std::string_view, uint16_t> codeOfName;
-  std::unordered_map<uint16_t, std::vector<const char*>> namesOfCode;
-  std::unordered_map<uint16_t, uint16_t> compatibleChar;
+  std::pmr::monotonic_buffer_resource arena{kTableArenaBytes};
+  std::pmr::unordered_map<std::string_view, uint16_t> codeOfName{&arena};
+  std::vector<const char*> namesByCode;
+  std::pmr::unordered_map<uint16_t, GGlyphNames> namesOfCode{&arena};
+  std::pmr::unordered_map<uint16_t, uint16_t> compatibleChar{&arena};
 };
 
 UnicodeTables* gTables = nullptr;
@@ -105,10 +115,22 @@ void GBuildUnicodeTables() {
   if (gTables != nullptr) return;
   auto* tables = new UnicodeTables;
   tables->codeOfName.reserve(kGlyphListCount);
-  for (size_t i = 0; i < kGlyphListCount; ++i) {
-    const GGlyphPair& pair = kGlyphList[i];
-    tables->codeOfName.emplace(pair.name, pair.code);  // a name listed twice keeps its first code
-    tables->namesOfCode[pair.code].push_back(pair.name);
+  // A name listed twice keeps its first code.
+  for (size_t i = 0; i < kGlyphListCount; ++i) tables->codeOfName.emplace(kGlyphList[i].name, kGlyphList[i].code);
+  // The list's indices grouped by code, each group in list order: sorted keys of code and index.
+  std::vector<uint64_t> byCode(kGlyphListCount);
+  for (size_t i = 0; i < kGlyphListCount; ++i) byCode[i] = uint64_t{kGlyphList[i].code} << 32 | i;
+  std::sort(byCode.begin(), byCode.end());
+  tables->namesByCode.reserve(kGlyphListCount);
+  for (const uint64_t key : byCode) tables->namesByCode.push_back(kGlyphList[static_cast<uint32_t>(key)].name);
+  tables->namesOfCode.reserve(kGlyphListCount);
+  for (size_t first = 0; first < byCode.size();) {
+    const uint64_t code = byCode[first] >> 32;
+    size_t end = first + 1;
+    while (end < byCode.size() && byCode[end] >> 32 == code) ++end;
+    const GGlyphNames names{tables->namesByCode.data() + first, end - first};
+    tables->namesOfCode.emplace(static_cast<uint16_t>(code), names);
+    first = end;
   }
   tables->compatibleChar.reserve(kCompatibilityMapCount);
   for (size_t i = 0; i < kCompatibilityMapCount; ++i) {
@@ -130,7 +152,7 @@ bool GLookUpGlyphName(std::string_view name, uint16_t& code) {
   return true;
 }
 
-const std::vector<const char*>* GLookUpGlyphNames(uint16_t code) {
+const GGlyphNames* GLookUpGlyphNames(uint16_t code) {
   if (gTables == nullptr) return nullptr;
   const auto found = gTables->namesOfCode.find(code);
   return found == gTables->namesOfCode.end() ? nullptr : &found->second;

@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 // The static 256-entry byte -> UTF-16 tables.
 enum class GStaticTable { kPDFDoc, kWinAnsi, kMacRoman, kASCII };
@@ -22,8 +21,16 @@ int32_t GGetStaticByte(GStaticTable table, uint16_t unit);
 
 // The UTF-16 code of a glyph name of the glyph list; false when the list has no such name.
 bool GLookUpGlyphName(std::string_view name, uint16_t& code);
-// The glyph names of a UTF-16 code in list order; null when it has none.
-const std::vector<const char*>* GLookUpGlyphNames(uint16_t code);
+// The glyph names of one UTF-16 code, in list order.
+struct GGlyphNames {
+  const char* const* first;
+  size_t count;
+
+  const char* const* begin() const { return first; }
+  const char* const* end() const { return first + count; }
+};
+// The glyph names of a UTF-16 code; null when it has none.
+const GGlyphNames* GLookUpGlyphNames(uint16_t code);
 // The character that a code is a compatibility equivalent of; false when it is none.
 bool GLookUpCompatibleChar(uint16_t code, uint16_t& equivalent);
 

@@ -114,7 +114,7 @@ void GUnicodeEncoding::GetGlyphNames(const GCharCode& code, std::vector<GString>
   names.clear();
   uint16_t unit;
   if (!GetCodeUnit(code, unit)) return;
-  const std::vector<const char*>* found = GLookUpGlyphNames(unit);
+  const GGlyphNames* found = GLookUpGlyphNames(unit);
   if (found == nullptr) return;
   for (const char* name : *found) names.push_back(MakeGlyphName(name));
 }

@@ -22,11 +22,18 @@ namespace {
 void* NextOf(void* object) { return *static_cast<void**>(object); }
 void SetNext(void* object, void* next) { *static_cast<void**>(object) = next; }
 
+// Under AddressSanitizer a new chunk's block is poisoned whole; an object carved from it gets the readable
+// first word that every free object has (see MarkFree below). Without the sanitizer a no-op.
+void MarkCarved(void* object) { ASAN_UNPOISON_MEMORY_REGION(object, sizeof(void*)); }
+
 }  // namespace
 
 // One 1 MiB block of equal objects of a small size class, linked through the first word of each free object.
 // The block is aligned to its size, so it holds exactly the addresses that give its start when their low
-// bits are cleared.
+// bits are cleared. The objects never handed out yet follow the list as one run from uncarved on, in address
+// order, so that a new chunk touches no page of its block before it gives out an object there (writing a
+// list through the whole megabyte made every start of the framework fault in every page of every chunk); the
+// objects come out in the order a list linked through all of them at creation would give.
 struct GFastAllocator::Chunk {
   uint8_t* block;
   void* freeHead;
@@ -34,18 +41,29 @@ struct GFastAllocator::Chunk {
   int32_t freeCount;
   int32_t capacity;
   Chunk* next;
+  uint8_t* uncarved;  // the first object never handed out
+  uint8_t* end;       // behind the last object
 
   bool Contains(const void* p) const {
     return (reinterpret_cast<uintptr_t>(p) & ~uintptr_t{kChunkBytes - 1}) == reinterpret_cast<uintptr_t>(block);
   }
 
-  // The first free object, taken off the free list; null when there is none.
+  bool HasFreeObject() const { return freeHead != nullptr || uncarved != end; }
+
+  // The first free object, taken off the free list, else the next one never handed out; null when there is
+  // none.
   void* Pop() {
     void* object = freeHead;
     if (object != nullptr) {
       freeHead = NextOf(object);
-      --freeCount;
+    } else if (uncarved != end) {
+      object = uncarved;
+      uncarved += objectSize;
+      MarkCarved(object);
+    } else {
+      return nullptr;
     }
+    --freeCount;
     return object;
   }
 
@@ -59,7 +77,7 @@ struct GFastAllocator::Chunk {
 // What a pool's cursors stand on while they stand on no chunk, so that the fast ways need not test them: a
 // chunk without free objects and without a block, which holds no block either, as every block lies in a
 // chunk whose block is not null. Constant, so that it is there before the first allocation.
-GFastAllocator::Chunk GFastAllocator::sNoChunk{nullptr, nullptr, 0, 0, 0, nullptr};
+GFastAllocator::Chunk GFastAllocator::sNoChunk{nullptr, nullptr, 0, 0, 0, nullptr, nullptr, nullptr};
 
 // The chunks of one small size class, with the allocation cursor and the cursor of the last chunk freed into;
 // sNoChunk when there is none.
@@ -272,16 +290,13 @@ void* GFastAllocator::Allocate(size_t size) {
 // A chunk of the pool with a free object; a new chunk when none has one.
 GFastAllocator::Chunk* GFastAllocator::FindChunkWithSpace(Pool& pool) {
   for (Chunk* chunk = pool.first; chunk != nullptr; chunk = chunk->next) {
-    if (chunk->freeHead != nullptr) return chunk;
+    if (chunk->HasFreeObject()) return chunk;
   }
   auto* block = static_cast<uint8_t*>(::operator new(kChunkBytes, kChunkAlignment));
   const int32_t capacity = static_cast<int32_t>(kChunkBytes / pool.objectSize);
-  for (int32_t i = 0; i < capacity; ++i) {
-    uint8_t* object = block + static_cast<size_t>(i) * pool.objectSize;
-    SetNext(object, i + 1 < capacity ? object + pool.objectSize : nullptr);
-    MarkFree(object, pool.objectSize);
-  }
-  pool.first = new Chunk{block, block, pool.objectSize, capacity, capacity, pool.first};
+  uint8_t* end = block + static_cast<size_t>(capacity) * pool.objectSize;
+  ASAN_POISON_MEMORY_REGION(block, static_cast<size_t>(end - block));
+  pool.first = new Chunk{block, nullptr, pool.objectSize, capacity, capacity, pool.first, block, end};
   return pool.first;
 }
 

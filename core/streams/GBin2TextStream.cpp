@@ -11,9 +11,14 @@
 
 namespace {
 
-// Texts, quoted strings and skipped blanks are read in pieces of these many units.
+// Texts and quoted strings are read in pieces that start small and double up to the largest: most are
+// short, and what a piece holds past their end goes back to the source to be read again. Skipped blanks are
+// read in pieces of their own size.
+constexpr int32_t kFirstTextChunkUnits = 16;
 constexpr int32_t kTextChunkUnits = 256;
 constexpr int32_t kSkipChunkUnits = 20;
+
+int32_t NextTextChunk(int32_t units) { return std::min(units * 2, kTextChunkUnits); }
 
 constexpr uint8_t kUTF16LowByteFirst[] = {0xFF, 0xFE};
 constexpr uint8_t kUTF16HighByteFirst[] = {0xFE, 0xFF};
@@ -125,15 +130,23 @@ uint16_t GBin2TextStream::EncodeUnit(char character) const {
 }
 
 void GBin2TextStream::PrepareUnits() {
-  const uint16_t space = EncodeUnit(' ');
-  fTab = EncodeUnit('\t');
-  fLineFeed = EncodeUnit('\n');
-  fCarriageReturn = EncodeUnit('\r');
-  fQuote = EncodeUnit('"');
-  fApostrophe = EncodeUnit('\'');
-  fBackslash = EncodeUnit('\\');
-  fLetterN = EncodeUnit('n');
-  fLetterT = EncodeUnit('t');
+  // UTF-16, UTF-8 and ASCII give every ASCII character its own code, which spares the conversions (a
+  // dictionary block read from a string makes a stream of its own).
+  GEncoding* encoding = fEncoding.get();
+  const bool asItself =
+      encoding == GetUnicodeEncoding() || encoding == GetUTF8Encoding() || encoding == GetASCIIEncoding();
+  const auto unitOf = [this, asItself](char character) {
+    return asItself ? static_cast<uint16_t>(character) : EncodeUnit(character);
+  };
+  const uint16_t space = unitOf(' ');
+  fTab = unitOf('\t');
+  fLineFeed = unitOf('\n');
+  fCarriageReturn = unitOf('\r');
+  fQuote = unitOf('"');
+  fApostrophe = unitOf('\'');
+  fBackslash = unitOf('\\');
+  fLetterN = unitOf('n');
+  fLetterT = unitOf('t');
   fWhiteSpace = UnitSet{{space, fTab, fLineFeed, fCarriageReturn}, 4};
   fBlanks = UnitSet{{space, fTab}, 2};
   fLineEnds = UnitSet{{fLineFeed, fCarriageReturn}, 2};
@@ -177,6 +190,20 @@ uint16_t GBin2TextStream::UnitAt(int32_t index) const {
   return fUnitSize == 1 ? fChunk.GetData()[index] : GUnitAt(fChunk, index);
 }
 
+int32_t GBin2TextStream::FindEither(int32_t from, int32_t units, uint16_t first, uint16_t second) const {
+  const uint8_t* data = fChunk.GetData();
+  if (fUnitSize == 1) {
+    while (from < units && data[from] != first && data[from] != second) ++from;
+  } else {
+    while (from < units) {
+      const uint16_t unit = GReadUnit(data + from * kUnitBytes);
+      if (unit == first || unit == second) break;
+      ++from;
+    }
+  }
+  return from;
+}
+
 void GBin2TextStream::StepBack(int32_t units) {
   if (units > 0) fSource->Unread(static_cast<uint32_t>(units * fUnitSize));
 }
@@ -189,7 +216,9 @@ void GBin2TextStream::AppendUnit(uint16_t unit) {
   }
 }
 
-void GBin2TextStream::AppendChunkUnits(int32_t count) { fText.Append(fChunk.GetData(), count * fUnitSize); }
+void GBin2TextStream::AppendChunkUnits(int32_t first, int32_t count) {
+  if (count > 0) fText.Append(fChunk.GetData() + first * fUnitSize, count * fUnitSize);
+}
 
 bool GBin2TextStream::IsValidText(const GBuffer& bytes) const {
   GEncoding* unicode = GetUnicodeEncoding();
@@ -213,11 +242,11 @@ bool GBin2TextStream::ReadUntil(Delimiters delimiters, GString& out) {
   const UnitSet& set = SetOf(delimiters);
   GClearBuffer(fText);
   bool anyRead = false;
-  for (int32_t units; (units = ReadUnits(kTextChunkUnits)) > 0;) {
+  for (int32_t chunk = kFirstTextChunkUnits, units; (units = ReadUnits(chunk)) > 0; chunk = NextTextChunk(chunk)) {
     anyRead = true;
     int32_t end = 0;
     while (end < units && !set.Contains(UnitAt(end))) ++end;
-    AppendChunkUnits(end);
+    AppendChunkUnits(0, end);
     if (end < units) {
       StepBack(units - end);  // the delimiter stays unread
       break;
@@ -286,21 +315,30 @@ bool GBin2TextStream::ReadQuoted(GString& out) {
   }
   bool escaped = false;
   bool closed = false;
-  for (int32_t units; !closed && (units = ReadUnits(kTextChunkUnits)) > 0;) {
-    for (int32_t i = 0; i < units; ++i) {
-      const uint16_t unit = UnitAt(i);
-      if (escaped) {
-        AppendEscaped(unit);
-        escaped = false;
-      } else if (unit == fBackslash) {
-        escaped = true;
-      } else if (unit == fQuote) {
-        StepBack(units - i - 1);
+  for (int32_t chunk = kFirstTextChunkUnits, units; !closed && (units = ReadUnits(chunk)) > 0;
+       chunk = NextTextChunk(chunk)) {
+    // The units between escapes go into the text as one run each.
+    int32_t i = 0;
+    if (escaped) {
+      AppendEscaped(UnitAt(0));
+      escaped = false;
+      i = 1;
+    }
+    while (i < units) {
+      const int32_t special = FindEither(i, units, fQuote, fBackslash);
+      AppendChunkUnits(i, special - i);
+      if (special == units) break;
+      if (UnitAt(special) == fQuote) {
+        StepBack(units - special - 1);
         closed = true;
         break;
-      } else {
-        AppendUnit(unit);
       }
+      if (special + 1 == units) {
+        escaped = true;  // the escaped unit is in the next piece
+        break;
+      }
+      AppendEscaped(UnitAt(special + 1));
+      i = special + 2;
     }
   }
   if (escaped) AppendUnit(fBackslash);  // a backslash at the very end of the data stays in the text

@@ -86,9 +86,13 @@ class GBin2TextStream : public GInStream {
   // read, 0 at the end of the data. The source is left behind the last whole unit.
   int32_t ReadUnits(int32_t units);
   uint16_t UnitAt(int32_t index) const;
+  // The index of the first unit of fChunk from from on (below units) that is first or second; units when
+  // none is.
+  int32_t FindEither(int32_t from, int32_t units, uint16_t first, uint16_t second) const;
   void StepBack(int32_t units);
   void AppendUnit(uint16_t unit);
-  void AppendChunkUnits(int32_t count);
+  // Appends the count units of fChunk from the unit first on to the text.
+  void AppendChunkUnits(int32_t first, int32_t count);
   void ConsumeLineEnd();
   void AppendEscaped(uint16_t unit);
   // True when the bytes are text of the stream's encoding: for the 8-bit PDF encodings, ASCII and UTF-8 they

@@ -1,6 +1,11 @@
 #include "core/memory/GFastAllocator.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
+#ifndef _WIN32
+#include <sys/mman.h>
+#endif
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -259,6 +264,39 @@ TEST_F(GFastAllocatorTest, NestedAllocationsKeepOtherThreadsOut) {
   EXPECT_FALSE(gOtherAllocatedWhileInside);
   EXPECT_TRUE(gOtherAllocated);
 }
+
+// A new chunk touches its block only where it has handed out objects, which it still hands out in address
+// order: a framework start that takes a few objects of many size classes must not bring every page of every
+// chunk into memory. (Chunks come from the system heap: mapped afresh, as the fixed mmap threshold makes
+// them, their untouched pages are not resident.) The pages are read with mincore and the heap is set with
+// glibc's mallopt, so the test runs on Linux only.
+#ifndef _WIN32
+TEST_F(GFastAllocatorTest, ANewChunkTouchesOnlyThePagesOfTheObjectsItHandsOut) {
+  constexpr size_t kSize = 104;
+  constexpr size_t kPerChunk = GFastAllocator::kChunkBytes / kSize;
+  ASSERT_EQ(mallopt(M_MMAP_THRESHOLD, 128 * 1024), 1);
+  std::vector<void*> taken;
+  uint8_t* first = nullptr;
+  while (first == nullptr && taken.size() <= kPerChunk + 1) {
+    taken.push_back(allocator.Allocate(kSize));
+    if (reinterpret_cast<uintptr_t>(taken.back()) % GFastAllocator::kChunkBytes == 0) {
+      first = static_cast<uint8_t*>(taken.back());
+    }
+  }
+  ASSERT_NE(first, nullptr) << "no new chunk was opened";
+  for (int i = 1; i <= 3; ++i) {
+    taken.push_back(allocator.Allocate(kSize));
+    EXPECT_EQ(taken.back(), first + i * kSize);
+  }
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  std::vector<unsigned char> resident(GFastAllocator::kChunkBytes / page);
+  ASSERT_EQ(mincore(first, GFastAllocator::kChunkBytes, resident.data()), 0);
+  size_t residentPages = 0;
+  for (const unsigned char flags : resident) residentPages += flags & 1;
+  EXPECT_LE(residentPages, 2u) << "of " << resident.size();
+  for (void* block : taken) allocator.Free(block, kSize);
+}
+#endif
 #endif
 
 #ifdef __SANITIZE_ADDRESS__

@@ -14,7 +14,7 @@ using GGlyphTablesTest = FrameworkTest;
 
 std::vector<std::string> NamesOf(uint16_t code) {
   std::vector<std::string> names;
-  if (const std::vector<const char*>* found = GLookUpGlyphNames(code))
+  if (const GGlyphNames* found = GLookUpGlyphNames(code))
     names.assign(found->begin(), found->end());
   return names;
 }

@@ -148,6 +148,22 @@ TEST_P(GBin2TextStreamFormTest, ReadQuotedResolvesEscapes) {
   }
 }
 
+// Quoted strings and lines are read in pieces that grow from 16 units: an escape, the closing quote and a
+// line end land on every place of the first pieces and of their edges.
+TEST_P(GBin2TextStreamFormTest, EscapesQuotesAndLineEndsAnywhereInThePieces) {
+  for (size_t length = 0; length <= 300; ++length) {
+    const std::string run(length, 'a');
+    auto reader = Reader("\"" + run + "\\\"b\\\\\" " + run + "\r\nnext");
+    GString text;
+    EXPECT_TRUE(reader->text.ReadQuoted(text)) << length;
+    EXPECT_EQ(Utf8Of(text), run + "\"b\\") << length;
+    GString line;
+    EXPECT_TRUE(reader->text.ReadLine(line)) << length;
+    EXPECT_EQ(Utf8Of(line), " " + run) << length;
+    EXPECT_EQ(Word(reader->text), "next") << length;
+  }
+}
+
 TEST_P(GBin2TextStreamFormTest, ReadLineConsumesOneLineEnd) {
   auto reader = Reader("one\r\ntwo\rthree\n\nfour\n\r");
   std::string lines;

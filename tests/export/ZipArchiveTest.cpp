@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,17 @@ TEST_F(ZipArchiveTest, AnArchiveThatCannotBeOpenedAnswersNoEntriesAndSaysWhy) {
                                   QtPath("missing.zip").toStdString());
 }
 
+// Reading a package opens it for reading only and lets other readers in, as the Windows file functions of
+// minizip do: two archives read the same package at once.
+TEST_F(ZipArchiveTest, TwoReadersReadThePackageAtOnce) {
+  WritePackage("p.zip", {MakeEntry("a.txt", "first", kPassword), MakeEntry("b.txt", "second")});
+  auto first = Open("p.zip", 2);
+  auto second = Open("p.zip", 2);
+  EXPECT_EQ(first->ExtractCurrentToMemory(kPassword).toStdString(), "first");
+  EXPECT_EQ(second->ExtractCurrentToMemory(kPassword).toStdString(), "first");
+  EXPECT_TRUE(Diagnostics().empty());
+}
+
 TEST_F(ZipArchiveTest, NamesAreDecodedAndCleaned) {
   const ScopedLocaleEnvironment locale(LocaleSettings{{"LANG", "en_US.UTF-8"}});  // OEM code page 437
   const struct {
@@ -112,6 +124,45 @@ TEST_F(ZipArchiveTest, ExtractsWithThePasswordIntoAFolderAndIntoMemory) {
   ASSERT_TRUE(archive->Next());
   EXPECT_EQ(archive->ExtractCurrentToMemory("").toStdString(), "plain");
   EXPECT_EQ(archive->ExtractCurrentToMemory(kPassword).toStdString(), "plain");  // a password changes nothing
+  EXPECT_TRUE(Diagnostics().empty());
+}
+
+// Bytes that do not compress, so that the archive is as large as its entries.
+std::string NoiseOf(size_t size, uint32_t seed) {
+  std::string noise(size, '\0');
+  for (char& byte : noise) {
+    seed = seed * 1664525u + 1013904223u;
+    byte = static_cast<char>(seed >> 24);
+  }
+  return noise;
+}
+
+// The archive file is read through windows of 64 KB: entries and the central directory that end just before,
+// on and after a window's edge, entries larger than a window (stored, deflated, encrypted), and a directory
+// of many entries that spans two windows all come back whole, in any order of reading.
+TEST_F(ZipArchiveTest, ArchivesLargerThanTheReadWindowExtractWhole) {
+  constexpr size_t kWindow = 64 * 1024;
+  std::vector<RawEntry> entries;
+  std::vector<std::string> data;
+  const size_t sizes[] = {kWindow - 100, kWindow, kWindow + 1, 3 * kWindow + 17, 1, 0};
+  for (size_t i = 0; i < std::size(sizes); ++i) {
+    data.push_back(NoiseOf(sizes[i], static_cast<uint32_t>(i)));
+    const int method = i % 2 == 0 ? 0 : Z_DEFLATED;
+    entries.push_back(MakeEntry("big" + std::to_string(i), data.back(), i % 3 == 0 ? kPassword : "", method));
+  }
+  for (int i = 0; i < 1500; ++i) {  // about 70 KB of central directory
+    data.push_back(std::to_string(i));
+    entries.push_back(MakeEntry("many/entry-with-a-long-name-" + std::to_string(i) + ".txt", data.back()));
+  }
+  WritePackage("p.zip", entries);
+  auto archive = Open("p.zip", static_cast<int32_t>(entries.size()));
+  for (size_t i = 0; !archive->AtEnd(); archive->Next(), ++i) {
+    ASSERT_LT(i, data.size());
+    EXPECT_EQ(archive->ExtractCurrentToMemory(kPassword).toStdString(), data[i]) << "entry " << i;
+    if (i < std::size(sizes)) {  // a second time, after the window has moved on
+      EXPECT_EQ(archive->ExtractCurrentToMemory(kPassword).toStdString(), data[i]) << "entry " << i;
+    }
+  }
   EXPECT_TRUE(Diagnostics().empty());
 }
 

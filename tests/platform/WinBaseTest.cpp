@@ -1,6 +1,9 @@
 // Kernel base services: the last error per thread, critical sections, thread and process ids, clocks and
 // local memory.
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
 #include <unistd.h>
 
 #include <atomic>
@@ -106,6 +109,23 @@ TEST(ThreadIdTest, IsStableWithinAThreadAndDiffersBetweenThreads) {
   EXPECT_EQ(GetCurrentThreadId(), mine);
   EXPECT_NE(std::async(std::launch::async, [] { return GetCurrentThreadId(); }).get(), mine);
 }
+
+// The thread id kept per thread is asked again in a child that fork() made (POSIX only: Windows has no fork).
+#if ZZ_POSIX_MAPPING
+TEST(ThreadIdTest, AForkedChildHasItsOwnThreadId) {
+  const DWORD parent = GetCurrentThreadId();  // asked before the fork, so the child inherits the answer
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    const DWORD own = GetCurrentThreadId();
+    _exit(own == static_cast<DWORD>(gettid()) && own != parent ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+#endif
 
 TEST(ProcessIdTest, IsTheSystemsIdOfThisProcess) {
   EXPECT_EQ(GetCurrentProcessId(), static_cast<DWORD>(getpid()));

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <typeinfo>
 
 #include "platform/WinTypes.h"
 
@@ -35,7 +36,12 @@ void SetInvalidHandleError();
 // The object of a handle when it is a T; otherwise null with the last error ERROR_INVALID_HANDLE.
 template <typename T>
 std::shared_ptr<T> FindHandle(HANDLE handle) {
-  std::shared_ptr<T> object = std::dynamic_pointer_cast<T>(LookUpHandle(handle));
+  const std::shared_ptr<HandleObject> found = LookUpHandle(handle);
+  std::shared_ptr<T> object;
+  if (const HandleObject* held = found.get()) {
+    // An object of exactly the kind asked for, the usual case, needs no walk over the class hierarchy.
+    object = typeid(*held) == typeid(T) ? std::static_pointer_cast<T>(found) : std::dynamic_pointer_cast<T>(found);
+  }
   if (object == nullptr) SetInvalidHandleError();
   return object;
 }

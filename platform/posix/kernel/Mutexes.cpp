@@ -45,7 +45,7 @@ class MutexObject : public SharedObject {
   DWORD Wait(DWORD milliseconds);
   // False with ERROR_NOT_OWNER when the calling thread does not own the mutex.
   bool Release();
-  bool IsOwnedInThisProcess() const { return fOwner.load() != 0; }
+  bool IsOwnedInThisProcess() const { return fOwner.load(std::memory_order_relaxed) != 0; }
 
  private:
   MutexObject(Parts&& parts, pthread_mutex_t* mutex) : SharedObject(std::move(parts)), fMutex(mutex) {}
@@ -88,31 +88,39 @@ std::shared_ptr<SharedObject> MutexObject::Make(Parts&& parts, bool created) {
 
 void MutexObject::Acquired() {
   const auto self = static_cast<pid_t>(GetCurrentThreadId());
-  // Any other owner recorded here has released the mutex or ended.
-  if (fOwner.load() == self) {
+  // Any other owner recorded here has released the mutex or ended. The owner is read without the mutex only
+  // when the last handle closes, so the word needs no ordering of its own.
+  if (fOwner.load(std::memory_order_relaxed) == self) {
     ++fDepth;
   } else {
-    fOwner.store(self);
+    fOwner.store(self, std::memory_order_relaxed);
     fDepth = 1;
   }
+}
+
+timespec DeadlineAfter(DWORD milliseconds) {
+  timespec deadline{};
+  clock_gettime(CLOCK_MONOTONIC, &deadline);
+  deadline.tv_sec += milliseconds / 1000;
+  deadline.tv_nsec += static_cast<long>(milliseconds % 1000) * kNanosecondsPerMillisecond;
+  if (deadline.tv_nsec >= kNanosecondsPerSecond) {
+    deadline.tv_sec += 1;
+    deadline.tv_nsec -= kNanosecondsPerSecond;
+  }
+  return deadline;
 }
 
 DWORD MutexObject::Wait(DWORD milliseconds) {
   int result = 0;
   if (milliseconds == INFINITE) {
     result = pthread_mutex_lock(fMutex);
-  } else if (milliseconds == 0) {
-    result = pthread_mutex_trylock(fMutex);
   } else {
-    timespec deadline{};
-    clock_gettime(CLOCK_MONOTONIC, &deadline);
-    deadline.tv_sec += milliseconds / 1000;
-    deadline.tv_nsec += static_cast<long>(milliseconds % 1000) * kNanosecondsPerMillisecond;
-    if (deadline.tv_nsec >= kNanosecondsPerSecond) {
-      deadline.tv_sec += 1;
-      deadline.tv_nsec -= kNanosecondsPerSecond;
+    // A free mutex (or one this thread owns) is taken without reading the clock.
+    result = pthread_mutex_trylock(fMutex);
+    if (result == EBUSY && milliseconds != 0) {
+      const timespec deadline = DeadlineAfter(milliseconds);
+      result = pthread_mutex_clocklock(fMutex, CLOCK_MONOTONIC, &deadline);
     }
-    result = pthread_mutex_clocklock(fMutex, CLOCK_MONOTONIC, &deadline);
   }
   switch (result) {
     case 0:
@@ -138,7 +146,7 @@ bool MutexObject::Release() {
     SetLastError(result == EPERM ? ERROR_NOT_OWNER : zzplatform::ErrorFromErrno(result));
     return false;
   }
-  if (--fDepth == 0) fOwner.store(0);
+  if (--fDepth == 0) fOwner.store(0, std::memory_order_relaxed);
   return true;
 }
 

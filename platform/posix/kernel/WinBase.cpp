@@ -1,9 +1,10 @@
 // Kernel base services on POSIX: the last error is a thread-local number, critical sections are recursive
-// pthread mutexes, thread ids are the kernel's, time comes from the monotonic clock and system message
-// texts from the layer's own table.
+// pthread mutexes, thread ids are the kernel's (asked once per thread), time comes from the monotonic clock
+// and system message texts from the layer's own table.
 #include "platform/WinBase.h"
 
 #include <linux/membarrier.h>
+#include <pthread.h>
 #include <sched.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
@@ -22,6 +23,16 @@
 namespace {
 
 thread_local DWORD tLastError = ERROR_SUCCESS;
+// The kernel's id of this thread, 0 until the thread first asks; a forked child asks again, since its one
+// thread has an id of its own.
+thread_local DWORD tThreadId = 0;
+
+DWORD AskThreadId() {
+  static const int forgetInChild = pthread_atfork(nullptr, nullptr, [] { tThreadId = 0; });
+  (void)forgetInChild;
+  tThreadId = static_cast<DWORD>(gettid());
+  return tThreadId;
+}
 
 // The performance counter counts in units of 100 ns, as it does on Windows 10.
 constexpr LONGLONG kPerformanceFrequency = 10000000;
@@ -128,7 +139,7 @@ BOOL TryEnterCriticalSection(LPCRITICAL_SECTION section) {
 
 void LeaveCriticalSection(LPCRITICAL_SECTION section) { pthread_mutex_unlock(&section->mutex); }
 
-DWORD GetCurrentThreadId() { return static_cast<DWORD>(gettid()); }
+DWORD GetCurrentThreadId() { return tThreadId != 0 ? tThreadId : AskThreadId(); }
 
 DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
 

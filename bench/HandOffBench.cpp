@@ -1,0 +1,168 @@
+// The job hand-off: SubmitZozurirorJob to one instance of the Zozuriror application stand-in that looks into
+// its mailboxes every 100 ms ("listen --poll 100"), against the wait step of the protocol, one 300 ms sleep.
+// Each iteration hands one job off after a pause of 0 to 100 ms (untimed, so that jobs meet every phase of the
+// instance's polling); its time runs from the call until the instance prints the job's line, which it does
+// when it has taken the job out. Jobs per second in manual time, and the counters median_ms, p90_ms and
+// max_ms of the hand-offs and returned_ms, the median time until SubmitZozurirorJob returned (it looks
+// again every 300 ms). Before timing, one job must be journaled as taken without a problem.
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <future>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/BenchSupport.h"
+#include "core/errors/GException.h"
+#include "settings/GSettingsServices.h"
+#include "tests/support/ChildProcess.h"
+#include "zozuriror/GPlatformInfoServices.h"
+#include "zozuriror/GZozurirorJob.h"
+#include "zozuriror/GZozurirorLink.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kPollMilliseconds = 100;
+constexpr int kStepMilliseconds = 300;  // GPPIPCDeliveryWait's step
+constexpr int kJobsPerRun = 20;
+constexpr std::chrono::milliseconds kLongestHandOff{5000};  // only a hung instance takes longer
+
+// The link's program composition, as the plug-in has it.
+const bool gServicesAdded = (GAddSettingsServices(), GAddPlatformInfoServices(), true);
+
+double MillisecondsBetween(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// The value below which the share of the sorted values lies.
+double Percentile(const std::vector<double>& sorted, double share) {
+  const size_t index = static_cast<size_t>(share * static_cast<double>(sorted.size() - 1) + 0.5);
+  return sorted[std::min(index, sorted.size() - 1)];
+}
+
+// A home and object root of their own in a temporary folder (set before the framework starts, and inherited
+// by the instance), the job's PDF in it.
+class HandOffFixture {
+ public:
+  HandOffFixture() : fFolder("zz-bench-handoff") {
+    if (!fFolder.Exists()) return;
+    fFolder.BecomeHome();
+    std::ofstream(fFolder.Posix("Artwork.pdf")) << "%PDF-1.4\n%%EOF\n";
+  }
+
+  bool Exists() const { return fFolder.Exists(); }
+  std::string Posix(const char* name) const { return fFolder.Posix(name); }
+
+  GZozurirorJob Job() const {
+    GZozurirorJob job;
+    job.UserName = GetJobUserName();
+    job.JobPath = GPathName(GString(("Z:" + fFolder.Posix("Artwork.pdf")).c_str()));
+    job.PrinterName = GString("Proofs");
+    job.PortName = GetZozurirorPortName();
+    return job;
+  }
+
+ private:
+  zzbench::TempFolder fFolder;
+};
+
+// The listening instance; it says "ready <pid>" once its mailbox is registered and prints a line per job.
+class ListeningInstance : public ChildProcess {
+ public:
+  explicit ListeningInstance(const HandOffFixture& fixture)
+      : ChildProcess(ZZ_STANDIN, {"listen", "--poll", std::to_string(kPollMilliseconds), "--journal",
+                                  fixture.Posix("journal"), "--output", fixture.Posix("out")}) {
+    fReady = ReadLine(kLongestHandOff).rfind("ready ", 0) == 0;
+  }
+  bool IsReady() const { return fReady; }
+
+ private:
+  bool fReady = false;
+};
+
+// One hand-off: the times until the instance printed the job's line and until the call returned; false when
+// the call failed or the line was no job taken without a problem.
+bool HandOff(ListeningInstance& instance, const GZozurirorJob& job, double& takenMs, double& returnedMs) {
+  const Clock::time_point start = Clock::now();
+  auto submitted = std::async(std::launch::async, [&job] {
+    const bool taken = SubmitZozurirorJob(job);
+    return std::make_pair(taken, Clock::now());
+  });
+  const std::string line = instance.ReadLine(kLongestHandOff);
+  const Clock::time_point printed = Clock::now();
+  const auto [taken, returned] = submitted.get();
+  takenMs = MillisecondsBetween(start, printed);
+  returnedMs = MillisecondsBetween(start, returned);
+  return taken && line.rfind("job\t", 0) == 0 && line.find("status=ok") != std::string::npos;
+}
+
+void OursHandOff(benchmark::State& state, const HandOffFixture& fixture) {
+  if (!fixture.Exists()) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  try {
+    StartZozurirorLink();
+    {
+      ListeningInstance instance(fixture);
+      const GZozurirorJob job = fixture.Job();
+      double takenMs = 0;
+      double returnedMs = 0;
+      if (!instance.IsReady() || !HandOff(instance, job, takenMs, returnedMs)) {
+        state.SkipWithError("the instance does not take the job");
+      } else {
+        zzbench::SequenceGenerator random(1813);
+        std::vector<double> taken;
+        std::vector<double> returned;
+        for (auto _ : state) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(random.Between(0, kPollMilliseconds)));
+          if (!HandOff(instance, job, takenMs, returnedMs)) {
+            state.SkipWithError("a job was not taken");
+            break;
+          }
+          state.SetIterationTime(takenMs / 1000.0);
+          taken.push_back(takenMs);
+          returned.push_back(returnedMs);
+        }
+        if (!taken.empty()) {
+          std::sort(taken.begin(), taken.end());
+          std::sort(returned.begin(), returned.end());
+          state.counters["median_ms"] = Percentile(taken, 0.5);
+          state.counters["p90_ms"] = Percentile(taken, 0.9);
+          state.counters["max_ms"] = taken.back();
+          state.counters["returned_ms"] = Percentile(returned, 0.5);
+        }
+        state.SetItemsProcessed(static_cast<int64_t>(taken.size()));
+      }
+    }
+    StopZozurirorLink();
+  } catch (const GException& e) {
+    state.SkipWithError(GetExceptionText(e).GetUTF8().GetCString());
+  }
+}
+
+// The protocol's wait step: one sleep of 300 ms per job.
+void WaitStep(benchmark::State& state) {
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(kStepMilliseconds));
+    state.SetIterationTime(MillisecondsBetween(start, Clock::now()) / 1000.0);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+
+const bool gRegistered = [] {
+  const auto fixture = std::make_shared<HandOffFixture>();
+  const char* handOff = "job hand-off (poll 100 ms)";
+  zzbench::RegisterOurs(handOff, [fixture](benchmark::State& state) { OursHandOff(state, *fixture); })
+      ->UseManualTime()
+      ->Iterations(kJobsPerRun);
+  zzbench::RegisterPeer(handOff, "300 ms step", 1.0, &WaitStep)->UseManualTime()->Iterations(5);
+  return true;
+}();
+
+}  // namespace

@@ -1,0 +1,45 @@
+// The peak resident memory of the calling process, for programs that report what they used (the benchmarks,
+// the host stand-in's main job): the kernel's high-water mark of the resident set (VmHWM of
+// /proc/self/status), or getrusage's maximum resident set size where that file cannot be read. Header only,
+// so that any program can include it (its target exposes tools/ with zz_expose_folder).
+#pragma once
+
+#include <sys/resource.h>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+namespace zztools {
+
+// A kibibyte count of /proc/self/status ("VmHWM:", "VmRSS:"), or -1 when the line is not there.
+inline int64_t ProcessStatusKiB(const char* field) {
+  std::ifstream status("/proc/self/status");
+  const std::string prefix = std::string(field) + ":";
+  for (std::string line; std::getline(status, line);) {
+    if (line.compare(0, prefix.size(), prefix) == 0) return std::stoll(line.substr(prefix.size()));
+  }
+  return -1;
+}
+
+// The peak resident memory of the process in KiB, since it started or since the last ResetPeakResidentMemory.
+inline int64_t PeakResidentKiB() {
+  const int64_t peak = ProcessStatusKiB("VmHWM");
+  if (peak >= 0) return peak;
+  rusage usage{};
+  return getrusage(RUSAGE_SELF, &usage) == 0 ? static_cast<int64_t>(usage.ru_maxrss) : -1;
+}
+
+// The resident memory of the process now, in KiB (-1 when it cannot be told).
+inline int64_t ResidentKiB() { return ProcessStatusKiB("VmRSS"); }
+
+// Starts the peak afresh from the memory resident now (writing 5 to /proc/self/clear_refs); false when the
+// kernel does not offer it, and the peak then stays the one since the start.
+inline bool ResetPeakResidentMemory() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  clear.flush();
+  return static_cast<bool>(clear);
+}
+
+}  // namespace zztools
