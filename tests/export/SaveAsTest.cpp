@@ -144,6 +144,12 @@ class SaveAsTest : public RegistryTest {
     fTool->SaveAs();
   }
 
+  // The display name the tool gives for the name, or "(none)" when it finds none.
+  std::string DisplayName(const std::string& name) {
+    GString text;
+    return fTool->GetZozurirorDisplayName(Utf8Text(name), text) ? Utf8Of(text) : "(none)";
+  }
+
   Messages Shown() const {
     Messages shown;
     for (const auto& message : (*fPresenter)->messages) {
@@ -235,11 +241,9 @@ TEST_F(SaveAsTest, TheLookUpsAnswerFromTheRegistry) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"Bare", "Proofs"}));
 
+  EXPECT_EQ(DisplayName("Proofs"), "Proof prints");
+  EXPECT_EQ(DisplayName("Bare"), "Bare");
   GString text;
-  ASSERT_TRUE(fTool->GetZozurirorDisplayName("Proofs", text));
-  EXPECT_EQ(Utf8Of(text), "Proof prints");
-  ASSERT_TRUE(fTool->GetZozurirorDisplayName("Bare", text));
-  EXPECT_EQ(Utf8Of(text), "Bare");
   ASSERT_TRUE(fTool->GetZozurirorSettingsFolder("Proofs", text));
   EXPECT_EQ(Utf8Of(text), "proofs-7");
   for (const char* unknown : {"Missing", ""}) {
@@ -387,20 +391,16 @@ TEST_F(SaveAsTest, TheDialogsDisplayNamesAreThoseOfTheListingItShows) {
     registry->Save();
   }
 
-  GString text;
-  ASSERT_TRUE(fTool->GetZozurirorDisplayName("Proofs", text));
-  EXPECT_EQ(Utf8Of(text), "Before");
-  ASSERT_TRUE(fTool->GetZozurirorDisplayName("Bare", text));
-  EXPECT_EQ(Utf8Of(text), "Bare");
+  EXPECT_EQ(DisplayName("Proofs"), "Before");
+  EXPECT_EQ(DisplayName("Bare"), "Bare");
   // A name the listing did not hold is looked up in the registry as it is now.
-  ASSERT_TRUE(fTool->GetZozurirorDisplayName("Late", text));
-  EXPECT_EQ(Utf8Of(text), "Late prints");
+  EXPECT_EQ(DisplayName("Late"), "Late prints");
 
   // The next listing reads the registry again.
   const ShownList relisted = ShownByTool(*fTool);
   EXPECT_EQ(relisted, ShownByRecords());
   EXPECT_EQ(std::count(relisted.begin(), relisted.end(), ShownZozuriror{"Proofs", true, "After"}), 1);
-  EXPECT_FALSE(fTool->GetZozurirorDisplayName("Bare", text));
+  EXPECT_EQ(DisplayName("Bare"), "(none)");
 }
 
 TEST_F(SaveAsTest, PropertiesLoadTheZozurirorAndACopyHasSettingsOfItsOwn) {
