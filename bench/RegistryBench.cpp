@@ -1,8 +1,8 @@
-// The list of Zozurirors the export dialog shows, from a registry of 1,000 published entries: a new registry
-// module over the file, ListZozurirorNames and FindZozuriror of each name for its display name, as the dialog
-// lists them today. The peer is one plain parse of the same file (ReadPrefsFile, the prefs text reader on a
-// file stream) into a section table. Entries listed per second; before timing, the listed display names
-// must be those the parsed file holds.
+// The list of Zozurirors the export dialog shows, from a registry of 1,000 published entries, as the dialog
+// fills it: the save-as tool of an export asked ListPluginZozurirors, then GetZozurirorDisplayName of each
+// name. The peer is one plain parse of the same file (ReadPrefsFile, the prefs text reader on a file stream)
+// into a section table. Entries listed per second; before timing, the listed display names must be those the
+// parsed file holds.
 #include <malloc.h>
 
 #include <filesystem>
@@ -15,6 +15,9 @@
 #include "core/encodings/GSharedEncodings.h"
 #include "core/errors/GException.h"
 #include "core/memory/GFastAllocator.h"
+#include "export/GCPTSaveAsAction.h"
+#include "export/GCPTSaveAsOptions.h"
+#include "export/GCPTSaveAsTool.h"
 #include "settings/GDictText.h"
 #include "settings/GPrefsText.h"
 #include "tools/PeakResidentMemory.h"
@@ -53,27 +56,37 @@ class RegistryFixture {
   bool fPublished = false;
 };
 
-// The dialog's listing: a new registry module, the names and each one's record.
-void ListAsTheDialog() {
-  std::unique_ptr<GPrefModule> registry = OpenZozurirorRegistry();
-  GArray<GString> names;
-  ListZozurirorNames(*registry, names);
-  for (int32_t i = 0; i < names.GetCount(); ++i) {
-    GZozurirorRecord record;
-    benchmark::DoNotOptimize(FindZozuriror(*registry, names[i], record));
+// The host's part of an export, which the listing never reaches.
+class ListingOnlyAction : public GCPTSaveAsAction {
+ public:
+  bool SaveDocumentAs(const GCPTSaveAsProperties& /*properties*/, const GPathName& /*jobFolder*/) override {
+    return false;
   }
+  bool CreatePackage(const GPathName& /*folder*/) override { return false; }
+};
+
+// The dialog's listing on the tool of a new export: the names, then each one's display name, handed to show.
+template <typename Show>
+void ListAsTheDialog(Show show) {
+  ListingOnlyAction action;
+  const GCPTSaveAsOptions options;
+  GCPTSaveAsTool tool(action, options);
+  GArray<GString> names;
+  tool.ListPluginZozurirors(names);
+  for (int32_t i = 0; i < names.GetCount(); ++i) {
+    GString displayName;
+    if (tool.GetZozurirorDisplayName(names[i], displayName)) show(displayName);
+  }
+}
+
+void ListAsTheDialog() {
+  ListAsTheDialog([](const GString& displayName) { benchmark::DoNotOptimize(displayName); });
 }
 
 // The display names as the dialog lists them.
 std::set<std::string> ListDisplayNames() {
-  std::unique_ptr<GPrefModule> registry = OpenZozurirorRegistry();
-  GArray<GString> names;
-  ListZozurirorNames(*registry, names);
   std::set<std::string> listed;
-  for (int32_t i = 0; i < names.GetCount(); ++i) {
-    GZozurirorRecord record;
-    if (FindZozuriror(*registry, names[i], record)) listed.insert(zzbench::Utf8Of(record.ZozurirorName));
-  }
+  ListAsTheDialog([&listed](const GString& displayName) { listed.insert(zzbench::Utf8Of(displayName)); });
   return listed;
 }
 
@@ -86,11 +99,7 @@ std::set<std::string> ParsedDisplayNames() {
   if (registry == nullptr) return names;
   for (const auto& entry : *registry) {
     GDictionary items(kSettingsTableSize);
-    GZozurirorRecord record;
-    if (ReadZozurirorEntry(entry.GetValue(), items)) {
-      FillZozurirorRecord(items, record);
-      names.insert(zzbench::Utf8Of(record.ZozurirorName));
-    }
+    if (ReadZozurirorEntry(entry.GetValue(), items)) names.insert(zzbench::Utf8Of(ReadZozurirorName(items)));
   }
   return names;
 }
@@ -168,7 +177,7 @@ const bool gRegistered = [] {
     ListingMemory(state, *fixture);
   })->Iterations(1);
 #else
-  const char* listing = "dialog list 1000 (names + find)";
+  const char* listing = "dialog list 1000";
   zzbench::RegisterOurs(listing, [fixture](benchmark::State& state) { OursListing(state, *fixture); });
   zzbench::RegisterPeer(listing, "ReadPrefs", 0.33,
                         [fixture](benchmark::State& state) { PlainParse(state, *fixture); });

@@ -27,9 +27,24 @@ GCPTSaveAsTool::~GCPTSaveAsTool() = default;
 
 bool GCPTSaveAsTool::IsOptionEnabled(int32_t key) const { return fOptions.IsOptionEnabled(key); }
 
-bool GCPTSaveAsTool::ListPluginZozurirors(GArray<GString>& names) { return ::ListPluginZozurirors(names); }
+bool GCPTSaveAsTool::ListPluginZozurirors(GArray<GString>& names) {
+  fListedDisplayNames.RemoveAll();
+  GArray<GPluginZozuriror> listed;
+  const bool kept = ::ListPluginZozurirors(listed);
+  for (int32_t i = 0; i < listed.GetCount(); ++i) {
+    const GPluginZozuriror& zozuriror = listed[i];
+    names.Append(zozuriror.Name);
+    // An empty name is listed but has no display name: the look-up refuses it.
+    if (!zozuriror.Name.IsEmpty()) fListedDisplayNames.Set(zozuriror.Name, zozuriror.DisplayName);
+  }
+  return kept;
+}
 
 bool GCPTSaveAsTool::GetZozurirorDisplayName(const GString& name, GString& out) {
+  if (const GString* listed = fListedDisplayNames.Lookup(name)) {
+    out = *listed;
+    return true;
+  }
   return ::GetZozurirorDisplayName(name, out);
 }
 

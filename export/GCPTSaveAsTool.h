@@ -3,11 +3,17 @@
 // action's observer, hands the PDF to the Zozuriror application (and the package when the Zozuriror wants
 // it) or shows what went wrong through the user-message presenter, under "Export to Zozuriror error". A
 // cancelled export shows nothing.
+//
+// The dialog lists the Zozurirors and then asks for the display name of each: the tool keeps the display
+// names from the read of the registry that made its last listing and answers the listed names from there, so
+// that the dialog reads the registry once per listing and shows the names and display names of one state of
+// it. Any other name is looked up in the registry as it is now.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
+#include "core/memory/GHashTable.h"
 #include "core/signals/GSubject.h"
 #include "export/GCPTSaveAsProperties.h"
 #include "export/GCSPUExportDialogTool.h"
@@ -46,6 +52,7 @@ class GCPTSaveAsTool : public GCSPUExportDialogTool, public GObserverT<> {
   void HandOver();
 
   std::unique_ptr<GCPTSaveAsProperties> fProperties;
+  GHashTable<GString, GString> fListedDisplayNames;  // of the last listing, by name
   GCPTSaveAsAction& fAction;
   const GCPTSaveAsOptions& fOptions;
 };

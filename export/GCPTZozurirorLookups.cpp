@@ -24,6 +24,11 @@ bool FindRecord(const GString& name, GZozurirorRecord& record) {
   return FindZozuriror(*registry, name, record);
 }
 
+// What a list shows for the Zozuriror: its display name, or its name when that is empty.
+GString DisplayNameOf(const GString& name, const GString& zozurirorName) {
+  return zozurirorName.IsEmpty() ? name : zozurirorName;
+}
+
 bool SubmitJobPath(const GCPTSaveAsProperties& properties, const GPathName& path) {
   GZozurirorJob job;
   job.UserName = GetJobUserName();
@@ -36,25 +41,31 @@ bool SubmitJobPath(const GCPTSaveAsProperties& properties, const GPathName& path
 
 }  // namespace
 
-bool ListPluginZozurirors(GArray<GString>& names, uint32_t lockWaitMilliseconds) {
+bool ListPluginZozurirors(GArray<GPluginZozuriror>& zozurirors, uint32_t lockWaitMilliseconds) {
   const std::unique_ptr<GPrefModule> registry = OpenZozurirorRegistry(lockWaitMilliseconds);
-  GArray<GString> listed;
-  ListZozurirorNames(*registry, listed);
+  GArray<GZozurirorListItem> listed;
+  ListZozurirors(*registry, listed);
   bool kept = false;
   for (int32_t i = 0; i < listed.GetCount(); ++i) {
-    GZozurirorRecord record;
-    if (FindZozuriror(*registry, listed[i], record) && record.IsPlugin) {
-      names.Append(listed[i]);
-      kept = true;
-    }
+    const GZozurirorListItem& item = listed[i];
+    if (!item.IsPlugin) continue;
+    zozurirors.Append(GPluginZozuriror{item.Name, DisplayNameOf(item.Name, item.ZozurirorName)});
+    kept = true;
   }
+  return kept;
+}
+
+bool ListPluginZozurirors(GArray<GString>& names, uint32_t lockWaitMilliseconds) {
+  GArray<GPluginZozuriror> zozurirors;
+  const bool kept = ListPluginZozurirors(zozurirors, lockWaitMilliseconds);
+  for (int32_t i = 0; i < zozurirors.GetCount(); ++i) names.Append(zozurirors[i].Name);
   return kept;
 }
 
 bool GetZozurirorDisplayName(const GString& name, GString& out) {
   GZozurirorRecord record;
   if (!FindRecord(name, record)) return false;
-  out = record.ZozurirorName.IsEmpty() ? name : record.ZozurirorName;
+  out = DisplayNameOf(name, record.ZozurirorName);
   return true;
 }
 

@@ -14,8 +14,18 @@
 class GCPTSaveAsProperties;
 class GPrefModule;
 
-// Appends the names of the Zozurirors offered to the plug-in (IsPlugin), in registry order; true when it
-// appended any. A wait for the registry's lock ends after lockWaitMilliseconds (then 40092 is thrown).
+// A Zozuriror offered to the plug-in: its name and its display name as GetZozurirorDisplayName gives it.
+struct GPluginZozuriror {
+  GString Name;
+  GString DisplayName;
+};
+
+// Appends the Zozurirors offered to the plug-in (IsPlugin), in registry order, from one read of the registry;
+// true when it appended any. A wait for the registry's lock ends after lockWaitMilliseconds (then 40092 is
+// thrown).
+bool ListPluginZozurirors(GArray<GPluginZozuriror>& zozurirors,
+                          uint32_t lockWaitMilliseconds = GZozurirorRegistryModule::kLockWaitMilliseconds);
+// The same, their names only.
 bool ListPluginZozurirors(GArray<GString>& names,
                           uint32_t lockWaitMilliseconds = GZozurirorRegistryModule::kLockWaitMilliseconds);
 // out = the record's display name, or the name when that is empty.

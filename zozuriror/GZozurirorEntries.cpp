@@ -87,8 +87,15 @@ void FillZozurirorRecord(const GDictionary& items, GZozurirorRecord& record) {
   if (const GString* text = items.Lookup(kPDFSettings)) record.PDFSettings = *text;
   if (const GString* text = items.Lookup(kZozurirorName)) record.ZozurirorName = *text;
   record.IsVirtualPrinter = ReadFlag(items, kIsVirtualPrinter, false);
-  record.IsPlugin = ReadFlag(items, kIsPlugin, false);
+  record.IsPlugin = ReadZozurirorPluginFlag(items);
   record.IsActive = ReadFlag(items, kIsActive, true);
+}
+
+bool ReadZozurirorPluginFlag(const GDictionary& items) { return ReadFlag(items, kIsPlugin, false); }
+
+GString ReadZozurirorName(const GDictionary& items) {
+  const GString* text = items.Lookup(kZozurirorName);
+  return text != nullptr ? *text : GString();
 }
 
 bool StoreZozurirorRecordChanges(const GZozurirorRecord& record, GDictionary& items) {

@@ -50,6 +50,10 @@ GString GetListedName(const GZozurirorEntry& entry);
 // when present (else the fields stay as they are), "IsVirtualPrinter" and "IsPlugin" true only for the text
 // "true", "IsActive" true for "true" and when absent.
 void FillZozurirorRecord(const GDictionary& items, GZozurirorRecord& record);
+// What a list shows of an entry without a record: IsPlugin as FillZozurirorRecord reads it, and the
+// "ZozurirorName" text (empty when absent).
+bool ReadZozurirorPluginFlag(const GDictionary& items);
+GString ReadZozurirorName(const GDictionary& items);
 // Writes into items what the record holds differently from what FillZozurirorRecord reads from them (paths as
 // their internal text, flags as "true" or "false"); every other item keeps its text. "ActorName" is not part
 // of the record and stays. Answers whether any item changed.

@@ -1,6 +1,7 @@
 #include "zozuriror/GZozurirorRegistry.h"
 
 #include <optional>
+#include <utility>
 
 #include "core/errors/GException.h"
 #include "core/files/GFileSystem.h"
@@ -76,6 +77,21 @@ bool FindZozuriror(GPrefModule& registry, const GString& name, GZozurirorRecord&
 bool ListZozurirorNames(GPrefModule& registry, GArray<GString>& names) {
   const RegistryEntries entries(registry);
   for (const GZozurirorEntry& entry : entries->GetEntries()) names.Append(GetListedName(entry));
+  return !entries->GetEntries().empty();
+}
+
+bool ListZozurirors(GPrefModule& registry, GArray<GZozurirorListItem>& items) {
+  const RegistryEntries entries(registry);
+  for (const GZozurirorEntry& entry : entries->GetEntries()) {
+    GZozurirorListItem item;
+    item.Name = GetListedName(entry);
+    // The entry that answers to the name first, as FindZozuriror takes it: this one unless an earlier entry
+    // answers to the same text (never none, since every entry answers to the name it is listed under).
+    const GZozurirorEntry* found = entries->Find(item.Name);
+    item.ZozurirorName = ReadZozurirorName(found->fItems);
+    item.IsPlugin = ReadZozurirorPluginFlag(found->fItems);
+    items.Append(std::move(item));
+  }
   return !entries->GetEntries().empty();
 }
 

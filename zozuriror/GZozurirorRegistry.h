@@ -37,6 +37,16 @@ bool FindZozuriror(GPrefModule& registry, const GString& name, GZozurirorRecord&
 // appended any. Together with FindZozuriror for each name, a task parses each entry once when the registry is
 // a GZozurirorRegistryModule.
 bool ListZozurirorNames(GPrefModule& registry, GArray<GString>& names);
+// One Zozuriror of a list: the name ListZozurirorNames lists and, of the entry that FindZozuriror finds for
+// that name, the record's IsPlugin and ZozurirorName.
+struct GZozurirorListItem {
+  GString Name;
+  GString ZozurirorName;
+  bool IsPlugin = false;
+};
+// Appends an item for each name that ListZozurirorNames appends, in the same order, reading only those two
+// items of the entries (no record is filled); true when it appended any.
+bool ListZozurirors(GPrefModule& registry, GArray<GZozurirorListItem>& items);
 // Changes the first entry that FindZozuriror finds for the name: the items whose values differ from the
 // record are written, every other item keeps its text, and the registry is saved (a registry module merges
 // the change into the entry as the file holds it then). False when no entry answers to the name; entries are

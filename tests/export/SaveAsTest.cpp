@@ -144,6 +144,12 @@ class SaveAsTest : public RegistryTest {
     fTool->SaveAs();
   }
 
+  // The display name the tool gives for the name, or "(none)" when it finds none.
+  std::string DisplayName(const std::string& name) {
+    GString text;
+    return fTool->GetZozurirorDisplayName(Utf8Text(name), text) ? Utf8Of(text) : "(none)";
+  }
+
   Messages Shown() const {
     Messages shown;
     for (const auto& message : (*fPresenter)->messages) {
@@ -235,11 +241,9 @@ TEST_F(SaveAsTest, TheLookUpsAnswerFromTheRegistry) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"Bare", "Proofs"}));
 
+  EXPECT_EQ(DisplayName("Proofs"), "Proof prints");
+  EXPECT_EQ(DisplayName("Bare"), "Bare");
   GString text;
-  ASSERT_TRUE(fTool->GetZozurirorDisplayName("Proofs", text));
-  EXPECT_EQ(Utf8Of(text), "Proof prints");
-  ASSERT_TRUE(fTool->GetZozurirorDisplayName("Bare", text));
-  EXPECT_EQ(Utf8Of(text), "Bare");
   ASSERT_TRUE(fTool->GetZozurirorSettingsFolder("Proofs", text));
   EXPECT_EQ(Utf8Of(text), "proofs-7");
   for (const char* unknown : {"Missing", ""}) {
@@ -273,6 +277,130 @@ TEST_F(SaveAsTest, TheLookUpsAnswerFromTheRegistry) {
   ASSERT_EQ(RunStandIn({"list"}, &listing), 0);
   EXPECT_NE(listing.find("proofs-7\n  ActorName = Proofs\n"), std::string::npos) << listing;
   EXPECT_NE(listing.find("  IsPlugin = false\n"), std::string::npos) << listing;
+}
+
+// A Zozuriror as the dialog shows it: the name, and whether its display name was found and which.
+struct ShownZozuriror {
+  std::string name;
+  bool found = false;
+  std::string displayName;
+  bool operator==(const ShownZozuriror& other) const {
+    return name == other.name && found == other.found && displayName == other.displayName;
+  }
+};
+std::ostream& operator<<(std::ostream& out, const ShownZozuriror& shown) {
+  return out << "'" << shown.name << "' " << (shown.found ? "as '" + shown.displayName + "'" : "not found");
+}
+using ShownList = std::vector<ShownZozuriror>;
+
+// What the dialog shows: the tool's listing, then each listed name's display name.
+ShownList ShownByTool(GCPTSaveAsTool& tool) {
+  GArray<GString> names;
+  tool.ListPluginZozurirors(names);
+  ShownList shown;
+  for (int32_t i = 0; i < names.GetCount(); ++i) {
+    GString displayName;
+    const bool found = tool.GetZozurirorDisplayName(names[i], displayName);
+    shown.push_back({Utf8Of(names[i]), found, found ? Utf8Of(displayName) : ""});
+  }
+  return shown;
+}
+
+// The same from the registry's own look-ups, one record for each listed name: the names whose record is for
+// the plug-in, shown as the record's display name or else the name; an empty name has no display name.
+ShownList ShownByRecords() {
+  const std::unique_ptr<GPrefModule> registry = OpenZozurirorRegistry();
+  GArray<GString> names;
+  ListZozurirorNames(*registry, names);
+  ShownList shown;
+  for (int32_t i = 0; i < names.GetCount(); ++i) {
+    GZozurirorRecord record;
+    if (!FindZozuriror(*registry, names[i], record) || !record.IsPlugin) continue;
+    const std::string name = Utf8Of(names[i]);
+    const std::string displayName = Utf8Of(record.ZozurirorName);
+    shown.push_back({name, !name.empty(), name.empty() ? "" : displayName.empty() ? name : displayName});
+  }
+  return shown;
+}
+
+TEST_F(SaveAsTest, TheToolListsWhatTheRegistrysRecordsShow) {
+  RegistryTest::Publish({
+      {"proofs", {{"ActorName", "Proofs"}, {"ZozurirorName", "Proof prints"}, {"IsPlugin", "true"}}},
+      {"plates", {{"ActorName", "Plates"}, {"ZozurirorName", "Plates"}, {"IsPlugin", "false"}}},
+      {"bare", {{"ActorName", "Bare"}, {"ZozurirorName", ""}, {"IsPlugin", "true"}}},
+      {"keyonly", {{"IsPlugin", "true"}}},
+      {"nameless", {{"ActorName", ""}, {"ZozurirorName", "No name"}, {"IsPlugin", "true"}}},
+      {"same1", {{"ActorName", "First"}, {"ZozurirorName", "Same"}, {"IsPlugin", "true"}}},
+      {"same2", {{"ActorName", "Second"}, {"ZozurirorName", "Same"}, {"IsPlugin", "true"}}},
+      // listed under the same name as "proofs": both show what the first of them in the registry holds
+      {"again", {{"ActorName", "Proofs"}, {"ZozurirorName", "Other prints"}, {"IsPlugin", "true"}}},
+  });
+  {
+    std::unique_ptr<GPrefModule> registry = OpenZozurirorRegistry();
+    registry->SetValue(kZozurirorRegistrySection, BytesBuffer("broken"), Utf8Text("no dictionary block"));
+    registry->Save();
+  }
+
+  const ShownList expected = ShownByRecords();
+  const ShownList shown = ShownByTool(*fTool);
+  EXPECT_EQ(shown, expected);
+  // The free look-ups agree with both.
+  GArray<GString> names;
+  ASSERT_TRUE(ListPluginZozurirors(names));
+  ASSERT_EQ(static_cast<size_t>(names.GetCount()), expected.size());
+  for (int32_t i = 0; i < names.GetCount(); ++i) {
+    const ShownZozuriror& wanted = expected[static_cast<size_t>(i)];
+    EXPECT_EQ(Utf8Of(names[i]), wanted.name);
+    GString displayName;
+    EXPECT_EQ(GetZozurirorDisplayName(names[i], displayName), wanted.found) << wanted;
+    if (wanted.found) {
+      EXPECT_EQ(Utf8Of(displayName), wanted.displayName);
+    }
+  }
+  // The cases are there: not for the plug-in, an empty display name, an empty name, colliding names.
+  const auto has = [&shown](const ShownZozuriror& wanted) {
+    return std::count(shown.begin(), shown.end(), wanted);
+  };
+  EXPECT_EQ(shown.size(), 7u);
+  EXPECT_EQ(has({"Proofs", true, "Proof prints"}) + has({"Proofs", true, "Other prints"}), 2);
+  EXPECT_NE(has({"Proofs", true, "Proof prints"}), 1);
+  EXPECT_EQ(has({"Bare", true, "Bare"}), 1);
+  EXPECT_EQ(has({"keyonly", true, "keyonly"}), 1);
+  EXPECT_EQ(has({"", false, ""}), 1);
+  EXPECT_EQ(has({"First", true, "Same"}), 1);
+  EXPECT_EQ(has({"Second", true, "Same"}), 1);
+}
+
+TEST_F(SaveAsTest, TheDialogsDisplayNamesAreThoseOfTheListingItShows) {
+  RegistryTest::Publish({
+      {"proofs", {{"ActorName", "Proofs"}, {"ZozurirorName", "Before"}, {"IsPlugin", "true"}}},
+      {"bare", {{"ActorName", "Bare"}, {"IsPlugin", "true"}}},
+  });
+  GArray<GString> names;
+  ASSERT_TRUE(fTool->ListPluginZozurirors(names));
+  ASSERT_EQ(names.GetCount(), 2);
+
+  // The application changes the registry while the dialog fills its list.
+  RegistryTest::Publish({
+      {"proofs", {{"ActorName", "Proofs"}, {"ZozurirorName", "After"}, {"IsPlugin", "true"}}},
+      {"late", {{"ActorName", "Late"}, {"ZozurirorName", "Late prints"}, {"IsPlugin", "true"}}},
+  });
+  {
+    std::unique_ptr<GPrefModule> registry = OpenZozurirorRegistry();
+    registry->RemoveValue(kZozurirorRegistrySection, BytesBuffer("bare"));
+    registry->Save();
+  }
+
+  EXPECT_EQ(DisplayName("Proofs"), "Before");
+  EXPECT_EQ(DisplayName("Bare"), "Bare");
+  // A name the listing did not hold is looked up in the registry as it is now.
+  EXPECT_EQ(DisplayName("Late"), "Late prints");
+
+  // The next listing reads the registry again.
+  const ShownList relisted = ShownByTool(*fTool);
+  EXPECT_EQ(relisted, ShownByRecords());
+  EXPECT_EQ(std::count(relisted.begin(), relisted.end(), ShownZozuriror{"Proofs", true, "After"}), 1);
+  EXPECT_EQ(DisplayName("Bare"), "(none)");
 }
 
 TEST_F(SaveAsTest, PropertiesLoadTheZozurirorAndACopyHasSettingsOfItsOwn) {
