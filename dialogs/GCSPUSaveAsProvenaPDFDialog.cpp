@@ -28,6 +28,7 @@
 #include "dialogs/CopyrightDialog.h"
 #include "dialogs/GCUSPDFSettingsAdjWdt.h"
 #include "export/GCSPUExportDialogTool.h"
+#include "export/GExportFailureReport.h"
 #include "settings/GPreferences.h"
 #include "ui/GQUICollapsibleFrame.h"
 #include "ui/GQUIConversions.h"
@@ -39,8 +40,6 @@ namespace {
 constexpr char kUISection[] = "CSPluginUI";
 constexpr char kLastSelectedKey[] = "LastSelectedPDFSetting";
 constexpr char kIncludeFilePackageCheckedKey[] = "IncludeFilePackageChecked";
-// The title of the export's error messages, a text of the plug-in's table.
-constexpr uint32_t kExportErrorTitleID = 30060014;
 const char kPageRangePattern[] = "^(\\d+(-\\d+)?)(,\\d+(-\\d+)?)*$";
 
 enum PageChoice : int { kAllPagesID = 0, kPageRangeID = 1 };
@@ -51,13 +50,9 @@ void RunReportingFailures(const std::function<void()>& step) {
   try {
     step();
   } catch (const GException& e) {
-    GString title;
-    if (!GetLocalString(kExportErrorTitleID, title)) title = "Export to Zozuriror error";
-    GetUserMessage()->ReportError(title, e.GetFullDescription().Resolve());
+    ReportExportFailure(e);
   } catch (const std::exception& e) {
-    GString title;
-    if (!GetLocalString(kExportErrorTitleID, title)) title = "Export to Zozuriror error";
-    GetUserMessage()->ReportError(title, ToGString(QString::fromLocal8Bit(e.what())));
+    ReportExportFailure(e);
   }
 }
 

@@ -67,6 +67,8 @@ void GCPTSaveAsAction::Receive(uint32_t id, const GCPTSaveAsProperties& properti
     fErrorText = e.GetFullDescription().Resolve();
   } catch (const std::bad_alloc&) {
     fErrorText = GMessageText(static_cast<uint32_t>(kErrorOutOfMemory)).Resolve();
+  } catch (const std::exception& e) {
+    fErrorText = GString(e.what());
   }
   if (!succeeded && fCancelled) {
     fCancelled = false;

@@ -5,15 +5,14 @@
 #include "export/GCPTSaveAsAction.h"
 #include "export/GCPTSaveAsOptions.h"
 #include "export/GCPTZozurirorLookups.h"
+#include "export/GExportFailureReport.h"
 #include "export/GSaveAsErrors.h"
-#include "ui/GUserMessage.h"
 #include "zozuriror/GPluginSettings.h"
 
 namespace {
 
 GString TextOf(GSaveAsError id) { return GMessageText(static_cast<uint32_t>(id)).Resolve(); }
 
-void ReportExportError(const GString& text) { GetUserMessage()->ReportError(TextOf(kErrorExportToZozuriror), text); }
 
 }  // namespace
 
@@ -69,7 +68,7 @@ void GCPTSaveAsTool::Update(GSubjectT<>* subject, int32_t code) {
   if (code == GCPTSaveAsAction::kExportSucceeded) {
     HandOver();
   } else if (code == GCPTSaveAsAction::kExportFailed) {
-    ReportExportError(fAction.GetErrorText());
+    ReportExportFailure(fAction.GetErrorText());
   }
 }
 
@@ -85,5 +84,5 @@ void GCPTSaveAsTool::HandOver() {
       SubmitFileToZozuriror(properties, fAction.GetOutputPath()) &&
       (!GetPluginBool(properties.GetPluginSettings(), kPluginIncludeFilePackage) ||
        SubmitPackageToZozuriror(properties, fAction.GetPackagePath()));
-  if (!handedOver) ReportExportError(TextOf(kErrorCantLaunchZozuriror));
+  if (!handedOver) ReportExportFailure(TextOf(kErrorCantLaunchZozuriror));
 }

@@ -6,7 +6,7 @@
 #include "dialogs/GCSPUSaveAsProvenaPDFDialog.h"
 #include "export/GCPTSaveAsOptions.h"
 #include "export/GCPTSaveAsTool.h"
-#include "illustrator/GAICSFailureReport.h"
+#include "export/GExportFailureReport.h"
 #include "illustrator/GAICSSaveAsAction.h"
 #include "settings/GCurrentUnit.h"
 
@@ -38,8 +38,8 @@ void RunExportCommand(int32_t unitIndex) {
     SetCurrentUnit(unitIndex);
     RunExportDialog();
   } catch (const GException& failure) {
-    ReportPluginFailure(failure);
+    ReportExportFailure(failure);
   } catch (const std::exception& failure) {
-    ReportPluginFailure(failure);
+    ReportExportFailure(failure);
   }
 }

@@ -5,8 +5,8 @@
 
 #include "core/errors/GException.h"
 #include "core/framework/GFramework.h"
+#include "export/GExportFailureReport.h"
 #include "illustrator/GAICSExportCommand.h"
-#include "illustrator/GAICSFailureReport.h"
 #include "illustrator/GAICSHostSuites.h"
 #include "illustrator/GAICSModules.h"
 #include "illustrator/GAICSRulerUnits.h"
@@ -127,9 +127,9 @@ HostError DispatchPluginMessage(const char* caller, const char* selector, void* 
   } catch (const std::bad_alloc&) {
     return kHostOutOfMemoryError;
   } catch (const GException& failure) {
-    if (GetFrameworkStartCount() > 0) ReportPluginFailure(failure);
+    if (GetFrameworkStartCount() > 0) ReportExportFailure(failure);
   } catch (const std::exception& failure) {
-    if (GetFrameworkStartCount() > 0) ReportPluginFailure(failure);
+    if (GetFrameworkStartCount() > 0) ReportExportFailure(failure);
   } catch (...) {
   }
   return kPluginCallFailed;

@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "core/errors/GException.h"
-#include "illustrator/GAICSFailureReport.h"
+#include "export/GExportFailureReport.h"
 
 namespace {
 
@@ -15,9 +15,9 @@ void ReportCurrentFailure() {
   try {
     throw;
   } catch (const GException& failure) {
-    ReportPluginFailure(failure);
+    ReportExportFailure(failure);
   } catch (const std::exception& failure) {
-    ReportPluginFailure(failure);
+    ReportExportFailure(failure);
   } catch (...) {
     // Not ours: there is no text to show.
   }

@@ -7,7 +7,7 @@
 // A start that fails is undone: the parts it started are stopped again and its count is taken back, so that
 // nothing stays half-started. Before that, while everything started so far still runs (the Qt application
 // and the user-message presenter among them), the innermost module whose start failed reports the failure to
-// the user (GAICSFailureReport.h); the modules around it only undo their own starts. The exception then goes
+// the user (export/GExportFailureReport.h); the modules around it only undo their own starts. The exception then goes
 // on to the caller.
 //
 // Modules run on the running framework and are used from the host's thread only.

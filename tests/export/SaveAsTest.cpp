@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -57,7 +58,7 @@ constexpr char kLaunchText[] =
 // or throws, as the test asks.
 class TestSaveAsAction : public GCPTSaveAsAction {
  public:
-  enum class Host { kWritePDF, kFail, kCancel, kRunOutOfMemory };
+  enum class Host { kWritePDF, kFail, kCancel, kRunOutOfMemory, kThrowStandardError };
 
   Host host = Host::kWritePDF;
   GPathName package;  // what CreatePackage names as the package
@@ -86,6 +87,8 @@ class TestSaveAsAction : public GCPTSaveAsAction {
         return false;
       case Host::kRunOutOfMemory:
         throw GMemoryException();
+      case Host::kThrowStandardError:
+        throw std::length_error("basic_string::_M_create");
     }
     return false;
   }
@@ -572,6 +575,11 @@ TEST_F(SaveAsTest, FailuresThrownDuringAnExportEndAsAFailedExportWithTheirFullTe
   ASSERT_NO_THROW(fTool->SaveAs());
   EXPECT_EQ(fOutcomes.codes, (std::vector<int32_t>{12, 12}));
   EXPECT_EQ(Shown().back(), Error("Out of memory"));
+
+  fAction->host = TestSaveAsAction::Host::kThrowStandardError;
+  ASSERT_NO_THROW(fTool->SaveAs());
+  EXPECT_EQ(fOutcomes.codes, (std::vector<int32_t>{12, 12, 12}));
+  EXPECT_EQ(Shown().back(), Error("basic_string::_M_create"));
 }
 
 TEST_F(SaveAsTest, OKWithoutAZozurirorReportsThatNoPDFSettingCanBeRetrieved) {

@@ -155,7 +155,7 @@ class FailingStartupTest : public PluginStartupTest {
       EXPECT_EQ(fHost.SendStartup(), 1);
       ASSERT_EQ(recording->messages.size(), 1u);
       EXPECT_EQ(recording->messages[0].operation, "ReportError");
-      EXPECT_EQ(recording->messages[0].title, "General Exception");
+      EXPECT_EQ(recording->messages[0].title, "Export to Zozuriror error");
       EXPECT_NE(recording->messages[0].text.find(textPart), std::string::npos) << recording->messages[0].text;
       EXPECT_EQ(GetUserMessage(), &*recording);
       EXPECT_TRUE(fHost.Calls().empty());
