@@ -18,9 +18,10 @@ constexpr int32_t kLastVersionWithPackagePaths = 637639;
 constexpr int32_t kVersionWithPackageURLs = 666;
 
 // The record of the Zozuriror; false when the registry has none of the name.
-bool FindRecord(const GString& name, GZozurirorRecord& record) {
+bool FindRecord(const GString& name, GZozurirorRecord& record,
+                uint32_t lockWaitMilliseconds = GZozurirorRegistryModule::kLockWaitMilliseconds) {
   if (name.IsEmpty()) return false;
-  const std::unique_ptr<GPrefModule> registry = OpenZozurirorRegistry();
+  const std::unique_ptr<GPrefModule> registry = OpenZozurirorRegistry(lockWaitMilliseconds);
   return FindZozuriror(*registry, name, record);
 }
 
@@ -83,9 +84,10 @@ bool RemoveZozurirorFromPlugin(const GString& name) {
   return UpdateZozuriror(*registry, name, record);
 }
 
-bool CheckZozurirorPrinterFile(const GString& name, GExtractedPrinterFile& printerFile) {
+bool CheckZozurirorPrinterFile(const GString& name, GExtractedPrinterFile& printerFile,
+                               uint32_t lockWaitMilliseconds) {
   GZozurirorRecord record;
-  return FindRecord(name, record) && ExtractPrinterFile(record.ContextFilePath, printerFile);
+  return FindRecord(name, record, lockWaitMilliseconds) && ExtractPrinterFile(record.ContextFilePath, printerFile);
 }
 
 bool LoadZozuriror(const GString& name, GExtractedPrinterFile& printerFile, GPrefModule& settings,

@@ -35,8 +35,9 @@ bool GetZozurirorSettingsFolder(const GString& name, GString& out);
 // Takes the Zozuriror off the plug-in's list (IsPlugin false) in the registry.
 bool RemoveZozurirorFromPlugin(const GString& name);
 // Extracts the printer file of the Zozuriror's package; false when the Zozuriror is not found or its package
-// holds none.
-bool CheckZozurirorPrinterFile(const GString& name, GExtractedPrinterFile& printerFile);
+// holds none. A wait for the registry's lock ends after lockWaitMilliseconds (then 40092 is thrown).
+bool CheckZozurirorPrinterFile(const GString& name, GExtractedPrinterFile& printerFile,
+                               uint32_t lockWaitMilliseconds = GZozurirorRegistryModule::kLockWaitMilliseconds);
 // Extracts the Zozuriror's printer file and copies the settings of its package into settings; version = the
 // version of its application (0 when not found). True only when the package held both.
 bool LoadZozuriror(const GString& name, GExtractedPrinterFile& printerFile, GPrefModule& settings,

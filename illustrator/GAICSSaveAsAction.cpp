@@ -130,7 +130,7 @@ void GAICSSaveAsAction::SynchronisePresets(uint32_t lockWaitMilliseconds) {
     const GString& name = listed[i];
     try {
       GExtractedPrinterFile printerFile;
-      if (!CheckZozurirorPrinterFile(name, printerFile)) continue;
+      if (!CheckZozurirorPrinterFile(name, printerFile, lockWaitMilliseconds)) continue;
       if (std::unique_ptr<GAICSPresetEntry>* present = fPresets.Lookup(name); present && *present) {
         if (!(*present)->Refresh(printerFile.GetPathName())) doomed.Append(name);
         continue;
@@ -153,6 +153,16 @@ bool GAICSSaveAsAction::Record(HostError code) {
 
 bool GAICSSaveAsAction::SaveDocumentAs(const GCPTSaveAsProperties& properties, const GPathName& jobFolder) {
   SynchronisePresets(GZozurirorRegistryModule::kLockWaitMilliseconds);
+  // The preset and the parameter block belong to this export: the action forgets them on every way out (the
+  // next synchronisation may delete the entry; the block goes with its scope, also when an exception leaves).
+  struct Forget {
+    const GAICSPresetEntry*& fPreset;
+    HostActionParameters*& fBlock;
+    ~Forget() {
+      fPreset = nullptr;
+      fBlock = nullptr;
+    }
+  } forget{fCurrentPreset, fParameters};
   fCurrentPreset = FindPreset(properties.GetZozurirorName());
   if (!fCurrentPreset) {
     SetErrorText(MakePluginErrorText(kErrorUnknown));
@@ -162,12 +172,7 @@ bool GAICSSaveAsAction::SaveDocumentAs(const GCPTSaveAsProperties& properties, c
 
   HostObject<HostActionParameters> block((*fActionManager)->DisposeParameters);
   if (!Record((*fActionManager)->NewParameters(block.Receive()))) return false;
-  // The block goes with the scope, also when an exception leaves it; the action forgets it first.
   fParameters = block.Get();
-  struct Forget {
-    HostActionParameters*& fBlock;
-    ~Forget() { fBlock = nullptr; }
-  } forget{fParameters};
   return SetParameters(properties) && SetTarget(jobFolder) && SetPreset(*fCurrentPreset) &&
          Record((*fActionManager)->PlayEvent(kHostSaveAsEvent, kHostSaveAsDialogMode, fParameters));
 }

@@ -33,6 +33,7 @@ bool ReadPoints(const GSettingsInterface& settings, const char* key, GAICSAction
   constexpr double kBelowRange = -2147483649.0;
   constexpr double kAboveRange = 2147483648.0;
   if (!std::isfinite(value) || value <= kBelowRange || value >= kAboveRange) return false;
+  // A negative bleed or offset means none: the host takes only lengths of zero or more.
   parameter.fInteger = value < 0 ? 0 : static_cast<int32_t>(value);
   return true;
 }
