@@ -63,8 +63,8 @@ std::string ReadTarget(const HostActionParameters& parameters, Problem* problem)
   if (!problem->empty()) return {};
   if (!value || !ToLocalPath(value->fText, &path)) {
     *problem = "the target is missing or not a full path of this host";
-  } else if (!std::filesystem::is_directory(std::filesystem::path(path).parent_path()) ||
-             std::filesystem::is_directory(path)) {
+  } else if (std::error_code error; !std::filesystem::is_directory(std::filesystem::path(path).parent_path(), error) ||
+                                     std::filesystem::is_directory(path, error)) {
     *problem = "the target's folder does not exist";
   }
   return path;

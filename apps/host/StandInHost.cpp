@@ -14,7 +14,11 @@ StandInHost* sActiveHost = nullptr;
 }  // namespace
 
 std::string HostNotation(const std::string& path) {
-  std::string text = "Z:" + std::filesystem::absolute(path).lexically_normal().string();
+  // A host answers its plug-in and never throws into it: a path that cannot be made absolute stays as it is.
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  if (error) absolute = path;
+  std::string text = "Z:" + absolute.lexically_normal().string();
   for (char& c : text) {
     if (c == '/') c = '\\';
   }

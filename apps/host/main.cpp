@@ -1,6 +1,4 @@
 // host-standin: plays Adobe Illustrator for the export plug-in on this machine (see --help).
-#include <sys/resource.h>
-
 #include <iostream>
 #include <string>
 #include <vector>
@@ -8,17 +6,7 @@
 #include "apps/host/HostCommandLine.h"
 #include "apps/host/HostQtDialogDriver.h"
 #include "apps/host/HostScript.h"
-
-namespace {
-
-// The most memory the process has held resident so far, the plug-in's included, as the kernel counts it.
-void ShowPeakResidentMemory(std::ostream& out) {
-  rusage usage{};
-  if (getrusage(RUSAGE_SELF, &usage) != 0) return;
-  out << "\nPeak resident memory: " << usage.ru_maxrss << " KiB\n";  // Linux counts it in KiB
-}
-
-}  // namespace
+#include "tools/PeakResidentMemory.h"
 
 int main(int argc, char** argv) {
   HostOptions options;
@@ -36,6 +24,7 @@ int main(int argc, char** argv) {
     HostQtDialogDriver dialogs(options.fDialogs, std::cout);
     status = RunHostScript(options, dialogs, std::cout);
   }
-  ShowPeakResidentMemory(std::cout);
+  // The most memory the process has held resident, the plug-in's included.
+  std::cout << "\nPeak resident memory: " << zztools::PeakResidentKiB() << " KiB\n";
   return status;
 }
