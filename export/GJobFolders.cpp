@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <string>
 
@@ -44,6 +45,10 @@ GString JobFolderNameOf(const GString& zozurirorName) {
   for (int i = name.size() - 1; i >= 0 && (name[i] == QLatin1Char('.') || name[i] == QLatin1Char(' ')); --i) {
     name[i] = QLatin1Char('_');
   }
+  // Windows opens its devices under these names, whatever extension follows, so no folder can have them.
+  static const QRegularExpression kDeviceName(QStringLiteral("^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9])(\\..*)?$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+  if (kDeviceName.match(name).hasMatch()) name.prepend(QLatin1Char('_'));
   return ToGString(name);
 }
 

@@ -17,7 +17,8 @@ void GetJobRootFolder(GPathName& out);
 // The job folder of a Zozuriror: the job root followed by a folder named after the Zozuriror. The name comes
 // from the registry, which another program writes, so it is made a single safe folder name: separators, the
 // drive colon and the other characters a file name cannot hold become "_", and so do trailing points and
-// spaces ("." and ".." among them), which the file system would drop. Throws the errors of GetJobRootFolder,
+// spaces ("." and ".." among them), which the file system would drop; a device name of Windows ("CON",
+// "nul.pdf", "COM1" ...) gets a leading "_". Throws the errors of GetJobRootFolder,
 // and kErrorInvalidArgument when no folder inside the job root can be made of the name.
 GPathName GetJobFolder(const GString& zozurirorName);
 

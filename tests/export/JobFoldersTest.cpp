@@ -99,6 +99,13 @@ TEST_F(JobFoldersTest, AZozurirorNameBecomesOneFolderNameInsideTheJobRoot) {
       {"tab\tline\nend\x7f", "tab_line_end_"},
       {"Proofs. .", "Proofs___"},
       {"\xc3\x9c bersicht", "\xc3\x9c bersicht"},
+      {"CON", "_CON"},
+      {"nul.pdf", "_nul.pdf"},
+      {"Com1", "_Com1"},
+      {"LPT9.x.y", "_LPT9.x.y"},
+      {"CONSOLE", "CONSOLE"},
+      {"COM10", "COM10"},
+      {"PRN proofs", "PRN proofs"},
   };
   for (const auto& c : kCases) {
     const GPathName folder = GetJobFolder(Utf8Text(c.name));
