@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "core/streams/GBufferOutStream.h"
@@ -192,6 +193,98 @@ TEST_F(GDictTextTest, DictionariesWithTextKeysUseTheSameForm) {
   ASSERT_TRUE(ReadDictText(read, text));
   EXPECT_EQ(EntriesOf(read), EntriesOf(written));
   EXPECT_EQ(read.Lookup(GString("enUS"))->GetEncoding(), GetUnicodeEncoding());
+}
+
+const GBuffer& KeyBytes(const GBuffer& key) { return key; }
+const GBuffer& KeyBytes(const GString& key) { return key.GetBuffer(); }
+
+// Everything a read leaves: the answer, and each entry's key bytes, value bytes and value encoding.
+template <typename K>
+std::string ReadOutcome(bool result, const GHashTable<K, GString>& dictionary) {
+  std::map<std::string, std::string> entries;
+  for (const auto& entry : dictionary) {
+    const GString& value = entry.GetValue();
+    entries[BytesOf(KeyBytes(entry.GetKey()))] =
+        BytesOf(value.GetBuffer()) + (value.GetEncoding() == GetUTF8Encoding() ? " (UTF-8)" : " (other)");
+  }
+  std::string outcome = result ? "true" : "false";
+  for (const auto& [key, value] : entries) outcome += "\n[" + key + "] = [" + value + "]";
+  return outcome;
+}
+
+template <typename K>
+void ExpectBothReadsAlike(const GString& text) {
+  GHashTable<K, GString> fromStream(kSettingsTableSize);
+  MemoryTextReader reader(BytesOf(text.GetBuffer()), text.GetEncoding());
+  const bool streamResult = ReadDictText(fromStream, reader.Text());
+  GHashTable<K, GString> fromText(kSettingsTableSize);
+  fromText.Set(K("stale"), GString("x"));
+  const bool textResult = ReadDictText(fromText, text);
+  EXPECT_EQ(ReadOutcome(textResult, fromText), ReadOutcome(streamResult, fromStream));
+}
+
+// The bytes as a text in each encoding that is read in memory: ASCII, UTF-8, and UTF-16 with each byte
+// widened to a unit.
+void ExpectBothReadsAlikeInEachEncoding(const std::string& bytes) {
+  SCOPED_TRACE(bytes);
+  const GString texts[] = {GString(BytesBuffer(bytes), GetASCIIEncoding(), true),
+                           GString(BytesBuffer(bytes), GetUTF8Encoding(), true),
+                           GString(BytesBuffer(Utf16Bytes(bytes)), GetUnicodeEncoding(), true)};
+  for (const GString& text : texts) {
+    ExpectBothReadsAlike<GBuffer>(text);
+    ExpectBothReadsAlike<GString>(text);
+  }
+}
+
+// A text held in memory is read without a stream where its encoding allows; it must read exactly as the
+// stream reads the same bytes, whatever they hold.
+TEST_P(GDictTextReadTest, TextInMemoryReadsAsTheStream) { ExpectBothReadsAlikeInEachEncoding(GetParam().text); }
+
+TEST_F(GDictTextTest, TextInMemoryReadsOddBytesAsTheStream) {
+  using namespace std::string_literals;
+  const std::string texts[] = {
+      "\xEF\xBB\xBF#BEGINDICT\r\n\"k\" \"v\"\r\n#ENDDICT",       // a UTF-8 byte-order mark
+      "#BEGINDICT\r\"k\" \"v\"\r\"j\" \"w\"\r#ENDDICT\r",        // carriage returns alone
+      "#BEGINDICT\r\n\"\xC3\xA9t\xC3\xA9\" \"caf\xC3\xA9\"\r\n#ENDDICT",  // letters outside ASCII
+      "#BEGINDICT\r\n\"\xFF\xFE\" \"\xC3\"\r\n#ENDDICT",          // bytes that are no UTF-8
+      "#BEGINDICT\r\n\"k\" \"v\"\r\n#END\xFF\r\n",                // an end word that is no UTF-8
+      "#BEGINDICT\r\n\"k\" \"v\"\r\n#\xC3\xA9\r\n",                // an end word outside ASCII
+      "#BEGINDICT\r\n\"k\0\x01\" \"a\0b\"\r\n#ENDDICT"s,          // zero and control characters
+      "#BEGINDICT\r\n\"k\x01\" \"v\"\r\n\"\x7F\" \"w\"\r\n#ENDDICT",   // control characters in keys
+      "#BEGINDICT\r\n\"k\" \"v\"\r\n#\x02" "END\r\n",                   // ... in the end word
+      "#BEGINDICT\r\n\"k\" \"v\"\r\n#\x7F" "END\r\n",
+      "#BEGINDICT\r\n\"\" \"\"\r\n\"\\\"\" \"\\\\\\t\\n\\x\"\r\n#ENDDICT",  // empty items, escapes
+      "#BEGINDICT\r\n\"k\" \"v\\",                                // a backslash at the very end
+      "#BEGINDICT\r\n\"k\\\"",                                    // an escaped quote, then the end
+      "#BEGINDICT\r\n\"k\" \t",                                   // blanks, then the end
+      "  \t\r\n",                                                 // white space only
+  };
+  for (const std::string& text : texts) ExpectBothReadsAlikeInEachEncoding(text);
+}
+
+// UTF-16 of its own: byte-order marks (the other order makes the reader swap the bytes), an odd byte at the
+// end, lone surrogates and characters that compose.
+TEST_F(GDictTextTest, UTF16TextInMemoryReadsAsTheStream) {
+  const std::string entry = Utf16Bytes("#BEGINDICT\r\n\"k\" \"v\"\r\n#ENDDICT");
+  // In the other order, only characters that normalising the text leaves alone in this order either.
+  std::string otherOrder;
+  for (const char c : std::string("#BEGINDICT\t#ENDDICT")) otherOrder += std::string(1, '\0') + c;
+  const std::string loneSurrogate("\x00\xD8", 2);
+  const std::string texts[] = {
+      "\xFF\xFE" + entry,
+      "\xFE\xFF" + otherOrder,
+      entry + "x",
+      Utf16Bytes("#BEGINDICT\r\n\"k\" \"v\"\r\n#END") + loneSurrogate + Utf16Bytes("\r\n"),
+      Utf16Bytes("#BEGINDICT\r\n\"") + loneSurrogate + Utf16Bytes("\" \"") + loneSurrogate + Utf16Bytes("\"\r\n#ENDDICT"),
+      Utf16Bytes("#BEGINDICT\r\n\"e") + std::string("\x01\x03", 2) + Utf16Bytes("\" \"e") + std::string("\x01\x03", 2) +
+          Utf16Bytes("\"\r\n#ENDDICT"),
+  };
+  for (const std::string& bytes : texts) {
+    SCOPED_TRACE(::testing::PrintToString(bytes));
+    const GString text(BytesBuffer(bytes), GetUnicodeEncoding(), true);
+    ExpectBothReadsAlike<GBuffer>(text);
+    ExpectBothReadsAlike<GString>(text);
+  }
 }
 
 }  // namespace
