@@ -121,14 +121,15 @@ class IcuConverter {
 
 }  // namespace
 
-CodePageTable::CodePageTable(char16_t defaultUnicode) : fSingle{}, fDefaultUnicode(defaultUnicode) {
+CodePageTable::CodePageTable(char16_t defaultUnicode, const char* converterName)
+    : fSingle{}, fDefaultUnicode(defaultUnicode), fConverterName(converterName) {
   fSingle.fill(kNoChar);
 }
 
 std::unique_ptr<CodePageTable> CodePageTable::Build(const CodePageSource& source) {
   IcuConverter converter(source.converterName);
   if (!converter.IsOpen()) return nullptr;
-  std::unique_ptr<CodePageTable> table(new CodePageTable(source.defaultUnicode));
+  std::unique_ptr<CodePageTable> table(new CodePageTable(source.defaultUnicode, source.converterName));
   for (const ByteRange& range : source.leadBytes) {
     for (int byte = range.first; range.last != 0 && byte <= range.last; ++byte) table->fLeadBytes.set(byte);
   }
@@ -168,7 +169,6 @@ std::unique_ptr<CodePageTable> CodePageTable::Build(const CodePageSource& source
   for (size_t code = 0; code < table->fDouble.size(); ++code) {
     addEncoding(static_cast<uint16_t>(code), table->fDouble[code]);
   }
-  table->AddBestFits(source.converterName);
   return table;
 }
 
@@ -189,9 +189,14 @@ std::u16string NormalFormOf(const UNormalizer2* normalizer, char16_t unit) {
 // code page whose compatibility form the unit is (the micro sign for the Greek mu) or is a space and the unit
 // (the spacing acute accent for the combining one), and from the base letter of a decomposed character (A for
 // A with macron).
-void CodePageTable::AddBestFits(const char* converterName) {
+const std::vector<uint16_t>& CodePageTable::BestFits() const {
+  std::call_once(fBestFitMade, [this] { AddBestFits(); });
+  return fBestFit;
+}
+
+void CodePageTable::AddBestFits() const {
   fBestFit = fEncode;
-  IcuConverter converter(converterName);
+  IcuConverter converter(fConverterName);
   converter.UseFallbacks();
   UErrorCode status = U_ZERO_ERROR;
   const UNormalizer2* compatibility = unorm2_getNFKCInstance(&status);
@@ -265,9 +270,9 @@ bool CodePageTable::Decode(const char* bytes, size_t count, bool strict, std::u1
 
 void CodePageTable::Encode(const char16_t* text, size_t count, const std::string& defaultChar, bool bestFit,
                            std::string& out, bool& usedDefault) const {
-  const std::vector<uint16_t>& codes = bestFit && !fBestFit.empty() ? fBestFit : fEncode;
   for (size_t position = 0; position < count; ++position) {
-    const uint16_t code = codes[text[position]];
+    uint16_t code = fEncode[text[position]];
+    if (code == kNoCode && bestFit) code = BestFits()[text[position]];
     if (code == kNoCode) {
       out += defaultChar;
       usedDefault = true;

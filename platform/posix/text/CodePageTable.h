@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -38,11 +39,14 @@ class CodePageTable {
   std::string DefaultCharFrom(const char* given) const;
 
  private:
-  explicit CodePageTable(char16_t defaultUnicode);
+  CodePageTable(char16_t defaultUnicode, const char* converterName);
   // Reads the mapping of the code page out of its converter; nullptr when the converter cannot be opened.
   static std::unique_ptr<CodePageTable> Build(const CodePageSource& source);
-  // Fills fBestFit for the units without a code of their own.
-  void AddBestFits(const char* converterName);
+  // The codes by UTF-16 unit with the best fits of the units without a code of their own, made on first
+  // need: few texts meet such a unit, and finding the fits reads the whole of Unicode.
+  const std::vector<uint16_t>& BestFits() const;
+  // Fills fBestFit (see BestFits).
+  void AddBestFits() const;
 
   bool IsLeadByte(unsigned char byte) const { return fLeadBytes[byte]; }
   // The character of a non-lead byte; the "no character" mark when the strict rules reject it.
@@ -52,8 +56,10 @@ class CodePageTable {
   std::bitset<256> fLeadBytes;
   std::vector<char16_t> fDouble;  // by lead << 8 | trail; empty for a single-byte code page
   std::vector<uint16_t> fEncode;  // by UTF-16 unit: a byte below 0x100, else lead << 8 | trail
-  std::vector<uint16_t> fBestFit;  // the same for the units that only fit a code of another character
-  char16_t fDefaultUnicode;       // Windows' replacement for undefined bytes when decoding
+  mutable std::vector<uint16_t> fBestFit;  // fEncode and the units that only fit a code of another character
+  mutable std::once_flag fBestFitMade;
+  char16_t fDefaultUnicode;  // Windows' replacement for undefined bytes when decoding
+  const char* fConverterName;  // the ICU converter of the code page, for the best fits
 };
 
 }  // namespace zzplatform
