@@ -4,6 +4,7 @@
 // to the record.
 #include <gtest/gtest.h>
 
+#include <iomanip>
 #include <map>
 #include <sstream>
 #include <string>
@@ -63,9 +64,10 @@ class Mismatches {
   std::ostringstream fText;
 };
 
+// A byte or a code in hexadecimal, of at least two digits.
 std::string Hex(int value) {
   std::ostringstream text;
-  text << std::hex << std::uppercase << value;
+  text << std::hex << std::uppercase << std::setw(2) << std::setfill('0') << value;
   return text.str();
 }
 
