@@ -7,6 +7,7 @@
 #include <unicode/utf16.h>
 
 #include <algorithm>
+#include <deque>
 #include <iterator>
 #include <mutex>
 #include <vector>
@@ -261,29 +262,27 @@ void CodePageTable::AddBestFits() const {
 }
 
 const CodePageTable* CodePageTable::Find(UINT codePage) {
-  // The recorded tables are copied out of their arrays, which takes no time worth deferring.
-  static const auto* recorded = [] {
-    auto* tables = new std::vector<std::unique_ptr<CodePageTable>>();
-    for (size_t index = 0; index < kRecordedCodePageCount; ++index) {
-      tables->push_back(FromRecord(kRecordedCodePages[index]));
-    }
-    return tables;
-  }();
-  for (const std::unique_ptr<CodePageTable>& table : *recorded) {
-    if (table->fRecorded->codePage == codePage) return table.get();
+  // One slot per code page: the recorded ones first, then those of ICU. Each table is built once, by
+  // whichever thread needs it first, and never destroyed, so that conversions made while the process exits
+  // still find it.
+  static const size_t kSlots = kRecordedCodePageCount + std::size(kCodePages);
+  static auto* built = new std::deque<std::once_flag>(kSlots);
+  static auto* tables = new std::vector<std::unique_ptr<CodePageTable>>(kSlots);
+  const auto tableOfSlot = [](size_t slot, auto build) {
+    std::call_once((*built)[slot], [slot, &build] { (*tables)[slot] = build(); });
+    return (*tables)[slot].get();
+  };
+  for (size_t index = 0; index < kRecordedCodePageCount; ++index) {
+    const RecordedCodePage& page = kRecordedCodePages[index];
+    if (page.codePage == codePage) return tableOfSlot(index, [&page] { return FromRecord(page); });
   }
-  const CodePageSource* source =
-      std::find_if(std::begin(kCodePages), std::end(kCodePages),
-                   [codePage](const CodePageSource& candidate) { return candidate.codePage == codePage; });
-  if (source == std::end(kCodePages)) return nullptr;
-  constexpr size_t kCount = std::size(kCodePages);
-  const size_t index = static_cast<size_t>(source - std::begin(kCodePages));
-  // Each table is built once, by whichever thread needs it first, and never destroyed, so that conversions
-  // made while the process exits still find it.
-  static auto* built = new std::array<std::once_flag, kCount>();
-  static auto* tables = new std::array<std::unique_ptr<CodePageTable>, kCount>();
-  std::call_once((*built)[index], [source, index] { (*tables)[index] = Build(*source); });
-  return (*tables)[index].get();
+  for (size_t index = 0; index < std::size(kCodePages); ++index) {
+    const CodePageSource& source = kCodePages[index];
+    if (source.codePage == codePage) {
+      return tableOfSlot(kRecordedCodePageCount + index, [&source] { return Build(source); });
+    }
+  }
+  return nullptr;
 }
 
 char16_t CodePageTable::SingleByteChar(unsigned char byte, bool strict) const {
