@@ -24,7 +24,8 @@ constexpr char16_t kNoChar = 0xFFFF;
 std::u16string DecodedOrError(UINT codePage, DWORD flags, const std::string& bytes, DWORD& error) {
   WCHAR units[8];
   SetLastError(ERROR_SUCCESS);
-  const int count = MultiByteToWideChar(codePage, flags, bytes.data(), static_cast<int>(bytes.size()), units, 8);
+  const int count =
+      MultiByteToWideChar(codePage, flags, bytes.data(), static_cast<int>(bytes.size()), units, 8);
   error = count > 0 ? ERROR_SUCCESS : GetLastError();
   return count > 0 ? std::u16string(FrameworkText(units), static_cast<size_t>(count)) : std::u16string();
 }
@@ -81,7 +82,8 @@ void ExpectDecoding(const RecordedCodePage& page, const std::string& bytes, char
   const std::u16string strict = DecodedOrError(page.codePage, MB_ERR_INVALID_CHARS, bytes, error);
   const bool defined = recorded != kNoChar;
   if (defined ? strict != std::u16string(1, recorded) : error != ERROR_NO_UNICODE_TRANSLATION) {
-    mismatches.Add(name + "strictly: " + (strict.empty() ? "error " + std::to_string(error) : Hex(strict[0])));
+    const std::string answer = strict.empty() ? "error " + std::to_string(error) : Hex(strict[0]);
+    mismatches.Add(name + "strictly: " + answer);
   }
   if (DecodedOrError(page.codePage, 0, bytes, error) != (defined ? std::u16string(1, recorded) : lenient)) {
     mismatches.Add(name + "leniently");

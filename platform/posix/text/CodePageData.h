@@ -20,7 +20,7 @@ struct RecordedCodePage {
   uint8_t leadRanges[2][2];  // the lead byte ranges, first and last; unused ranges are {0, 0}
   char16_t pairReplacement;  // what an undefined pair, or a lead byte at the end, decodes to leniently
   const char16_t* bytes;     // 256: each byte on its own, leniently (a private-use character fails strictly)
-  const char16_t* pairs;     // 256 per lead byte, in the order of the lead bytes; nullptr for a single-byte page
+  const char16_t* pairs;     // 256 per lead byte, in the order of the lead bytes; nullptr without lead bytes
   const CodeMapping* preferredCodes;  // characters of several codes that encode as another than the lowest
   size_t preferredCodeCount;
   const CodeMapping* bestFits;  // characters without a code of their own and the code they fit
