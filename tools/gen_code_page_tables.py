@@ -226,6 +226,9 @@ def main():
             double, replacement = pairs(answers)
             preferred, best_fits = encodings(answers, single, double)
             tables.append((answers, single, double, replacement, preferred, best_fits))
+        # Wine's server writes the prefix once its last program has ended: let it finish before the folder
+        # goes.
+        subprocess.run(["wineserver", "--wait"], check=True, env=dict(os.environ, WINEPREFIX=prefix))
     with open(args.output, "w", encoding="utf-8") as f:
         f.write(render(version + ", playing Windows 10", tables))
     for answers, _, double, _, preferred, best_fits in tables:
