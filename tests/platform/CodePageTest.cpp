@@ -162,6 +162,14 @@ TEST(CodePageTest, InvalidInputFailsStrictlyAndIsReplacedLeniently) {
       {1255, "\xD9\xFF", u"\uF88D\uF896"},
       {1257, "\xA1\xA5", u"\uF8FC\uF8FD"},
       {874, "\xDB", u"\uF8C1"},
+      // An undefined pair takes its second byte with it, whatever it is: in an empty row of the table, at
+      // a byte that is not in the row, at a byte that cannot be a second byte.
+      {932, "\x85\x40", u"\u30FB"},
+      {932, "\x81\x7F", u"\u30FB"},
+      {932, "\x81\x20\x62", u"\u30FB\x62"},
+      {936, "\x81 ", u"?"},
+      {949, "\xC9\x20", u"?"},
+      {950, "\xA1\x30", u"?"},
       {CP_UTF8, "\xC3\x28", u"\uFFFD("},
       {CP_UTF8, "\xC0\xAF", u"\uFFFD\uFFFD"},  // an overlong form
       {CP_UTF8, "ab\xE2\x82", u"ab\uFFFD"},
@@ -169,17 +177,12 @@ TEST(CodePageTest, InvalidInputFailsStrictlyAndIsReplacedLeniently) {
   for (const InvalidCase& invalid : cases) ExpectFailsStrictlyAndIsReplacedLeniently(invalid);
 }
 
-// Where Microsoft's documentation says nothing and Wine answers otherwise (platform/README.md): Wine's
-// undefined pair always takes its second byte, ASCII or not; it gives 857's undefined byte a private-use
-// character; it replaces an encoded surrogate with two characters, not one for each byte as Unicode advises.
-TEST(CodePageTest, InvalidPairsKeepTheirAsciiByteAndEncodedSurrogatesGiveOneReplacementPerByte) {
-  ZZ_SKIP_UNDER_WINE("its answers to invalid double-byte pairs, to 857's 0xD5 and to encoded surrogates");
+// Where Microsoft's documentation says nothing and Wine answers otherwise (platform/README.md): Wine gives
+// 857's undefined byte a private-use character; it replaces an encoded surrogate with two characters, not
+// one for each byte as Unicode advises.
+TEST(CodePageTest, UndefinedBytesAndEncodedSurrogatesGiveOneReplacementPerByte) {
+  ZZ_SKIP_UNDER_WINE("its answers to 857's 0xD5 and to encoded surrogates");
   const InvalidCase cases[] = {
-      {932, "\x81 b", u"\u30FB b"},   // an ASCII byte after a lead byte stays itself
-      {932, "\x85\x40", u"\u30FB@"},  // an empty row of the table
-      {936, "\x81 ", u"? "},
-      {949, "\xC9\x20", u"? "},
-      {950, "\xA1\x30", u"?0"},
       {857, "\xD5", u"?"},
       {CP_UTF8, "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // an encoded surrogate
   };
@@ -203,6 +206,10 @@ TEST(CodePageTest, UnmappableCharactersGiveTheDefaultCharacter) {
       {932, u"\u0E01", nullptr, "?"},
       {932, u"\u0E01", "\x81\x45", "\x81\x45"},  // a double-byte default character
       {936, u"\u0E01", nullptr, "?"},
+      // Microsoft's tables fit neither the not-equal sign to "=" nor these to the characters of 932 that
+      // look like them (the wave dash, the double vertical line, the minus sign, the overline).
+      {1252, u"\u2260", nullptr, "?"},
+      {932, u"\u301C\u2016\u2212\u203E", nullptr, "????"},
   };
   // These have no best fit either.
   for (const DWORD flags : {DWORD{0}, static_cast<DWORD>(WC_NO_BEST_FIT_CHARS)}) {
@@ -228,6 +235,10 @@ TEST(CodePageTest, MissingCharactersFitASimilarOneUnlessTheCallerForbidsIt) {
       {1252, u"\u0100\u01CD", "AA"},  // base letters of decomposed characters
       {1252, u"\uFF21\uFF41", "Aa"},  // fullwidth forms
       {932, u"\u00E9", "e"},
+      // Microsoft's tables, not Unicode's decompositions: infinity as 8, the dotless i, the minus sign,
+      // the en space and the ideographic space; the broken bar and the guillemet of 932.
+      {1252, u"\u221E\u0131\u2212\u2002\u3000", "8i-  "},
+      {932, u"\u00A6\u00AB", "|\x81\xE1"},
   };
   for (const auto& c : cases) {
     const Converted<std::string> fitted = Encode(c.codePage, c.text);

@@ -1,12 +1,16 @@
 #include "platform/posix/text/CodePageTable.h"
 
+#include "platform/posix/text/CodePageData.h"
+
 #include <unicode/ucnv.h>
 #include <unicode/unorm2.h>
 #include <unicode/utf16.h>
 
 #include <algorithm>
+#include <deque>
 #include <iterator>
 #include <mutex>
+#include <vector>
 
 namespace zzplatform {
 
@@ -25,17 +29,16 @@ struct CodePageSource {
 
 namespace {
 
-// The ANSI code pages come from ICU's tables made from Windows' own, the OEM (DOS) code pages from ICU's IBM
-// tables. The lead byte ranges are Windows'.
+// The code pages that the system's answers were not recorded for (CodePageData.h): the ANSI code pages come
+// from ICU's tables made from Windows' own, the OEM (DOS) code pages from ICU's IBM tables. The lead byte
+// ranges are Windows'.
 constexpr CodePageSource kCodePages[] = {
     {874, "windows-874-2000", {}, u'?'},
-    {932, "ibm-943_P15A-2003", {{0x81, 0x9F}, {0xE0, 0xFC}}, u'\u30FB'},  // katakana middle dot
     {936, "windows-936-2000", {{0x81, 0xFE}}, u'?'},
     {949, "windows-949-2000", {{0x81, 0xFE}}, u'?'},
     {950, "windows-950-2000", {{0x81, 0xFE}}, u'?'},
     {1250, "windows-1250", {}, u'?'},
     {1251, "windows-1251", {}, u'?'},
-    {1252, "windows-1252", {}, u'?'},
     {1253, "windows-1253", {}, u'?'},
     {1254, "windows-1254", {}, u'?'},
     {1255, "windows-1255", {}, u'?'},
@@ -62,12 +65,11 @@ struct ByteValue {
 // The single bytes where Windows differs from ICU's table: Windows maps the bytes its table leaves
 // undefined to private-use characters, and defines a few bytes that ICU leaves out or maps elsewhere.
 constexpr ByteValue kWindowsByteValues[] = {
-    {437, 0xE6, u'\u00B5'},  {852, 0xAA, u'\u00AC'},  {862, 0xE6, u'\u00B5'},  {932, 0x80, u'\u0080'},
-    {932, 0xA0, u'\uF8F0'},  {932, 0xFD, u'\uF8F1'},  {932, 0xFE, u'\uF8F2'},  {932, 0xFF, u'\uF8F3'},
-    {1253, 0xAA, u'\uF8F9'}, {1253, 0xD2, u'\uF8FA'}, {1253, 0xFF, u'\uF8FB'}, {1255, 0xCA, u'\u05BA'},
-    {1255, 0xD9, u'\uF88D'}, {1255, 0xDA, u'\uF88E'}, {1255, 0xDB, u'\uF88F'}, {1255, 0xDC, u'\uF890'},
-    {1255, 0xDD, u'\uF891'}, {1255, 0xDE, u'\uF892'}, {1255, 0xDF, u'\uF893'}, {1255, 0xFB, u'\uF894'},
-    {1255, 0xFC, u'\uF895'}, {1255, 0xFF, u'\uF896'}, {1257, 0xA1, u'\uF8FC'}, {1257, 0xA5, u'\uF8FD'},
+    {437, 0xE6, u'\u00B5'},  {852, 0xAA, u'\u00AC'},  {862, 0xE6, u'\u00B5'},  {1253, 0xAA, u'\uF8F9'},
+    {1253, 0xD2, u'\uF8FA'}, {1253, 0xFF, u'\uF8FB'}, {1255, 0xCA, u'\u05BA'},  {1255, 0xD9, u'\uF88D'},
+    {1255, 0xDA, u'\uF88E'}, {1255, 0xDB, u'\uF88F'}, {1255, 0xDC, u'\uF890'}, {1255, 0xDD, u'\uF891'},
+    {1255, 0xDE, u'\uF892'}, {1255, 0xDF, u'\uF893'}, {1255, 0xFB, u'\uF894'}, {1255, 0xFC, u'\uF895'},
+    {1255, 0xFF, u'\uF896'}, {1257, 0xA1, u'\uF8FC'}, {1257, 0xA5, u'\uF8FD'},
 };
 
 // The marks of "no character" and "no code" in the tables: a noncharacter, and a code with the lead byte
@@ -121,15 +123,47 @@ class IcuConverter {
 
 }  // namespace
 
-CodePageTable::CodePageTable(char16_t defaultUnicode, const char* converterName)
-    : fSingle{}, fDefaultUnicode(defaultUnicode), fConverterName(converterName) {
+CodePageTable::CodePageTable(char16_t defaultUnicode, const char* converterName,
+                             const RecordedCodePage* recorded)
+    : fSingle{}, fDefaultUnicode(defaultUnicode), fConverterName(converterName), fRecorded(recorded) {
   fSingle.fill(kNoChar);
+}
+
+std::unique_ptr<CodePageTable> CodePageTable::FromRecord(const RecordedCodePage& page) {
+  std::unique_ptr<CodePageTable> table(new CodePageTable(page.pairReplacement, nullptr, &page));
+  for (const auto& range : page.leadRanges) {
+    for (int byte = range[0]; range[1] != 0 && byte <= range[1]; ++byte) table->fLeadBytes.set(byte);
+  }
+  std::copy(page.bytes, page.bytes + 256, table->fSingle.begin());
+  if (page.pairs != nullptr) {
+    table->fDouble.assign(0x10000, kNoChar);
+    const char16_t* row = page.pairs;
+    for (int lead = 0x80; lead < 0x100; ++lead) {
+      if (!table->IsLeadByte(lead)) continue;
+      std::copy(row, row + 256, table->fDouble.begin() + (lead << 8));
+      row += 256;
+    }
+  }
+  // A character encodes as the lowest code that gives it unless the record names another.
+  table->fEncode.assign(0x10000, kNoCode);
+  const auto addEncoding = [&table](uint16_t code, char16_t unit) {
+    if (unit != kNoChar && table->fEncode[unit] == kNoCode) table->fEncode[unit] = code;
+  };
+  for (int byte = 0; byte < 0x100; ++byte) addEncoding(static_cast<uint16_t>(byte), table->fSingle[byte]);
+  for (size_t code = 0; code < table->fDouble.size(); ++code) {
+    addEncoding(static_cast<uint16_t>(code), table->fDouble[code]);
+  }
+  for (size_t index = 0; index < page.preferredCodeCount; ++index) {
+    table->fEncode[page.preferredCodes[index].unit] = page.preferredCodes[index].code;
+  }
+  return table;
 }
 
 std::unique_ptr<CodePageTable> CodePageTable::Build(const CodePageSource& source) {
   IcuConverter converter(source.converterName);
   if (!converter.IsOpen()) return nullptr;
-  std::unique_ptr<CodePageTable> table(new CodePageTable(source.defaultUnicode, source.converterName));
+  std::unique_ptr<CodePageTable> table(
+      new CodePageTable(source.defaultUnicode, source.converterName, nullptr));
   for (const ByteRange& range : source.leadBytes) {
     for (int byte = range.first; range.last != 0 && byte <= range.last; ++byte) table->fLeadBytes.set(byte);
   }
@@ -185,10 +219,10 @@ std::u16string NormalFormOf(const UNormalizer2* normalizer, char16_t unit) {
 }  // namespace
 
 // Windows fits a character that the code page lacks to a similar one that it has, unless the caller asks for
-// WC_NO_BEST_FIT_CHARS. The fits come, in this order, from the converter's fallbacks, from a character of the
-// code page whose compatibility form the unit is (the micro sign for the Greek mu) or is a space and the unit
-// (the spacing acute accent for the combining one), and from the base letter of a decomposed character (A for
-// A with macron).
+// WC_NO_BEST_FIT_CHARS. A recorded code page has the system's own fits. For the others the fits come, in this
+// order, from the converter's fallbacks, from a character of the code page whose compatibility form the unit
+// is (the micro sign for the Greek mu) or is a space and the unit (the spacing acute accent for the combining
+// one), and from the base letter of a decomposed character (A for A with macron).
 const std::vector<uint16_t>& CodePageTable::BestFits() const {
   std::call_once(fBestFitMade, [this] { AddBestFits(); });
   return fBestFit;
@@ -196,6 +230,12 @@ const std::vector<uint16_t>& CodePageTable::BestFits() const {
 
 void CodePageTable::AddBestFits() const {
   fBestFit = fEncode;
+  if (fRecorded != nullptr) {
+    for (size_t index = 0; index < fRecorded->bestFitCount; ++index) {
+      fBestFit[fRecorded->bestFits[index].unit] = fRecorded->bestFits[index].code;
+    }
+    return;
+  }
   IcuConverter converter(fConverterName);
   converter.UseFallbacks();
   UErrorCode status = U_ZERO_ERROR;
@@ -222,18 +262,27 @@ void CodePageTable::AddBestFits() const {
 }
 
 const CodePageTable* CodePageTable::Find(UINT codePage) {
-  const CodePageSource* source =
-      std::find_if(std::begin(kCodePages), std::end(kCodePages),
-                   [codePage](const CodePageSource& candidate) { return candidate.codePage == codePage; });
-  if (source == std::end(kCodePages)) return nullptr;
-  constexpr size_t kCount = std::size(kCodePages);
-  const size_t index = static_cast<size_t>(source - std::begin(kCodePages));
-  // Each table is built once, by whichever thread needs it first, and never destroyed, so that conversions
-  // made while the process exits still find it.
-  static auto* built = new std::array<std::once_flag, kCount>();
-  static auto* tables = new std::array<std::unique_ptr<CodePageTable>, kCount>();
-  std::call_once((*built)[index], [source, index] { (*tables)[index] = Build(*source); });
-  return (*tables)[index].get();
+  // One slot per code page: the recorded ones first, then those of ICU. Each table is built once, by
+  // whichever thread needs it first, and never destroyed, so that conversions made while the process exits
+  // still find it.
+  static const size_t kSlots = kRecordedCodePageCount + std::size(kCodePages);
+  static auto* built = new std::deque<std::once_flag>(kSlots);
+  static auto* tables = new std::vector<std::unique_ptr<CodePageTable>>(kSlots);
+  const auto tableOfSlot = [](size_t slot, auto build) {
+    std::call_once((*built)[slot], [slot, &build] { (*tables)[slot] = build(); });
+    return (*tables)[slot].get();
+  };
+  for (size_t index = 0; index < kRecordedCodePageCount; ++index) {
+    const RecordedCodePage& page = kRecordedCodePages[index];
+    if (page.codePage == codePage) return tableOfSlot(index, [&page] { return FromRecord(page); });
+  }
+  for (size_t index = 0; index < std::size(kCodePages); ++index) {
+    const CodePageSource& source = kCodePages[index];
+    if (source.codePage == codePage) {
+      return tableOfSlot(kRecordedCodePageCount + index, [&source] { return Build(source); });
+    }
+  }
+  return nullptr;
 }
 
 char16_t CodePageTable::SingleByteChar(unsigned char byte, bool strict) const {
@@ -255,8 +304,9 @@ bool CodePageTable::Decode(const char* bytes, size_t count, bool strict, std::u1
     } else if (position + 1 < count) {
       const auto trail = static_cast<unsigned char>(bytes[position + 1]);
       unit = fDouble[byte << 8 | trail];
-      // An undefined pair uses up its second byte as well, except an ASCII byte, which is never swallowed.
-      if (unit != kNoChar || trail >= 0x80) used = 2;
+      // An undefined pair uses up its second byte as well, whatever it is, except a NUL (the end of a
+      // terminated text), as Wine does; Microsoft's documentation says nothing of it.
+      if (unit != kNoChar || trail != 0) used = 2;
     }
     if (unit == kNoChar) {
       if (strict) return false;

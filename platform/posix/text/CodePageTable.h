@@ -1,6 +1,7 @@
 // CodePageTable: one Windows single- or double-byte code page as lookup tables, bytes to UTF-16 and UTF-16
-// to bytes, with Windows' treatment of undefined bytes. A table is built on first use from ICU's converter
-// for the code page and is read-only afterwards, so every thread may use it without a lock.
+// to bytes, with Windows' treatment of undefined bytes. A table is built on first use, from the system's
+// recorded answers for the code pages that have them (CodePageData.h) and from ICU's converter for the
+// others, and is read-only afterwards, so every thread may use it without a lock.
 #pragma once
 
 #include <array>
@@ -17,6 +18,7 @@
 namespace zzplatform {
 
 struct CodePageSource;
+struct RecordedCodePage;
 
 class CodePageTable {
  public:
@@ -39,7 +41,9 @@ class CodePageTable {
   std::string DefaultCharFrom(const char* given) const;
 
  private:
-  CodePageTable(char16_t defaultUnicode, const char* converterName);
+  CodePageTable(char16_t defaultUnicode, const char* converterName, const RecordedCodePage* recorded);
+  // Takes the mapping of the code page from the system's recorded answers.
+  static std::unique_ptr<CodePageTable> FromRecord(const RecordedCodePage& page);
   // Reads the mapping of the code page out of its converter; nullptr when the converter cannot be opened.
   static std::unique_ptr<CodePageTable> Build(const CodePageSource& source);
   // The codes by UTF-16 unit with the best fits of the units without a code of their own, made on first
@@ -59,7 +63,8 @@ class CodePageTable {
   mutable std::vector<uint16_t> fBestFit;  // fEncode and the units that only fit a code of another character
   mutable std::once_flag fBestFitMade;
   char16_t fDefaultUnicode;  // Windows' replacement for undefined bytes when decoding
-  const char* fConverterName;  // the ICU converter of the code page, for the best fits
+  const char* fConverterName;  // the ICU converter of the code page, for the best fits; nullptr if recorded
+  const RecordedCodePage* fRecorded;  // the system's answers the table was made of, with their best fits
 };
 
 }  // namespace zzplatform
