@@ -18,6 +18,7 @@
 
 #ifndef _WIN32
 #include <signal.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -204,6 +205,75 @@ TEST_F(ZozurirorJobTest, AnInstanceThatCannotRegisterSaysWhyAndIsNotReady) {
   EXPECT_NE(line.find(" in the directory " + Utf8Of(prefix) + "TalShDGIPC_PP: it is full"), std::string::npos)
       << line;
   EXPECT_EQ(instance.Wait(), 1);
+}
+#endif
+
+#if ZZ_POSIX_MAPPING
+// Another user (nobody) beside the test's own, on one machine: a shared object root, a home of its own, and
+// the session of its user (ZZ_SESSION_ID is the test user's alone).
+class TwoUsersJobTest : public ZozurirorJobTest {
+ protected:
+  void SetUp() override {
+    ZozurirorJobTest::SetUp();
+    if (IsSkipped()) return;
+    if (!MayBecomeAnotherUser()) GTEST_SKIP() << "only root may run a process as another user";
+    if (!std::filesystem::exists(kSetpriv)) GTEST_SKIP() << kSetpriv << " (util-linux) is not installed";
+    if (Session() == static_cast<int32_t>(kOtherUser) + 1) GTEST_SKIP() << "the test's session is the other user's";
+    OpenToOtherUsers();
+    std::filesystem::permissions(fFolder, std::filesystem::perms(0755));
+    fOther = fFolder + "/other";
+    for (const char* folder : {"", "/home", "/tmp", "/config", "/instance"}) {
+      std::filesystem::create_directories(fOther + folder);
+      ASSERT_EQ(chown((fOther + folder).c_str(), kOtherUser, kOtherUser), 0) << folder;
+    }
+    fOtherPdf = fOther + "/Other.pdf";
+    std::ofstream(fOtherPdf) << "%PDF-1.4\n%%EOF\n";
+    std::filesystem::permissions(fOtherPdf, std::filesystem::perms(0644));
+  }
+
+  // The program and arguments that run a program as the other user, in its own home and session.
+  std::vector<std::string> AsOtherUser() const {
+    return {kSetpriv, "--reuid=" + std::to_string(kOtherUser), "--regid=" + std::to_string(kOtherUser),
+            "--clear-groups", "/usr/bin/env", "-u", "ZZ_SESSION_ID", "HOME=" + fOther + "/home",
+            "TMPDIR=" + fOther + "/tmp", "XDG_CONFIG_HOME=" + fOther + "/config"};
+  }
+  // What became of a job submitted by a host of the other user's.
+  std::string SubmitAsOtherUser(const std::string& printer) const {
+    std::vector<std::string> arguments = AsOtherUser();
+    arguments.insert(arguments.end(), {ZZ_JOB_SUBMITTER, printer, InternalPathText(fOtherPdf)});
+    ChildProcess host(arguments[0], std::vector<std::string>(arguments.begin() + 1, arguments.end()));
+    const std::string answer = host.ReadLine(ChildProcess::kWatchdogLimit);
+    EXPECT_EQ(host.Wait(), 0);
+    return answer;
+  }
+
+  static constexpr uid_t kOtherUser = 65534;
+  static constexpr const char* kSetpriv = "/usr/bin/setpriv";
+  std::string fOther;
+  std::string fOtherPdf;
+};
+
+bool JournaledAny(const std::vector<std::string>& journal, const std::string& printer) {
+  for (const std::string& line : journal) {
+    if (line.find("PrinterName=" + printer + "\t") != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST_F(TwoUsersJobTest, BothUsersInstancesStartAndEachTakesOnlyItsOwnUsersJobs) {
+  // The test's link made the directory's objects first, for its user alone.
+  ListeningStandIn own(Instance(1), {});
+  ListeningStandIn others(fOther + "/instance", {}, AsOtherUser());
+  ASSERT_TRUE(own.IsReady());
+  ASSERT_TRUE(others.IsReady());
+  EXPECT_EQ(SubmitZozurirorJob(Job("Own")), GZozurirorHandOff::kTaken);
+  EXPECT_EQ(SubmitAsOtherUser("Other"), "taken");
+  EXPECT_TRUE(EventuallyHolds([&] { return JournaledOk(own.Journal(), "Own"); }));
+  EXPECT_TRUE(EventuallyHolds([&] { return JournaledOk(others.Journal(), "Other"); }));
+  EXPECT_FALSE(JournaledAny(own.Journal(), "Other"));
+  EXPECT_FALSE(JournaledAny(others.Journal(), "Own"));
+  EXPECT_EQ(own.Journal().size(), 1u);
+  EXPECT_EQ(others.Journal().size(), 1u);
 }
 #endif
 
