@@ -140,6 +140,7 @@ TEST_F(ManagerTest, ARecordWhoseMailboxIsMissingIsUnreachableAndAPostCreatesNoth
 }
 
 TEST_F(ManagerTest, AStatusCheckRemovesTheRecordsOfAProcessThatHasEnded) {
+  ZZ_SKIP_UNDER_WINE(kWineHasNoSessionId);
   constexpr uint32_t kEnded = 0x7FFFFFF0;  // no process has this id
   const uint32_t own = fChannel->AllocateNumber();
   const std::unique_ptr<GIPSharedSegment> mailbox = OwnMailbox(own);
