@@ -89,7 +89,7 @@ class ListeningInstance : public ChildProcess {
 bool HandOff(ListeningInstance& instance, const GZozurirorJob& job, double& takenMs, double& returnedMs) {
   const Clock::time_point start = Clock::now();
   auto submitted = std::async(std::launch::async, [&job] {
-    const bool taken = SubmitZozurirorJob(job);
+    const bool taken = SubmitZozurirorJob(job) == GZozurirorHandOff::kTaken;
     return std::make_pair(taken, Clock::now());
   });
   const std::string line = instance.ReadLine(kLongestHandOff);

@@ -1,5 +1,8 @@
 #include "export/GCPTSaveAsTool.h"
 
+#include <algorithm>
+
+#include "core/errors/GException.h"
 #include "core/messages/GMessageText.h"
 #include "core/signals/GSignal.h"
 #include "export/GCPTSaveAsAction.h"
@@ -80,9 +83,20 @@ GCPTSaveAsProperties& GCPTSaveAsTool::CurrentProperties() {
 
 void GCPTSaveAsTool::HandOver() {
   const GCPTSaveAsProperties& properties = CurrentProperties();
-  const bool handedOver =
-      SubmitFileToZozuriror(properties, fAction.GetOutputPath()) &&
-      (!GetPluginBool(properties.GetPluginSettings(), kPluginIncludeFilePackage) ||
-       SubmitPackageToZozuriror(properties, fAction.GetPackagePath()));
-  if (!handedOver) ReportExportFailure(TextOf(kErrorCantLaunchZozuriror));
+  GZozurirorHandOff handOff = SubmitFileToZozuriror(properties, fAction.GetOutputPath());
+  if (handOff != GZozurirorHandOff::kNotSent &&
+      GetPluginBool(properties.GetPluginSettings(), kPluginIncludeFilePackage)) {
+    handOff = std::min(handOff, SubmitPackageToZozuriror(properties, fAction.GetPackagePath()));
+  }
+  if (handOff == GZozurirorHandOff::kNotSent) {
+    ReportExportFailure(TextOf(kErrorCantLaunchZozuriror));
+  } else if (handOff == GZozurirorHandOff::kWaiting) {
+    // The name the dialog shows; the Zozuriror's own when the registry cannot tell it now.
+    GString shownName = properties.GetZozurirorName();
+    try {
+      GetZozurirorDisplayName(properties.GetZozurirorName(), shownName);
+    } catch (const GException&) {
+    }
+    ReportExportFailure(GMessageText(static_cast<uint32_t>(kErrorJobWaiting)).AddArg(shownName).Resolve());
+  }
 }

@@ -1,8 +1,9 @@
 // GCPTSaveAsTool: the export dialog's side of one export. It holds the properties of the chosen Zozuriror,
 // sends them to the save-as action (signal 106) when the user confirms, and, told the outcome as the
 // action's observer, hands the PDF to the Zozuriror application (and the package when the Zozuriror wants
-// it) or shows what went wrong through the user-message presenter, under "Export to Zozuriror error". A
-// cancelled export shows nothing.
+// it) or shows what went wrong through the user-message presenter, under "Export to Zozuriror error": that
+// no instance was sent the job, or that it was left waiting for an instance that did not take it in time.
+// A cancelled export shows nothing.
 //
 // The dialog lists the Zozurirors and then asks for the display name of each: the tool keeps the display
 // names from the read of the registry that made its last listing and answers the listed names from there, so

@@ -30,7 +30,7 @@ GString DisplayNameOf(const GString& name, const GString& zozurirorName) {
   return zozurirorName.IsEmpty() ? name : zozurirorName;
 }
 
-bool SubmitJobPath(const GCPTSaveAsProperties& properties, const GPathName& path) {
+GZozurirorHandOff SubmitJobPath(const GCPTSaveAsProperties& properties, const GPathName& path) {
   GZozurirorJob job;
   job.UserName = GetJobUserName();
   job.JobPath = path;
@@ -100,8 +100,8 @@ bool LoadZozuriror(const GString& name, GExtractedPrinterFile& printerFile, GPre
   return loaded;
 }
 
-bool SubmitFileToZozuriror(const GCPTSaveAsProperties& properties, const GPathName& file) {
-  return !file.IsEmpty() && SubmitJobPath(properties, file);
+GZozurirorHandOff SubmitFileToZozuriror(const GCPTSaveAsProperties& properties, const GPathName& file) {
+  return file.IsEmpty() ? GZozurirorHandOff::kNotSent : SubmitJobPath(properties, file);
 }
 
 GString MakePackageHandOffText(const GPathName& package, int32_t version) {
@@ -116,7 +116,7 @@ GString MakePackageHandOffText(const GPathName& package, int32_t version) {
   return ToGString(QString::fromLatin1(url.toEncoded(QUrl::FullyEncoded)));
 }
 
-bool SubmitPackageToZozuriror(const GCPTSaveAsProperties& properties, const GPathName& package) {
-  return !package.IsEmpty() &&
-         SubmitJobPath(properties, GPathName(MakePackageHandOffText(package, properties.GetZozurirorVersion())));
+GZozurirorHandOff SubmitPackageToZozuriror(const GCPTSaveAsProperties& properties, const GPathName& package) {
+  if (package.IsEmpty()) return GZozurirorHandOff::kNotSent;
+  return SubmitJobPath(properties, GPathName(MakePackageHandOffText(package, properties.GetZozurirorVersion())));
 }

@@ -9,6 +9,7 @@
 #include "core/memory/GArray.h"
 #include "core/text/GString.h"
 #include "export/GZozurirorPackage.h"
+#include "zozuriror/GZozurirorJob.h"
 #include "zozuriror/GZozurirorRegistryModule.h"
 
 class GCPTSaveAsProperties;
@@ -43,13 +44,13 @@ bool CheckZozurirorPrinterFile(const GString& name, GExtractedPrinterFile& print
 bool LoadZozuriror(const GString& name, GExtractedPrinterFile& printerFile, GPrefModule& settings,
                    int32_t& version);
 // Hands the file as a job for the properties' Zozuriror to every running instance of the Zozuriror
-// application of the current user (port "10987", one copy); true when at least one was sent it. An empty
-// file is never sent.
-bool SubmitFileToZozuriror(const GCPTSaveAsProperties& properties, const GPathName& file);
+// application of the current user (port "10987", one copy) and answers what became of it
+// (SubmitZozurirorJob). An empty file is never sent.
+GZozurirorHandOff SubmitFileToZozuriror(const GCPTSaveAsProperties& properties, const GPathName& file);
 
 // Hands the package over in the same way, under the text of MakePackageHandOffText for the version of the
 // properties' Zozuriror. An empty package is never sent.
-bool SubmitPackageToZozuriror(const GCPTSaveAsProperties& properties, const GPathName& package);
+GZozurirorHandOff SubmitPackageToZozuriror(const GCPTSaveAsProperties& properties, const GPathName& package);
 
 // The text under which a package is handed over: its path, or for an application of a version above
 // 637639 (and for 666) the file URL of the path with the query "isinddpkg=true", fully encoded.

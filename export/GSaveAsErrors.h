@@ -35,7 +35,10 @@
   X(kErrorInvalidDocument, 30060020, "Invalid document.") \
   X(kErrorCantOpenDocument, 30060021, "Unable to open document.") \
   X(kErrorInvalidBook, 30060022, "Book is either empty or invalid.") \
-  X(kErrorNoCurrentBook, 30060023, "No current book.")
+  X(kErrorNoCurrentBook, 30060023, "No current book.") \
+  X(kErrorJobWaiting, 30060024, \
+    "The job for %1 is waiting for the Zozuriror application, which did not answer. Check that the Zozuriror " \
+    "application is running and not busy; it takes the job when it answers.")
 
 enum GSaveAsError : int32_t { ZZ_SAVEAS_ERRORS(ZZ_ERROR_ENUMERATOR) };
 

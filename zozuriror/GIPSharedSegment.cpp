@@ -14,11 +14,11 @@ constexpr int32_t kWordBytes = sizeof(uint32_t);
 }  // namespace
 
 template <typename OpenSection>
-void GIPSharedSegment::OpenUnderLock(const GString& name, OpenSection openSection) {
+void GIPSharedSegment::OpenUnderLock(const GString& prefix, const GString& name, OpenSection openSection) {
   Close();
   fCursor = 0;
   fNesting = 0;
-  auto lock = std::make_unique<GIPMutex>(kIPCKindSharedLock, name);
+  auto lock = std::make_unique<GIPMutex>(kIPCKindSharedLock, name, kIPMutexLockTimeout, prefix);
   lock->Lock();
   GString sectionName = GetIPCKindName(kIPCKindSharedData);
   sectionName.Append(name);
@@ -35,7 +35,7 @@ void GIPSharedSegment::OpenUnderLock(const GString& name, OpenSection openSectio
 }
 
 void GIPSharedSegment::OpenSegment(const GString& prefix, const GString& name) {
-  OpenUnderLock(name, [&prefix](PWin32SharedMemory& section, const GString& sectionName) {
+  OpenUnderLock(prefix, name, [&prefix](PWin32SharedMemory& section, const GString& sectionName) {
     section.Open(prefix, sectionName);
     return false;
   });
@@ -44,7 +44,7 @@ void GIPSharedSegment::OpenSegment(const GString& prefix, const GString& name) {
 void GIPSharedSegment::OpenOrCreateSegment(const GString& prefix, const GString& name, int32_t size,
                                            bool& created) {
   created = false;
-  OpenUnderLock(name, [&](PWin32SharedMemory& section, const GString& sectionName) {
+  OpenUnderLock(prefix, name, [&](PWin32SharedMemory& section, const GString& sectionName) {
     section.OpenOrCreate(prefix, sectionName, size, created);
     return created;
   });

@@ -66,9 +66,9 @@ class GIPSharedSegment {
   // Moves up to count bytes at the cursor under the lock, into readInto or from writeFrom; answers how many.
   int32_t Transfer(void* readInto, const void* writeFrom, int32_t count);
   // Opens the section under the lock with openSection(section, sectionName), which answers whether it
-  // created the section.
+  // created the section. The lock is the section's mutex for the namespace of prefix (PWin32IPMutexImp).
   template <typename OpenSection>
-  void OpenUnderLock(const GString& name, OpenSection openSection);
+  void OpenUnderLock(const GString& prefix, const GString& name, OpenSection openSection);
 
   int32_t fCursor = 0;
   uint32_t fNesting = 0;

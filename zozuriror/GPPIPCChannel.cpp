@@ -1,6 +1,7 @@
 #include "zozuriror/GPPIPCChannel.h"
 
 #include <ctime>
+#include <map>
 #include <memory>
 
 #include "core/errors/GException.h"
@@ -9,6 +10,7 @@
 #include "zozuriror/GIPCNamespaces.h"
 #include "zozuriror/GPPIPCLayout.h"
 #include "zozuriror/GPPIPCSegmentWords.h"
+#include "zozuriror/GProcessInfo.h"
 #include "zozuriror/GSessionInfo.h"
 #include "zozuriror/GWindowsEdition.h"
 #include "zozuriror/PWin32SharedMemory.h"
@@ -122,9 +124,22 @@ uint32_t GPPIPCChannel::AllocateNumber() {
   }
 }
 
+void GPPIPCChannel::RemoveEndedProcesses() {
+  // Each process is asked about once: a full directory may name one process many times.
+  std::map<uint32_t, bool> running;
+  RemoveRecords(
+      [&running](const GPPIPCDirectoryRecord& record) {
+        const auto known = running.find(record.fProcessId);
+        if (known != running.end()) return !known->second;
+        return !(running[record.fProcessId] = MayProcessBeRunning(record.fProcessId));
+      },
+      false);
+}
+
 bool GPPIPCChannel::RegisterMailbox(uint32_t processId, uint32_t number) {
   try {
     GIPSegmentLock lock(fDirectory);
+    if (ReadDirectoryEnd(fDirectory) + kDirectoryRecordBytes > fDirectory.GetDataSize()) RemoveEndedProcesses();
     const int32_t end = ReadDirectoryEnd(fDirectory);
     // A full directory has no room at its end offset: the write raises kErrorNoSpaceToWrite.
     fDirectory.SetCursor(end);

@@ -33,14 +33,18 @@ class GPPIPCChannel {
 
   bool IsGlobal() const { return fGlobal; }
 
-  // Registers a new mailbox of the process; answers its number, or 0 when the directory is full or fails.
+  // Registers a new mailbox of the process (as RegisterMailbox); answers its number, or 0 when the directory is
+  // full or fails.
   uint32_t RegisterProcess(uint32_t processId);
   // The two steps of RegisterProcess, for a receiver that creates its mailbox before its record appears.
   // A new mailbox number: the seed advanced under the lock drives a generator; 0 and the numbers of the
   // records are drawn again. 0 when the directory fails.
   uint32_t AllocateNumber();
-  // Writes the record (processId, number, not pending) at the end; false when the directory is full or fails.
+  // Writes the record (processId, number, not pending) at the end. A full directory first loses the records
+  // of processes that no longer run; false when it is still full, or fails.
   bool RegisterMailbox(uint32_t processId, uint32_t number);
+  // Removes the records of the processes that no longer run (GProcessInfo), under the lock.
+  void RemoveEndedProcesses();
   // Removes the first record of the pair.
   void UnregisterMailbox(uint32_t processId, uint32_t number);
   // Removes every record of the process.

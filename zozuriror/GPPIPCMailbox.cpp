@@ -7,6 +7,7 @@
 #include "zozuriror/GPPIPCLayout.h"
 #include "zozuriror/GPPIPCSegmentWords.h"
 #include "zozuriror/GSessionInfo.h"
+#include "zozuriror/PWin32SharedMemory.h"
 
 namespace {
 
@@ -115,8 +116,19 @@ std::unique_ptr<GIPSharedSegment> OpenOrCreateMailbox(int32_t session, uint32_t 
 std::unique_ptr<GIPSharedSegment> OpenMailbox(int32_t session, uint32_t processId, uint32_t number) {
   auto mailbox = std::make_unique<GIPSharedSegment>();
   mailbox->OpenSegment(MailboxPrefix(session), GetMailboxName(processId, number));
+  if (mailbox->GetDataSize() != kMailboxSize) {
+    mailbox->Close();
+    throw GSimpleException(kErrorSharedMemorySizeMismatch);
+  }
   CheckVersion(*mailbox);
   return mailbox;
+}
+
+std::unique_ptr<GIPSharedSegment> OpenMailboxIfExists(int32_t session, uint32_t processId, uint32_t number) {
+  GString sectionName = GetIPCKindName(kIPCKindSharedData);
+  sectionName.Append(GetMailboxName(processId, number));
+  if (!PWin32SharedMemory::Exists(MailboxPrefix(session), sectionName)) return nullptr;
+  return OpenMailbox(session, processId, number);
 }
 
 bool AppendMessage(GIPSharedSegment& mailbox, uint32_t sender, uint32_t kind, const GBuffer& payload) {

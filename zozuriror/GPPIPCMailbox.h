@@ -29,8 +29,11 @@ GString GetMailboxName(uint32_t processId, uint32_t number);
 // whose version is not 1 raises kErrorUnknownIPCVersion; one of another size kErrorSharedMemorySizeMismatch.
 std::unique_ptr<GIPSharedSegment> OpenOrCreateMailbox(int32_t session, uint32_t processId, uint32_t number,
                                                       bool& created);
-// Opens an existing mailbox only (the system error when there is none), checking its version as above.
+// Opens an existing mailbox only (the system error when there is none), checking its version and size as
+// above.
 std::unique_ptr<GIPSharedSegment> OpenMailbox(int32_t session, uint32_t processId, uint32_t number);
+// The same, answering null when there is no mailbox: a sender never creates the receiver's.
+std::unique_ptr<GIPSharedSegment> OpenMailboxIfExists(int32_t session, uint32_t processId, uint32_t number);
 
 // Appends a message; false when there is no room, any record of the mailbox is corrupt or a write fails (the end offset
 // then stays where it was, so a half-written record stays invisible).

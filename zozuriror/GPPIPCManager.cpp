@@ -13,13 +13,6 @@ namespace {
 
 int32_t CurrentSession() { return GetSessionInfo().GetSessionId(); }
 
-// Whether the process still runs; a process that cannot be told about counts as running, so that it is
-// never forgotten on a guess.
-bool IsRunning(uint32_t processId) {
-  GProcessInfo* processes = GetProcessInfo();
-  return processes == nullptr || processes->IsProcessRunning(processId);
-}
-
 GString DirectoryBaseName(int32_t session) {
   GString name;
   GetSessionInfo().GetObjectNamePrefix(name, session);
@@ -59,10 +52,8 @@ void GPPIPCManager::Receive(uint32_t id, const GEmptyMessage&) {
 
 bool GPPIPCManager::OpenEveryMailbox(int32_t session, uint32_t processId, const GArray<uint32_t>& numbers) {
   try {
-    for (int32_t index = numbers.GetCount() - 1; index >= 0; --index) {
-      bool created = false;
-      OpenOrCreateMailbox(session, processId, numbers[index], created);
-    }
+    // Only the receiver creates its mailboxes: one that is missing cannot be reached.
+    for (int32_t index = numbers.GetCount() - 1; index >= 0; --index) OpenMailbox(session, processId, numbers[index]);
     return true;
   } catch (const GException&) {
     return false;
@@ -74,7 +65,7 @@ GPPIPCProcessStatus GPPIPCManager::GetProcessStatus(uint32_t processId) {
   GArray<uint32_t> numbers;
   fLocalChannel->ListMailboxes(processId, session, numbers);
   if (!numbers.IsEmpty()) {
-    if (!IsRunning(processId)) return kProcessUnreachable;
+    if (!MayProcessBeRunning(processId)) return ForgetEndedProcess(processId);
     if (session == CurrentSession()) {
       return OpenEveryMailbox(session, processId, numbers) ? kProcessReady : kProcessUnreachable;
     }
@@ -82,7 +73,7 @@ GPPIPCProcessStatus GPPIPCManager::GetProcessStatus(uint32_t processId) {
   if (fGlobalChannel != nullptr) {
     fGlobalChannel->ListMailboxes(processId, session, numbers);
     if (!numbers.IsEmpty()) {
-      if (!IsRunning(processId)) return kProcessUnreachable;
+      if (!MayProcessBeRunning(processId)) return ForgetEndedProcess(processId);
       if (session == CurrentSession()) return kProcessNotRegistered;
       return OpenEveryMailbox(kGlobalSessionId, processId, numbers) ? kProcessReady : kProcessUnreachable;
     }
@@ -112,9 +103,11 @@ GPPIPCDelivery GPPIPCManager::Post(const GPPIPCPendingMessage& message) {
   int32_t mailboxSession = 0;
   GPPIPCChannel& channel = ChannelFor(message.fSession, mailboxSession);
   try {
-    bool created = false;
+    // A mailbox that its receiver does not hold open would go, with the message, when this post closes it:
+    // a missing one is never created here, and nothing is waited for.
     const std::unique_ptr<GIPSharedSegment> mailbox =
-        OpenOrCreateMailbox(mailboxSession, message.fProcessId, message.fNumber, created);
+        OpenMailboxIfExists(mailboxSession, message.fProcessId, message.fNumber);
+    if (mailbox == nullptr) return GPPIPCDelivery::kNotSent;
     channel.SetPendingFlag(message.fProcessId, message.fNumber, true);
     const bool appended = message.fCheckDuplicates
                               ? AppendMessageUnlessPresent(*mailbox, message.fKind, message.fPayload)
@@ -122,9 +115,7 @@ GPPIPCDelivery GPPIPCManager::Post(const GPPIPCPendingMessage& message) {
     if (!appended) {
       fPendingMessages.Append(message);
     } else if (!WaitUntilTaken(*mailbox, message.fKind, message.fPayload)) {
-      // Left for the receiver, which finds it by the flag; but a mailbox that this post created is held by
-      // nobody else and goes, with the message, when it closes.
-      if (created) return GPPIPCDelivery::kNotSent;
+      // Left for the receiver, which finds it by the flag.
       channel.SetPendingFlag(message.fProcessId, message.fNumber, true);
       return GPPIPCDelivery::kWaiting;
     }
@@ -132,7 +123,7 @@ GPPIPCDelivery GPPIPCManager::Post(const GPPIPCPendingMessage& message) {
     if (IsMailboxEmpty(*mailbox)) channel.SetPendingFlag(message.fProcessId, message.fNumber, false);
     return appended ? GPPIPCDelivery::kTaken : GPPIPCDelivery::kQueued;
   } catch (const GException&) {
-    if (!IsRunning(message.fProcessId)) fDeadProcesses.Append(message.fProcessId);
+    if (!MayProcessBeRunning(message.fProcessId)) fDeadProcesses.Append(message.fProcessId);
     throw;
   }
 }
@@ -160,15 +151,21 @@ GPPIPCDelivery GPPIPCManager::SendToProcess(uint32_t processId, uint32_t kind, c
   return best;
 }
 
-void GPPIPCManager::ForgetDeadProcesses() {
-  for (int32_t dead = 0; dead < fDeadProcesses.GetCount(); ++dead) {
-    const uint32_t processId = fDeadProcesses[dead];
-    fLocalChannel->RemoveProcess(processId);
-    if (fGlobalChannel != nullptr) fGlobalChannel->RemoveProcess(processId);
-    for (int32_t index = fPendingMessages.GetCount() - 1; index >= 0; --index) {
-      if (fPendingMessages[index].fProcessId == processId) fPendingMessages.Remove(index);
-    }
+void GPPIPCManager::ForgetProcess(uint32_t processId) {
+  fLocalChannel->RemoveProcess(processId);
+  if (fGlobalChannel != nullptr) fGlobalChannel->RemoveProcess(processId);
+  for (int32_t index = fPendingMessages.GetCount() - 1; index >= 0; --index) {
+    if (fPendingMessages[index].fProcessId == processId) fPendingMessages.Remove(index);
   }
+}
+
+GPPIPCProcessStatus GPPIPCManager::ForgetEndedProcess(uint32_t processId) {
+  ForgetProcess(processId);
+  return kProcessUnreachable;
+}
+
+void GPPIPCManager::ForgetDeadProcesses() {
+  for (int32_t dead = 0; dead < fDeadProcesses.GetCount(); ++dead) ForgetProcess(fDeadProcesses[dead]);
   fDeadProcesses.RemoveAll();
 }
 

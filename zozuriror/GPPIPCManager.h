@@ -7,8 +7,10 @@
 // within the wait, left waiting in the mailbox with the pending flag still set (a receiver that follows the
 // flag takes it later), queued in this process only (flushed when the manager goes, and lost when there is
 // still no room), or not sent. A message that can never fit a mailbox raises kErrorMessageTooLarge before any
-// mailbox is touched; a receiver is forgotten (its records removed) only when a post to it failed and it no
-// longer runs. One manager per process (GetIPCManager); all calls come from one thread.
+// mailbox is touched. A sender never creates a receiver's mailbox: a record whose mailbox does not exist is
+// unreachable and its posts are not sent, at once. A receiver is forgotten (its records removed) when a
+// status check finds it registered but ended, or when a post to it failed and it no longer runs. One manager
+// per process (GetIPCManager); all calls come from one thread.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +27,7 @@
 // What GetProcessStatus tells of a process.
 enum GPPIPCProcessStatus : int32_t {
   kProcessNotRegistered = 0,
-  kProcessUnreachable = 1,  // registered, but not running or its mailbox cannot be opened
+  kProcessUnreachable = 1,  // registered, but not running or a mailbox is missing or cannot be opened
   kProcessReady = 2,
 };
 
@@ -90,9 +92,13 @@ class GPPIPCManager : public GReceiver<GEmptyMessage> {
   GPPIPCDelivery Post(const GPPIPCPendingMessage& message);
   // Waits for the receiver to take the message out; true when it did.
   bool WaitUntilTaken(GIPSharedSegment& mailbox, uint32_t kind, const GBuffer& payload);
-  // Whether every mailbox of the process opens; false when one raises.
+  // Whether every mailbox of the process opens (none is created); false when one is missing or raises.
   bool OpenEveryMailbox(int32_t session, uint32_t processId, const GArray<uint32_t>& numbers);
-  // Removes the records and pending messages of the processes that failed and no longer run.
+  // Removes the records of the process from both directories and drops its pending messages.
+  void ForgetProcess(uint32_t processId);
+  // Forgets a registered process that has ended; answers its status for this look, unreachable.
+  GPPIPCProcessStatus ForgetEndedProcess(uint32_t processId);
+  // Forgets the processes that failed and no longer run.
   void ForgetDeadProcesses();
   // Drains the own mailbox of a channel when its pending flag is set and hands the messages to the handlers.
   void DrainOwnMailbox(GPPIPCChannel& channel, int32_t session, uint32_t number);

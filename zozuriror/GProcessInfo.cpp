@@ -11,3 +11,8 @@ GServiceInstance<GProcessInfo> gProcessInfo;
 GProcessInfo* GetProcessInfo() { return gProcessInfo.Get(); }
 
 void SetProcessInfo(GProcessInfo* processInfo) { gProcessInfo.Replace(processInfo); }
+
+bool MayProcessBeRunning(uint32_t processId) {
+  GProcessInfo* processes = GetProcessInfo();
+  return processes == nullptr || processes->IsProcessRunning(processId);
+}

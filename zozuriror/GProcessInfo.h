@@ -36,3 +36,6 @@ class GProcessInfo {
 GProcessInfo* GetProcessInfo();
 // Installs the service (owned; null for none), deleting the one installed before.
 void SetProcessInfo(GProcessInfo* processInfo);
+// Whether the process may still run: false only when the installed service says it does not, so that no
+// process is taken for ended on a guess.
+bool MayProcessBeRunning(uint32_t processId);

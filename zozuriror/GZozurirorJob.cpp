@@ -1,5 +1,7 @@
 #include "zozuriror/GZozurirorJob.h"
 
+#include <algorithm>
+
 #include "core/errors/GException.h"
 #include "core/text/GWideText.h"
 #include "platform/WinAPI.h"
@@ -53,32 +55,43 @@ GPPIPCDelivery SendZozurirorJob(GPPIPCManager& manager, uint32_t processId, cons
   return manager.SendToProcess(processId, kJobMessageKind, MakeZozurirorJobPayload(job));
 }
 
-bool SubmitZozurirorJob(const GZozurirorJob& job) {
+namespace {
+
+GZozurirorHandOff HandOffOf(GPPIPCDelivery delivery) {
+  switch (delivery) {
+    case GPPIPCDelivery::kTaken:
+      return GZozurirorHandOff::kTaken;
+    case GPPIPCDelivery::kWaiting:
+      return GZozurirorHandOff::kWaiting;
+    default:
+      return GZozurirorHandOff::kNotSent;  // a message queued in this process has reached nobody
+  }
+}
+
+}  // namespace
+
+GZozurirorHandOff SubmitZozurirorJob(const GZozurirorJob& job) {
   GPPIPCManager* manager = GetIPCManager();
   GProcessInfo* processes = GetProcessInfo();
-  if (manager == nullptr || processes == nullptr) return false;
+  if (manager == nullptr || processes == nullptr) return GZozurirorHandOff::kNotSent;
   GArray<uint32_t> instances;
-  GArray<uint32_t> usersInstances;
   try {
-    processes->FindProcessesByName(GString(kZozurirorApplicationName), instances, false);
-    // A job names the user's PDF: it goes only to instances that run as the same user.
-    processes->FindProcessesByName(GString(kZozurirorApplicationName), usersInstances, true);
+    processes->FindProcessesByName(GString(kZozurirorApplicationName), instances, true);
   } catch (const GException&) {
-    return false;
+    return GZozurirorHandOff::kNotSent;
   }
   const uint32_t self = processes->GetCurrentProcessId();
-  bool delivered = false;
+  GZozurirorHandOff best = GZozurirorHandOff::kNotSent;
   for (int32_t index = 0; index < instances.GetCount(); ++index) {
     const uint32_t processId = instances[index];
-    if (processId == self || usersInstances.Find(processId) < 0) continue;
+    if (processId == self) continue;
     try {
-      if (manager->GetProcessStatus(processId) == kProcessReady &&
-          IsDelivered(SendZozurirorJob(*manager, processId, job))) {
-        delivered = true;
+      if (manager->GetProcessStatus(processId) == kProcessReady) {
+        best = std::max(best, HandOffOf(SendZozurirorJob(*manager, processId, job)));
       }
     } catch (const GException&) {
       // This instance failed; the others may still take the job.
     }
   }
-  return delivered;
+  return best;
 }

@@ -31,7 +31,14 @@ GString GetJobUserName();
 GBuffer MakeZozurirorJobPayload(const GZozurirorJob& job);
 // Posts the job to the process (kErrorMessageTooLarge and the manager's other errors pass through).
 GPPIPCDelivery SendZozurirorJob(GPPIPCManager& manager, uint32_t processId, const GZozurirorJob& job);
-// Posts the job to every ready instance of the current user but this process; true when at least one took
-// it out or holds it in its mailbox with the pending flag set. An instance that fails is passed over and
-// the next one tried. Nothing is reported to the user from here; false outside a started link.
-bool SubmitZozurirorJob(const GZozurirorJob& job);
+// What became of a job, from worst to best.
+enum class GZozurirorHandOff {
+  kNotSent,  // no instance of the user's is ready, every post failed or found no room
+  kWaiting,  // left in the mailbox of a running instance that did not take it within the wait (flag set)
+  kTaken,    // taken out by at least one instance within the wait
+};
+
+// Posts the job to every ready instance of the current user's (only those: a job names the user's PDF) but
+// this process, and answers the best that became of it. An instance that fails is passed over and the next
+// one tried. Nothing is reported to the user from here; not sent outside a started link.
+GZozurirorHandOff SubmitZozurirorJob(const GZozurirorJob& job);

@@ -5,16 +5,40 @@
 #include "zozuriror/PWin32CurrentUserSecurity.h"
 #include "zozuriror/PWin32IPCError.h"
 
-PWin32IPMutexImp::PWin32IPMutexImp(uint32_t kind, const GString& sectionName, DWORD lockTimeout)
-    : fMutex(nullptr), fLockTimeout(lockTimeout) {
-  GString name = GetMutexNamePrefix();
-  name.Append(GetIPCKindName(kind));
-  name.Append(sectionName);
+namespace {
+
+// Opens the mutex of the name, or creates it for the current user; null with the last error set when neither
+// can be done.
+HANDLE OpenOrCreateMutex(const GString& name) {
   const GBuffer ansiName = GetAnsiObjectName(name);
-  fMutex = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, ansiName.GetCString());
-  if (fMutex == nullptr) {
+  HANDLE mutex = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, ansiName.GetCString());
+  if (mutex == nullptr && GetLastError() == ERROR_FILE_NOT_FOUND) {
     PWin32CurrentUserSecurity security;
-    fMutex = CreateMutexA(security.GetAttributes(), FALSE, ansiName.GetCString());
+    mutex = CreateMutexA(security.GetAttributes(), FALSE, ansiName.GetCString());
+  }
+  return mutex;
+}
+
+}  // namespace
+
+PWin32IPMutexImp::PWin32IPMutexImp(uint32_t kind, const GString& sectionName, DWORD lockTimeout,
+                                   const GString& sectionPrefix)
+    : fMutex(nullptr), fLockTimeout(lockTimeout) {
+  GString objectName = GetIPCKindName(kind);
+  objectName.Append(sectionName);
+  const GString mutexPrefix = GetMutexNamePrefix();
+  GString name = mutexPrefix;
+  name.Append(objectName);
+  GString sessionName;
+  if (!mutexPrefix.IsEmpty() && !sectionPrefix.IsEmpty() && sectionPrefix != mutexPrefix) {
+    sessionName = sectionPrefix;
+    sessionName.Append(objectName);
+    // A process of the session that found the global name another user's made this one.
+    fMutex = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, GetAnsiObjectName(sessionName).GetCString());
+  }
+  if (fMutex == nullptr) fMutex = OpenOrCreateMutex(name);
+  if (fMutex == nullptr && !sessionName.IsEmpty() && GetLastError() == ERROR_ACCESS_DENIED) {
+    fMutex = OpenOrCreateMutex(sessionName);
   }
   if (fMutex == nullptr) ThrowLastIPCSystemError();
 }

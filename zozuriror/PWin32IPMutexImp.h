@@ -3,6 +3,14 @@
 // user only (PWin32CurrentUserSecurity) when it does not exist. A Windows mutex is owned by a thread and
 // recursive for it; one whose owner ended without releasing it is acquired as abandoned, which counts as
 // acquired.
+//
+// Objects are private to the user who created them, and mutex names lie in the global namespace while the
+// sections they lock may lie in a session's: the lock of a session's directory would then be the first
+// user's alone, and another user of the machine could not work in a section of their own session. So the
+// mutex of a section in a session's namespace (sectionPrefix "Session\N\") is, when the global name belongs
+// to another user (access denied), the same name in that session's namespace; and once one process of the
+// session has done so, that name is taken first by every other, so that they all lock the same mutex. The
+// mutex of a section in the global namespace never moves: another user's is an error there.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +24,10 @@ constexpr DWORD kIPMutexLockTimeout = 10000;
 
 class PWin32IPMutexImp {
  public:
-  // Raises the system error (2450) when the mutex can be neither opened nor created.
-  PWin32IPMutexImp(uint32_t kind, const GString& sectionName, DWORD lockTimeout = kIPMutexLockTimeout);
+  // Raises the system error (2450) when the mutex can be neither opened nor created. sectionPrefix is the
+  // namespace prefix of the section that the mutex locks (empty: none that a mutex could move to).
+  PWin32IPMutexImp(uint32_t kind, const GString& sectionName, DWORD lockTimeout = kIPMutexLockTimeout,
+                   const GString& sectionPrefix = GString());
   // Closes the handle (a failure has no one to be told to).
   virtual ~PWin32IPMutexImp();
   PWin32IPMutexImp(const PWin32IPMutexImp&) = delete;

@@ -91,6 +91,30 @@ bool IsRegistered(GPPIPCChannel& channel, uint32_t number) {
   return false;
 }
 
+// The kernel name of the session's directory, as an error names it.
+std::string DirectoryObjectName() {
+  GString name;
+  GetSessionInfo().GetObjectNamePrefix(name, GetSessionInfo().GetSessionId());
+  name.Append(GetIPCKindName(kIPCKindSharedData));
+  name.Append(GetDirectoryName(0));
+  return PrintableText(name);
+}
+
+// Why the directory took no record: full of records of running processes, or not readable as a directory.
+std::string RegistrationFailure(GPPIPCChannel& channel) {
+  GArray<GPPIPCDirectoryRecord> records;
+  try {
+    channel.ReadRecords(records);
+  } catch (const GException& e) {
+    return "it is damaged (" + PrintableText(GetExceptionText(e)) + ")";
+  }
+  if (records.GetCount() == kDirectoryCapacity) {
+    return "it is full: it holds " + std::to_string(records.GetCount()) +
+           " records of processes that still run. End instances that are not needed and try again";
+  }
+  return "it cannot be written";
+}
+
 // A journal value: on one line, without the field separator.
 std::string Field(const GString& text) {
   std::string field = PrintableText(text);
@@ -159,7 +183,14 @@ int Listen(const ListenOptions& options, std::ostream& out, std::ostream& errors
     mailbox.segment = CreateMailbox(mailbox.number, options.mailboxSize);
     mailboxes.push_back(std::move(mailbox));
   }
-  for (const OwnMailbox& mailbox : mailboxes) channel.RegisterMailbox(GetCurrentProcessId(), mailbox.number);
+  for (const OwnMailbox& mailbox : mailboxes) {
+    // Without its record no job can find it: it says so rather than that it is ready.
+    if (!channel.RegisterMailbox(GetCurrentProcessId(), mailbox.number)) {
+      errors << "DeduvuzAvavarozoRiz.exe " << kCommand << ": cannot register mailbox " << mailbox.number
+             << " in the directory " << DirectoryObjectName() << ": " << RegistrationFailure(channel) << "\n";
+      return 1;
+    }
+  }
   out << "ready " << GetCurrentProcessId() << std::endl;
   uint32_t jobs = 0;
   while (!gEnded) {

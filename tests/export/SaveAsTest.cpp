@@ -218,6 +218,8 @@ TEST_F(SaveAsTest, TheTextsAreRegisteredUnderTheirNumbers) {
       {30060021, "Unable to open document."},
       {30060022, "Book is either empty or invalid."},
       {30060023, "No current book."},
+      {30060024, "The job for %1 is waiting for the Zozuriror application, which did not answer. Check that the "
+                 "Zozuriror application is running and not busy; it takes the job when it answers."},
   };
   const GLanguageTable* english = GetLanguageTable("enUS");
   ASSERT_NE(english, nullptr);
@@ -227,7 +229,7 @@ TEST_F(SaveAsTest, TheTextsAreRegisteredUnderTheirNumbers) {
     EXPECT_EQ(Utf8Of(found->text), text) << id;
     EXPECT_EQ(found->text.GetEncoding(), GetWinAnsiEncoding()) << id;
   }
-  EXPECT_EQ(english->Lookup(30060024), nullptr);
+  EXPECT_EQ(english->Lookup(30060025), nullptr);
   EXPECT_EQ(english->Lookup(30059999), nullptr);
 }
 
@@ -496,6 +498,17 @@ TEST_F(SaveAsTest, WithoutARunningInstanceTheUserIsToldToLaunchTheZozuriror) {
   EXPECT_TRUE(IsFile(fAction->GetOutputPath()));
   EXPECT_EQ(Shown(), Messages{Error(kLaunchText)});
   EXPECT_EQ(GetIPCManager()->GetPendingCount(), 0);  // no job left waiting for an instance
+}
+
+TEST_F(SaveAsTest, AJobLeftWaitingForAnInstanceThatDoesNotAnswerIsToldUnderTheNameTheUserSees) {
+  Publish("Proofs", {"--display-name", "Proof prints"});
+  ListeningStandIn deaf(Instance(), {"--no-drain"});
+  ASSERT_TRUE(deaf.IsReady());
+  Export("Proofs");
+  EXPECT_EQ(fOutcomes.codes, (std::vector<int32_t>{GCPTSaveAsAction::kExportSucceeded}));
+  EXPECT_EQ(Shown(), Messages{Error("The job for Proof prints is waiting for the Zozuriror application, which did "
+                                    "not answer. Check that the Zozuriror application is running and not busy; it "
+                                    "takes the job when it answers.")});
 }
 
 TEST_F(SaveAsTest, APackageWithoutAPrinterFileIsReportedWithTheZozurirorsName) {

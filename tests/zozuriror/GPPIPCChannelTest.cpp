@@ -48,17 +48,35 @@ TEST_F(ChannelTest, ARecordHoldsProcessNumberAndFlagAndTheNumbersDiffer) {
   EXPECT_FALSE(channel.HasPendingMessages(4712, second));
 }
 
-TEST_F(ChannelTest, TheRegistrationAfterTheLastRecordReportsZeroAndChangesNothingButTheSeed) {
+TEST_F(ChannelTest, TheRegistrationAfterTheLastRecordOfRunningProcessesReportsZeroAndChangesNothingButTheSeed) {
   GPPIPCChannel channel(false);
-  for (uint32_t process = 1; process <= 256; ++process) ASSERT_NE(channel.RegisterProcess(process), 0u) << process;
+  const uint32_t running = GetCurrentProcessId();
+  for (int record = 0; record < 256; ++record) ASSERT_NE(channel.RegisterProcess(running), 0u) << record;
   const std::unique_ptr<GIPSharedSegment> directory = RawDirectory();
   const std::vector<uint32_t> full = Words(*directory, 8, (3084 - 8) / 4);
   const uint32_t seed = ReadWordAt(*directory, 4);
-  EXPECT_EQ(channel.RegisterProcess(257), 0u);
+  EXPECT_EQ(channel.RegisterProcess(4711), 0u);
   EXPECT_EQ(Words(*directory, 8, (3084 - 8) / 4), full);
   EXPECT_EQ(full[0], 3084u);
   EXPECT_EQ(ReadWordAt(*directory, 4), seed + 1);
-  EXPECT_FALSE(channel.IsProcessRegistered(257));
+  EXPECT_FALSE(channel.IsProcessRegistered(4711));
+}
+
+TEST_F(ChannelTest, AFullDirectoryLosesTheRecordsOfEndedProcessesWhenOneMoreRegisters) {
+  constexpr uint32_t kEnded = 0x7FFFFFF0;  // no process has this id
+  GPPIPCChannel channel(false);
+  const uint32_t running = GetCurrentProcessId();
+  const uint32_t kept = channel.RegisterProcess(running);
+  for (int record = 1; record < 256; ++record) ASSERT_NE(channel.RegisterProcess(kEnded + record % 3), 0u) << record;
+  const uint32_t number = channel.RegisterProcess(4711);
+  EXPECT_NE(number, 0u);
+  GArray<GPPIPCDirectoryRecord> records;
+  channel.ReadRecords(records);
+  ASSERT_EQ(records.GetCount(), 2);
+  EXPECT_EQ(records[0].fProcessId, running);
+  EXPECT_EQ(records[0].fNumber, kept);
+  EXPECT_EQ(records[1].fProcessId, 4711u);
+  EXPECT_EQ(records[1].fNumber, number);
 }
 
 TEST_F(ChannelTest, RemovingAProcessTakesEveryRecordOfItAndKeepsTheOthers) {

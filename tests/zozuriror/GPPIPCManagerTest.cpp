@@ -11,6 +11,7 @@
 #include "tests/zozuriror/IPCTestSupport.h"
 #include "zozuriror/GPPIPCManager.h"
 #include "zozuriror/GZozurirorLink.h"
+#include "zozuriror/PWin32SharedMemory.h"
 
 namespace {
 
@@ -118,6 +119,37 @@ TEST_F(ManagerTest, TheManagerFlushesItsQueueWhenItGoes) {
   ASSERT_TRUE(DrainMessages(*mailbox, drained));
   fManager.reset();
   EXPECT_TRUE(ContainsMessage(*mailbox, 145, GBuffer("late job")));
+}
+
+TEST_F(ManagerTest, ARecordWhoseMailboxIsMissingIsUnreachableAndAPostCreatesNothingAndFlagsNothing) {
+  ZZ_SKIP_UNDER_WINE(kWineHasNoSessionId);
+  const uint32_t self = GetCurrentProcessId();
+  const uint32_t number = fChannel->AllocateNumber();
+  ASSERT_TRUE(fChannel->RegisterMailbox(self, number));  // a running process, no mailbox of that number
+  GString section("TalShD");
+  section.Append(GetMailboxName(self, number));
+  GString prefix;
+  GetSessionInfo().GetObjectNamePrefix(prefix, Session());
+  EXPECT_EQ(fManager->GetProcessStatus(self), kProcessUnreachable);
+  EXPECT_FALSE(PWin32SharedMemory::Exists(prefix, section));
+  EXPECT_EQ(fManager->SendToProcess(self, 145, GBuffer("job")), GPPIPCDelivery::kNotSent);
+  EXPECT_FALSE(fChannel->HasPendingMessages(self, number));  // nothing was announced, so nothing waited
+  EXPECT_FALSE(PWin32SharedMemory::Exists(prefix, section));
+  EXPECT_EQ(fManager->GetPendingCount(), 0);
+  EXPECT_TRUE(fChannel->IsProcessRegistered(self));  // a running process keeps its records
+}
+
+TEST_F(ManagerTest, AStatusCheckRemovesTheRecordsOfAProcessThatHasEnded) {
+  ZZ_SKIP_UNDER_WINE(kWineHasNoSessionId);
+  constexpr uint32_t kEnded = 0x7FFFFFF0;  // no process has this id
+  const uint32_t own = fChannel->AllocateNumber();
+  const std::unique_ptr<GIPSharedSegment> mailbox = OwnMailbox(own);
+  ASSERT_NE(fChannel->RegisterProcess(kEnded), 0u);
+  ASSERT_NE(fChannel->RegisterProcess(kEnded), 0u);
+  EXPECT_EQ(fManager->GetProcessStatus(kEnded), kProcessUnreachable);
+  EXPECT_FALSE(fChannel->IsProcessRegistered(kEnded));
+  EXPECT_EQ(fManager->GetProcessStatus(kEnded), kProcessNotRegistered);
+  EXPECT_TRUE(fChannel->IsProcessRegistered(GetCurrentProcessId()));
 }
 
 TEST_F(ManagerTest, ItsOwnMailboxIsDrainedToTheHandlersOfEachKindInOrderOnlyWhenFlagged) {

@@ -14,11 +14,12 @@
 #include "tests/support/StandInProcess.h"
 
 // A stand-in taking jobs ("listen"), with its own journal and output folder; it says "ready <pid>" once its
-// mailboxes are registered.
+// mailboxes are registered. With a runner (a program and its arguments, such as one that changes the user),
+// the stand-in is started through it; the folder must then exist and be writable for the stand-in.
 class ListeningStandIn : public ChildProcess {
  public:
-  ListeningStandIn(const std::string& folder, std::vector<std::string> options)
-      : ChildProcess(ZZ_STANDIN, Arguments(folder, options)), fFolder(folder) {
+  ListeningStandIn(const std::string& folder, std::vector<std::string> options, std::vector<std::string> runner = {})
+      : ChildProcess(runner.empty() ? ZZ_STANDIN : runner[0], Arguments(folder, options, runner)), fFolder(folder) {
     fReady = ReadLine(kWatchdogLimit).rfind("ready ", 0) == 0;
   }
   bool IsReady() const { return fReady; }
@@ -31,11 +32,15 @@ class ListeningStandIn : public ChildProcess {
   }
 
  private:
-  static std::vector<std::string> Arguments(const std::string& folder, std::vector<std::string> options) {
+  static std::vector<std::string> Arguments(const std::string& folder, std::vector<std::string> options,
+                                            std::vector<std::string> runner) {
     std::filesystem::create_directories(folder);
     std::vector<std::string> arguments{"listen", "--journal", folder + "/journal", "--output", folder + "/out",
                                        "--poll", "10"};
     arguments.insert(arguments.end(), options.begin(), options.end());
+    if (runner.empty()) return arguments;
+    arguments.insert(arguments.begin(), ZZ_STANDIN);
+    arguments.insert(arguments.begin(), runner.begin() + 1, runner.end());
     return arguments;
   }
 

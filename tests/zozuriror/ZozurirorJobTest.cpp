@@ -18,6 +18,7 @@
 
 #ifndef _WIN32
 #include <signal.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -67,7 +68,7 @@ TEST_F(ZozurirorJobTest, TwoReadyInstancesBothJournalTheJob) {
   ASSERT_TRUE(first.IsReady());
   ASSERT_TRUE(second.IsReady());
   EXPECT_EQ(GetIPCManager()->GetProcessStatus(first.Id()), kProcessReady);
-  EXPECT_TRUE(SubmitZozurirorJob(Job()));
+  EXPECT_EQ(SubmitZozurirorJob(Job()), GZozurirorHandOff::kTaken);
   // Taken out is journaled a moment later.
   ASSERT_TRUE(EventuallyHolds([&] { return first.Journal().size() >= 1 && second.Journal().size() >= 2; }));
   EXPECT_TRUE(JournaledOk(first.Journal(), "Proofs"));
@@ -90,16 +91,16 @@ TEST_F(ZozurirorJobTest, UnregisteredAndUnreachableInstancesAreSkippedAndTheNext
   EXPECT_EQ(GetIPCManager()->GetProcessStatus(unregistered.ProcessId()), kProcessNotRegistered);
   EXPECT_EQ(GetIPCManager()->GetProcessStatus(otherSize.Id()), kProcessUnreachable);
   EXPECT_EQ(GetIPCManager()->GetProcessStatus(killedId), kProcessUnreachable);
-  EXPECT_TRUE(SubmitZozurirorJob(Job()));
+  EXPECT_EQ(SubmitZozurirorJob(Job()), GZozurirorHandOff::kTaken);
   EXPECT_TRUE(EventuallyHolds([&] { return JournaledOk(healthy.Journal(), "Proofs"); }));
   EXPECT_TRUE(otherSize.Journal().empty());
 }
 
-TEST_F(ZozurirorJobTest, NoInstanceTakingTheJobIsReportedAsNotDelivered) {
+TEST_F(ZozurirorJobTest, AJobNoInstanceTakesIsReportedAsWaitingOrNotSentNeverAsTaken) {
   ListeningStandIn deaf(Instance(1), {"--no-drain"});
   ASSERT_TRUE(deaf.IsReady());
-  // Left waiting with the flag set counts; a post that finds no room does not.
-  EXPECT_TRUE(SubmitZozurirorJob(Job("First")));
+  // Left waiting with the flag set is told apart from taken; a post that finds no room is not sent.
+  EXPECT_EQ(SubmitZozurirorJob(Job("First")), GZozurirorHandOff::kWaiting);
   GArray<GPPIPCDirectoryRecord> records;
   GPPIPCChannel(false).ReadRecords(records);
   ASSERT_EQ(records.GetCount(), 1);
@@ -107,7 +108,7 @@ TEST_F(ZozurirorJobTest, NoInstanceTakingTheJobIsReportedAsNotDelivered) {
   const std::unique_ptr<GIPSharedSegment> mailbox = Mailbox(deaf.Id(), records[0].fNumber);
   GBuffer filler = Payload(32740 - (ReadWordAt(*mailbox, 4) - 8) - 20 - 100);
   ASSERT_TRUE(AppendMessage(*mailbox, 1, 7, filler));
-  EXPECT_FALSE(SubmitZozurirorJob(Job("Second")));
+  EXPECT_EQ(SubmitZozurirorJob(Job("Second")), GZozurirorHandOff::kNotSent);
   EXPECT_EQ(GetIPCManager()->GetPendingCount(), 1);
 }
 
@@ -129,7 +130,7 @@ TEST_F(ZozurirorJobTest, ASlowReceiverTakesTheJobLaterAndATypeTwoRecordIsSkipped
   GPPIPCChannel(false).ReadRecords(records);
   ASSERT_EQ(records.GetCount(), 1);
   AppendRawRecord(*Mailbox(slow.Id(), records[0].fNumber), 2, GBuffer("not a job"));
-  EXPECT_TRUE(SubmitZozurirorJob(Job("Late")));
+  EXPECT_EQ(SubmitZozurirorJob(Job("Late")), GZozurirorHandOff::kWaiting);
   EXPECT_TRUE(EventuallyHolds([&] { return !slow.Journal().empty(); }));
   ASSERT_EQ(slow.Journal().size(), 1u);
   EXPECT_TRUE(JournaledOk(slow.Journal(), "Late"));
@@ -146,7 +147,7 @@ TEST_F(ZozurirorJobTest, AnInstanceRegistersAgainWhenItsRecordHasGone) {
     channel.ListMailboxes(instance.Id(), session, numbers);
     return numbers.GetCount() == 2;
   }));
-  EXPECT_TRUE(SubmitZozurirorJob(Job()));
+  EXPECT_EQ(SubmitZozurirorJob(Job()), GZozurirorHandOff::kTaken);
   EXPECT_TRUE(EventuallyHolds([&] { return instance.Journal().size() >= 2; }));
   EXPECT_EQ(instance.Journal().size(), 2u);
 }
@@ -171,9 +172,108 @@ TEST_F(ZozurirorJobTest, AnInstanceEndedBySigtermUnregistersAndOneEndedWithoutIt
   EXPECT_FALSE(channel.IsProcessRegistered(politeId));
   EXPECT_TRUE(channel.IsProcessRegistered(abruptId));
   EXPECT_EQ(GetIPCManager()->GetProcessStatus(abruptId), kProcessUnreachable);
-  EXPECT_TRUE(SubmitZozurirorJob(Job()));
+  EXPECT_EQ(SubmitZozurirorJob(Job()), GZozurirorHandOff::kTaken);
   EXPECT_TRUE(EventuallyHolds([&] { return JournaledOk(healthy.Journal(), "Proofs"); }));
   EXPECT_TRUE(abrupt.Journal().empty());
+}
+#endif
+
+TEST_F(ZozurirorJobTest, AnInstanceFindsRoomInADirectoryFullOfRecordsOfEndedInstancesAndTakesTheJob) {
+  constexpr uint32_t kEnded = 0x7FFFFFF0;  // no process has these ids
+  GPPIPCChannel channel(false);
+  ASSERT_NE(channel.RegisterProcess(GetCurrentProcessId()), 0u);  // a long-lived instance
+  for (uint32_t record = 1; record < 256; ++record) ASSERT_NE(channel.RegisterProcess(kEnded + record % 7), 0u);
+  ListeningStandIn instance(Instance(1), {});
+  ASSERT_TRUE(instance.IsReady());
+  EXPECT_TRUE(channel.IsProcessRegistered(instance.Id()));
+  EXPECT_EQ(SubmitZozurirorJob(Job()), GZozurirorHandOff::kTaken);
+  EXPECT_TRUE(EventuallyHolds([&] { return JournaledOk(instance.Journal(), "Proofs"); }));
+}
+
+#ifndef _WIN32
+TEST_F(ZozurirorJobTest, AnInstanceThatCannotRegisterSaysWhyAndIsNotReady) {
+  GPPIPCChannel channel(false);
+  for (int record = 0; record < 256; ++record) ASSERT_NE(channel.RegisterProcess(GetCurrentProcessId()), 0u);
+  // Its errors too, on the one output the test reads.
+  ChildProcess instance("/bin/sh", {"-c", std::string("exec '") + ZZ_STANDIN + "' listen --output '" + Instance(1) +
+                                              "' 2>&1"});
+  const std::string line = instance.ReadLine(ChildProcess::kWatchdogLimit);
+  ASSERT_EQ(line.rfind("ready ", 0), std::string::npos) << line;
+  GString prefix;
+  GetSessionInfo().GetObjectNamePrefix(prefix, Session());
+  EXPECT_NE(line.find("cannot register mailbox"), std::string::npos) << line;
+  EXPECT_NE(line.find(" in the directory " + Utf8Of(prefix) + "TalShDGIPC_PP: it is full"), std::string::npos)
+      << line;
+  EXPECT_EQ(instance.Wait(), 1);
+}
+#endif
+
+#if ZZ_POSIX_MAPPING
+// Another user (nobody) beside the test's own, on one machine: a shared object root, a home of its own, and
+// the session of its user (ZZ_SESSION_ID is the test user's alone).
+class TwoUsersJobTest : public ZozurirorJobTest {
+ protected:
+  void SetUp() override {
+    ZozurirorJobTest::SetUp();
+    if (IsSkipped()) return;
+    if (!MayBecomeAnotherUser()) GTEST_SKIP() << "only root may run a process as another user";
+    if (!std::filesystem::exists(kSetpriv)) GTEST_SKIP() << kSetpriv << " (util-linux) is not installed";
+    if (Session() == static_cast<int32_t>(kOtherUser) + 1) GTEST_SKIP() << "the test's session is the other user's";
+    OpenToOtherUsers();
+    std::filesystem::permissions(fFolder, std::filesystem::perms(0755));
+    fOther = fFolder + "/other";
+    for (const char* folder : {"", "/home", "/tmp", "/config", "/instance"}) {
+      std::filesystem::create_directories(fOther + folder);
+      ASSERT_EQ(chown((fOther + folder).c_str(), kOtherUser, kOtherUser), 0) << folder;
+    }
+    fOtherPdf = fOther + "/Other.pdf";
+    std::ofstream(fOtherPdf) << "%PDF-1.4\n%%EOF\n";
+    std::filesystem::permissions(fOtherPdf, std::filesystem::perms(0644));
+  }
+
+  // The program and arguments that run a program as the other user, in its own home and session.
+  std::vector<std::string> AsOtherUser() const {
+    return {kSetpriv, "--reuid=" + std::to_string(kOtherUser), "--regid=" + std::to_string(kOtherUser),
+            "--clear-groups", "/usr/bin/env", "-u", "ZZ_SESSION_ID", "HOME=" + fOther + "/home",
+            "TMPDIR=" + fOther + "/tmp", "XDG_CONFIG_HOME=" + fOther + "/config"};
+  }
+  // What became of a job submitted by a host of the other user's.
+  std::string SubmitAsOtherUser(const std::string& printer) const {
+    std::vector<std::string> arguments = AsOtherUser();
+    arguments.insert(arguments.end(), {ZZ_JOB_SUBMITTER, printer, InternalPathText(fOtherPdf)});
+    ChildProcess host(arguments[0], std::vector<std::string>(arguments.begin() + 1, arguments.end()));
+    const std::string answer = host.ReadLine(ChildProcess::kWatchdogLimit);
+    EXPECT_EQ(host.Wait(), 0);
+    return answer;
+  }
+
+  static constexpr uid_t kOtherUser = 65534;
+  static constexpr const char* kSetpriv = "/usr/bin/setpriv";
+  std::string fOther;
+  std::string fOtherPdf;
+};
+
+bool JournaledAny(const std::vector<std::string>& journal, const std::string& printer) {
+  for (const std::string& line : journal) {
+    if (line.find("PrinterName=" + printer + "\t") != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST_F(TwoUsersJobTest, BothUsersInstancesStartAndEachTakesOnlyItsOwnUsersJobs) {
+  // The test's link made the directory's objects first, for its user alone.
+  ListeningStandIn own(Instance(1), {});
+  ListeningStandIn others(fOther + "/instance", {}, AsOtherUser());
+  ASSERT_TRUE(own.IsReady());
+  ASSERT_TRUE(others.IsReady());
+  EXPECT_EQ(SubmitZozurirorJob(Job("Own")), GZozurirorHandOff::kTaken);
+  EXPECT_EQ(SubmitAsOtherUser("Other"), "taken");
+  EXPECT_TRUE(EventuallyHolds([&] { return JournaledOk(own.Journal(), "Own"); }));
+  EXPECT_TRUE(EventuallyHolds([&] { return JournaledOk(others.Journal(), "Other"); }));
+  EXPECT_FALSE(JournaledAny(own.Journal(), "Other"));
+  EXPECT_FALSE(JournaledAny(others.Journal(), "Own"));
+  EXPECT_EQ(own.Journal().size(), 1u);
+  EXPECT_EQ(others.Journal().size(), 1u);
 }
 #endif
 
