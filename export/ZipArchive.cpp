@@ -12,6 +12,7 @@
 #include "export/GZipEntryName.h"
 #include "export/GZipEntryReader.h"
 #include "export/GZipFileFunctions.h"
+#include "platform/WinAPI.h"
 #include "ui/GQUIConversions.h"
 
 namespace Talvaro {
@@ -41,6 +42,14 @@ bool AnyOverlap(std::vector<ClaimedBytes>& claims) {
     if (claims[i].start < claims[i - 1].end) return true;
   }
   return false;
+}
+
+// The size of the archive file as the platform's file calls, through which minizip reads it, see it; 0 when
+// it cannot be told.
+uint64_t FileBytes(const QString& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(reinterpret_cast<LPCWSTR>(path.utf16()), GetFileExInfoStandard, &data)) return 0;
+  return uint64_t{data.nFileSizeHigh} << 32 | data.nFileSizeLow;
 }
 
 void Diagnose(const char* operation, const QString& text) {
@@ -131,8 +140,7 @@ int32_t ZipArchive::OpenArchive() {
 // same way, so a record whose local header does not agree with it, which does not open here, never yields
 // data and claims no bytes.
 bool ZipArchive::CheckEntryLayout(uint64_t recordCount) {
-  const uint64_t fileBytes = static_cast<uint64_t>(std::max<qint64>(QFileInfo(fArchivePath).size(), 0));
-  if (recordCount > fileBytes / (kLocalHeaderBytes + kCentralRecordBytes)) {
+  if (recordCount > FileBytes(fArchivePath) / (kLocalHeaderBytes + kCentralRecordBytes)) {
     fLastError = tr("Can't open zip archive %1: its directory claims more entries than the file can hold.")
                      .arg(fArchivePath);
     return false;
@@ -151,7 +159,8 @@ bool ZipArchive::CheckEntryLayout(uint64_t recordCount) {
     const uint64_t localExtraBytes = static_cast<uint64_t>(std::max(unzGetLocalExtrafield(fArchive, nullptr, 0), 0));
     unzCloseCurrentFile(fArchive);
     const uint64_t headerBytes = kLocalHeaderBytes + info.size_filename + localExtraBytes;
-    const uint64_t dataBytes = std::min<uint64_t>(info.compressed_size, std::numeric_limits<uint64_t>::max() - dataStart);
+    const uint64_t dataBytes =
+        std::min<uint64_t>(info.compressed_size, std::numeric_limits<uint64_t>::max() - dataStart);
     claims.push_back({dataStart - std::min(headerBytes, dataStart), dataStart + dataBytes});
   }
   if (AnyOverlap(claims)) {

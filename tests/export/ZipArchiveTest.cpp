@@ -320,7 +320,8 @@ TEST_F(ZipArchiveTest, RecordsThatClaimTheSameBytesMakeTheArchiveInvalid) {
 // one more than can be read.
 TEST_F(ZipArchiveTest, ADirectoryThatClaimsMoreRecordsThanItHoldsMakesTheArchiveInvalid) {
   const std::string data(300, 'd');
-  const ZipFileParts parts = PartsOf({MakeEntry("a", data, "", 0), MakeEntry("b", data, "", 0), MakeEntry("c", data, "", 0)});
+  const ZipFileParts parts =
+      PartsOf({MakeEntry("a", data, "", 0), MakeEntry("b", data, "", 0), MakeEntry("c", data, "", 0)});
   const struct {
     uint32_t records;
     const char* reason;
@@ -340,8 +341,9 @@ TEST_F(ZipArchiveTest, ADirectoryThatClaimsMoreRecordsThanItHoldsMakesTheArchive
 // budget is refused before it is read, a small one still fits, and the bytes of a failed extraction count.
 TEST_F(ZipArchiveTest, TheExtractionsOfAnArchiveTogetherStayWithinItsBudgetOfBytes) {
   constexpr size_t kMiB = size_t{1} << 20;
-  static_assert(40 * kMiB <= Talvaro::ZipArchive::kMostBytesToFolder && 15 * kMiB <= Talvaro::ZipArchive::kMostBytesToMemory &&
-                    95 * kMiB <= Talvaro::ZipArchive::kMostBytesInAll && 110 * kMiB > Talvaro::ZipArchive::kMostBytesInAll,
+  using Talvaro::ZipArchive;
+  static_assert(40 * kMiB <= ZipArchive::kMostBytesToFolder && 15 * kMiB <= ZipArchive::kMostBytesToMemory &&
+                    95 * kMiB <= ZipArchive::kMostBytesInAll && 110 * kMiB > ZipArchive::kMostBytesInAll,
                 "the sizes below fit the limits");
   RawEntry good = MakeEntry("PrinterFiles/good.joboptions", std::string(40 * kMiB, '\0'));
   RawEntry badCrc = good;
@@ -375,7 +377,9 @@ TEST_F(ZipArchiveTest, TheExtractionsOfAnArchiveTogetherStayWithinItsBudgetOfByt
 // refused, also once the archive is walked afresh.
 TEST_F(ZipArchiveTest, AnArchiveLetsNoMoreThanItsBudgetOfEntriesBeExtracted) {
   std::vector<RawEntry> entries = {MakeEntry("folder/", "")};
-  for (int i = 1; i <= Talvaro::ZipArchive::kMostEntriesInAll; ++i) entries.push_back(MakeEntry("folder/" + std::to_string(i), "i"));
+  for (int i = 1; i <= Talvaro::ZipArchive::kMostEntriesInAll; ++i) {
+    entries.push_back(MakeEntry("folder/" + std::to_string(i), "i"));
+  }
   WritePackage("p.zip", entries);
   auto archive = Open("p.zip", static_cast<int32_t>(entries.size()));
   int extracted = 0;
