@@ -55,22 +55,25 @@ bool ExtractPrinterFile(const GPathName& package, GExtractedPrinterFile& printer
   return false;
 }
 
+// The first settings entry is the settings, and the first printer file that extracts the printer file:
+// neither is extracted again for a later entry of the same kind.
 bool ExtractZozurirorPackage(const GPathName& package, GExtractedPrinterFile& printerFile, GPrefModule& settings) {
   PackageExtraction extraction(package);
   if (extraction.entryCount == 0) return false;
   QByteArray prefs;
-  bool prefsFound = false;
+  bool prefsRead = false;
   bool printerFileFound = false;
   GExtractedPrinterFile extracted;
-  for (Talvaro::ZipArchive& archive = extraction.archive; !archive.AtEnd() && !(prefsFound && printerFileFound);
+  for (Talvaro::ZipArchive& archive = extraction.archive; !archive.AtEnd() && !(prefsRead && printerFileFound);
        archive.Next()) {
     if (archive.CurrentName() == kSettingsEntry) {
-      prefs = archive.ExtractCurrentToMemory(extraction.password);
-      prefsFound = !prefs.isEmpty();
-    } else if (IsPrinterFileEntry(archive)) {
+      if (!prefsRead) prefs = archive.ExtractCurrentToMemory(extraction.password);
+      prefsRead = true;
+    } else if (!printerFileFound && IsPrinterFileEntry(archive)) {
       printerFileFound = extraction.ExtractPrinterFile(extracted);
     }
   }
+  const bool prefsFound = !prefs.isEmpty();
   if (printerFileFound) printerFile = extracted;
   if (prefsFound) {
     GPrefMemoryModule read(GBuffer(prefs.constData(), prefs.size()), nullptr);

@@ -37,8 +37,9 @@ class GExtractedPrinterFile {
 // by the entry's name. False when the package cannot be opened or no such entry extracts.
 bool ExtractPrinterFile(const GPathName& package, GExtractedPrinterFile& printerFile);
 
-// Walks the entries until both parts were found: "Project/Project.prefs" read into memory (found when not
-// empty), each "PrinterFiles/" entry extracted (the last extraction decides, and names the printer file).
-// Found settings are decoded (byte-order marks first) and copied into settings. True only when both were
-// found; false too for a package that cannot be opened or has no entries.
+// Walks the entries until both parts were found, extracting each once: the first "Project/Project.prefs"
+// read into memory (found when not empty), and the first "PrinterFiles/" entry that extracts as the printer
+// file. Found settings are decoded (byte-order marks first) and copied into settings. True only when both
+// were found; false too for a package that cannot be opened or has no entries. (The archive's budget bounds
+// what a crafted package can make the walk extract, ZipArchive.h.)
 bool ExtractZozurirorPackage(const GPathName& package, GExtractedPrinterFile& printerFile, GPrefModule& settings);

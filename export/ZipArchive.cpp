@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "core/messages/GDiagnostics.h"
 #include "export/GZipEntryName.h"
 #include "export/GZipEntryReader.h"
 #include "export/GZipFileFunctions.h"
+#include "platform/WinAPI.h"
 #include "ui/GQUIConversions.h"
 
 namespace Talvaro {
@@ -20,6 +22,35 @@ namespace {
 constexpr uLong kMostNameOrExtraBytes = 65536;
 constexpr uLong kFolderAttribute = 0x10;  // MS-DOS attribute of a folder entry
 constexpr int32_t kChunkBytes = 4096;
+// The fixed parts of an entry's local header and of its record in the central directory; no archive holds
+// more records than its file has room for both of each.
+constexpr uint64_t kLocalHeaderBytes = 30;
+constexpr uint64_t kCentralRecordBytes = 46;
+
+// The bytes of the archive file that one record of the central directory claims: from its entry's local
+// header to the end of its data, [start, end).
+struct ClaimedBytes {
+  uint64_t start;
+  uint64_t end;
+};
+
+// Whether two of the claims share bytes.
+bool AnyOverlap(std::vector<ClaimedBytes>& claims) {
+  std::sort(claims.begin(), claims.end(),
+            [](const ClaimedBytes& a, const ClaimedBytes& b) { return a.start < b.start; });
+  for (size_t i = 1; i < claims.size(); ++i) {
+    if (claims[i].start < claims[i - 1].end) return true;
+  }
+  return false;
+}
+
+// The size of the archive file as the platform's file calls, through which minizip reads it, see it; 0 when
+// it cannot be told.
+uint64_t FileBytes(const QString& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(reinterpret_cast<LPCWSTR>(path.utf16()), GetFileExInfoStandard, &data)) return 0;
+  return uint64_t{data.nFileSizeHigh} << 32 | data.nFileSizeLow;
+}
 
 void Diagnose(const char* operation, const QString& text) {
   SendDiagnostic(kDiagnosticFailure, GString("Talvaro::ZipArchive::") + GString(operation), ToGString(text));
@@ -69,7 +100,8 @@ ZipArchive::~ZipArchive() {
 int32_t ZipArchive::OpenArchive() {
   fCurrentIndex = 0;
   fEntryCount = 0;
-  if (fArchive == nullptr) {
+  const bool opening = fArchive == nullptr;
+  if (opening) {
     zlib_filefunc64_def functions;
     FillPlatformZipFileFunctions(functions);
     fArchive = unzOpen2_64(fArchivePath.utf16(), &functions);  // utf16() is zero-terminated
@@ -83,6 +115,12 @@ int32_t ZipArchive::OpenArchive() {
     Diagnose("StartIterate", QStringLiteral("Error with zipfile in unzGetGlobalInfo"));
     return 0;
   }
+  if (opening && !CheckEntryLayout(global.number_entry)) {
+    Diagnose("OpenArchive", fLastError);
+    unzClose(fArchive);
+    fArchive = nullptr;
+    return 0;
+  }
   fEntryCount = static_cast<int32_t>(std::min<ZPOS64_T>(global.number_entry, std::numeric_limits<int32_t>::max()));
   if (fEntryCount > 0) {
     if (unzGoToFirstFile(fArchive) != UNZ_OK) {
@@ -93,6 +131,44 @@ int32_t ZipArchive::OpenArchive() {
     }
   }
   return fEntryCount;
+}
+
+// minizip 1.1 tells where a record of the central directory is (unzGetOffset64, unzGetFilePos64) but not
+// where the local header it names is. Opening the entry raw reads that header, and the position of its data
+// (unzGetCurrentFileZStreamPos64) less the header's fixed part, name and extra field (unzGetLocalExtrafield
+// without a buffer answers its length) gives the header's offset back. The extraction opens entries the
+// same way, so a record whose local header does not agree with it, which does not open here, never yields
+// data and claims no bytes.
+bool ZipArchive::CheckEntryLayout(uint64_t recordCount) {
+  if (recordCount > FileBytes(fArchivePath) / (kLocalHeaderBytes + kCentralRecordBytes)) {
+    fLastError = tr("Can't open zip archive %1: its directory claims more entries than the file can hold.")
+                     .arg(fArchivePath);
+    return false;
+  }
+  std::vector<ClaimedBytes> claims;
+  claims.reserve(static_cast<size_t>(recordCount));
+  for (uint64_t record = 0; record < recordCount; ++record) {
+    unz_file_info64 info;
+    if ((record == 0 ? unzGoToFirstFile(fArchive) : unzGoToNextFile(fArchive)) != UNZ_OK ||
+        unzGetCurrentFileInfo64(fArchive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+      fLastError = tr("Can't open zip archive %1: its directory cannot be read to its end.").arg(fArchivePath);
+      return false;
+    }
+    if (unzOpenCurrentFile2(fArchive, nullptr, nullptr, 1) != UNZ_OK) continue;
+    const uint64_t dataStart = unzGetCurrentFileZStreamPos64(fArchive);
+    const uint64_t localExtraBytes = static_cast<uint64_t>(std::max(unzGetLocalExtrafield(fArchive, nullptr, 0), 0));
+    unzCloseCurrentFile(fArchive);
+    const uint64_t headerBytes = kLocalHeaderBytes + info.size_filename + localExtraBytes;
+    const uint64_t dataBytes =
+        std::min<uint64_t>(info.compressed_size, std::numeric_limits<uint64_t>::max() - dataStart);
+    claims.push_back({dataStart - std::min(headerBytes, dataStart), dataStart + dataBytes});
+  }
+  if (AnyOverlap(claims)) {
+    fLastError = tr("Can't open zip archive %1: two of its entries lie on the same bytes of the file.")
+                     .arg(fArchivePath);
+    return false;
+  }
+  return true;
 }
 
 bool ZipArchive::Next() {
@@ -139,8 +215,10 @@ bool ZipArchive::ExtractCurrentToFolder(const QString& folder, const QString& pa
                      .arg(relativePath, fArchivePath);
     return false;
   }
+  if (!BudgetAdmitsCurrent(relativePath)) return false;
   if (CurrentIsFolder()) {
     const QString folderPath = QDir::cleanPath(target.absoluteFilePath(relativePath));
+    --fEntriesLeft;
     if (!QDir().mkpath(folderPath)) {
       fLastError = tr("Can't create folder %1.").arg(folderPath);
       return false;
@@ -172,7 +250,7 @@ bool ZipArchive::ExtractCurrentToFolder(const QString& folder, const QString& pa
 
 bool ZipArchive::CopyCurrentToFile(const QString& relativePath, const QString& filePath, const QString& password) {
   GZipEntryReader reader(fArchive, fCurrentInfo);
-  if (!reader.Open(Latin1Bytes(password), kMostBytesToFolder)) {
+  if (!OpenWithinBudget(reader, password, kMostBytesToFolder)) {
     fLastError = tr("Can't read file %1 from %2. %2 is probably corrupt.").arg(relativePath, fArchivePath);
     return false;
   }
@@ -189,6 +267,7 @@ bool ZipArchive::CopyCurrentToFile(const QString& relativePath, const QString& f
       return false;
     }
     if (count == 0) break;
+    fBytesLeft -= std::min<uint64_t>(static_cast<uint64_t>(count), fBytesLeft);
     if (file.write(reinterpret_cast<const char*>(chunk), count) != count) {
       fLastError = tr("Can't write to %1.").arg(filePath);
       return false;
@@ -212,9 +291,34 @@ void ZipArchive::AddEntryPermissions(const QString& path, bool isFolder) const {
   QFile::setPermissions(path, WithoutWidening(permissions, isFolder));
 }
 
+bool ZipArchive::BudgetAdmitsCurrent(const QString& relativePath) {
+  if (fEntriesLeft <= 0) {
+    fLastError = tr("Can't extract %1 from %2: more than %3 of its entries would be extracted.")
+                     .arg(relativePath, fArchivePath, QString::number(kMostEntriesInAll));
+    return false;
+  }
+  if (fCurrentInfo.uncompressed_size > fBytesLeft) {
+    fLastError = tr("Can't extract %1 from %2: its entries would take more than %3 MB together.")
+                     .arg(relativePath, fArchivePath, QString::number(kMostBytesInAll >> 20));
+    return false;
+  }
+  return true;
+}
+
+// Only an entry that opens takes from the budget: a wrong password is refused before any data is read.
+bool ZipArchive::OpenWithinBudget(GZipEntryReader& reader, const QString& password, uint64_t entryLimit) {
+  if (!reader.Open(Latin1Bytes(password), std::min(entryLimit, fBytesLeft))) return false;
+  --fEntriesLeft;
+  return true;
+}
+
 QByteArray ZipArchive::ExtractCurrentToMemory(const QString& password) {
+  if (!BudgetAdmitsCurrent(fCurrentName)) {
+    Diagnose("ExtractCurrentToMemory", fLastError);
+    return QByteArray();
+  }
   GZipEntryReader reader(fArchive, fCurrentInfo);
-  if (!reader.Open(Latin1Bytes(password), kMostBytesToMemory)) {
+  if (!OpenWithinBudget(reader, password, kMostBytesToMemory)) {
     Diagnose("ExtractCurrentToMemory", QStringLiteral("Error with zipfile in unzOpenCurrentFilePassword"));
     return QByteArray();
   }
@@ -227,6 +331,7 @@ QByteArray ZipArchive::ExtractCurrentToMemory(const QString& password) {
       return QByteArray();
     }
     if (count == 0) break;
+    fBytesLeft -= std::min<uint64_t>(static_cast<uint64_t>(count), fBytesLeft);
     data.append(reinterpret_cast<const char*>(chunk), count);
   }
   if (!reader.Close()) {

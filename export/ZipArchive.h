@@ -10,6 +10,13 @@
 // entry is only written inside the folder it is extracted to and not under a device's name, an entry larger
 // than the extraction's limit is refused before and while it is read, and a file is kept only when its data
 // was read completely with the right CRC. Passwords appear in no text.
+//
+// A crafted archive can also make a small file stand for much data: many records of its central directory
+// naming one entry, or entries that share bytes, each extracted anew. An archive is refused when it opens
+// if two of its records claim the same bytes of the file (from an entry's local header to the end of its
+// data), if its directory claims more records than the file can hold, or if the directory cannot be read to
+// its end. And all the extractions of one archive together have a budget of bytes and of entries, failed
+// extractions included; past it every extraction is refused.
 #pragma once
 
 #include <unzip.h>
@@ -20,6 +27,8 @@
 
 #include <cstdint>
 
+class GZipEntryReader;
+
 namespace Talvaro {
 
 class ZipArchive : public QObject {
@@ -29,13 +38,21 @@ class ZipArchive : public QObject {
   // The largest entries extracted into memory (the settings) and into a folder (a preset).
   static constexpr uint64_t kMostBytesToMemory = uint64_t{16} << 20;
   static constexpr uint64_t kMostBytesToFolder = uint64_t{64} << 20;
+  // What all the extractions of one archive may produce together, into folders and into memory, and how
+  // many entries they may read. A package holds a preset of about 200 KB, its folder and settings of a few
+  // KB, and the plug-in extracts the preset and the settings once each: the bytes still let through the
+  // largest preset and settings the limits above allow (80 MiB), the entries a package of many presets.
+  static constexpr uint64_t kMostBytesInAll = uint64_t{96} << 20;
+  static constexpr int32_t kMostEntriesInAll = 64;
+  static_assert(kMostBytesInAll >= kMostBytesToFolder + kMostBytesToMemory, "a preset and settings fit");
 
   // Keeps the path (with the system's separators); nothing is opened yet.
   explicit ZipArchive(const QString& archivePath);
   ~ZipArchive() override;
 
-  // Opens the archive (once) and goes to its first entry; answers the number of entries, 0 on failure.
-  // Called again, it starts the walk afresh.
+  // Opens the archive (once) and goes to its first entry; answers the number of entries, 0 on failure (the
+  // last error says why an archive whose records overlap or lie was refused). Called again, it starts the
+  // walk afresh; the budget of the extractions stays as it is.
   int32_t OpenArchive();
   bool AtEnd() const { return fCurrentIndex >= fEntryCount; }
   // Goes to the next entry; true when its name could be read.
@@ -51,12 +68,21 @@ class ZipArchive : public QObject {
   bool ExtractCurrentToFolder(const QString& folder, const QString& password);
   // The current entry's data; empty after any failure.
   QByteArray ExtractCurrentToMemory(const QString& password);
-  // The text of the last extraction failure.
+  // The text of the last extraction failure, or of the refusal of the archive.
   QString LastError() const { return fLastError; }
 
  private:
   // Reads the current entry's information and name; false, with an empty name, when it cannot be read.
   bool ReadCurrentEntry();
+  // Whether the records of the opened archive claim bytes of their own each; false, with the last error
+  // set, when not. Leaves the archive on no particular entry.
+  bool CheckEntryLayout(uint64_t recordCount);
+  // Whether the budget lets the current entry be read: an entry is left and its declared size fits in the
+  // bytes left; false, with the last error set, when not.
+  bool BudgetAdmitsCurrent(const QString& relativePath);
+  // Opens the reader on the current entry within its limit and the budget's bytes, and takes an entry of
+  // the budget when it opened.
+  bool OpenWithinBudget(GZipEntryReader& reader, const QString& password, uint64_t entryLimit);
   // Copies the entry's data into the file; false (with the last error set) when that failed.
   bool CopyCurrentToFile(const QString& relativePath, const QString& filePath, const QString& password);
   void AddEntryPermissions(const QString& path, bool isFolder) const;
@@ -68,6 +94,8 @@ class ZipArchive : public QObject {
   unz_file_info64 fCurrentInfo{};
   QString fCurrentName;
   QString fLastError;
+  uint64_t fBytesLeft = kMostBytesInAll;
+  int32_t fEntriesLeft = kMostEntriesInAll;
 };
 
 }  // namespace Talvaro

@@ -139,7 +139,8 @@ std::string NoiseOf(size_t size, uint32_t seed) {
 
 // The archive file is read through windows of 64 KB: entries and the central directory that end just before,
 // on and after a window's edge, entries larger than a window (stored, deflated, encrypted), and a directory
-// of many entries that spans two windows all come back whole, in any order of reading.
+// of many entries that spans two windows all come back whole, in any order of reading. (Of the many entries
+// every 50th and the last are extracted: the archive's budget of entries is far below their number.)
 TEST_F(ZipArchiveTest, ArchivesLargerThanTheReadWindowExtractWhole) {
   constexpr size_t kWindow = 64 * 1024;
   std::vector<RawEntry> entries;
@@ -158,6 +159,8 @@ TEST_F(ZipArchiveTest, ArchivesLargerThanTheReadWindowExtractWhole) {
   auto archive = Open("p.zip", static_cast<int32_t>(entries.size()));
   for (size_t i = 0; !archive->AtEnd(); archive->Next(), ++i) {
     ASSERT_LT(i, data.size());
+    EXPECT_EQ(archive->CurrentName().toStdString(), entries[i].name);
+    if (i >= std::size(sizes) && i % 50 != 0 && i + 1 != data.size()) continue;
     EXPECT_EQ(archive->ExtractCurrentToMemory(kPassword).toStdString(), data[i]) << "entry " << i;
     if (i < std::size(sizes)) {  // a second time, after the window has moved on
       EXPECT_EQ(archive->ExtractCurrentToMemory(kPassword).toStdString(), data[i]) << "entry " << i;
@@ -272,6 +275,127 @@ TEST_F(ZipArchiveTest, EntriesAboveTheLimitAreRefusedBeforeAndWhileReading) {
   EXPECT_EQ(archive->ExtractCurrentToMemory("").size(), 0);  // larger than the memory limit too
   archive->Next();
   EXPECT_EQ(archive->ExtractCurrentToMemory("").size(), 100);
+}
+
+// Crafted archives in which one entry's bytes stand for several records of the central directory, each of
+// which would be extracted anew: they are refused when they open, and nothing of them is extracted.
+TEST_F(ZipArchiveTest, RecordsThatClaimTheSameBytesMakeTheArchiveInvalid) {
+  using Parts = ZipFileParts;
+  const std::string preset(100000, 'p');
+  // ten records at one local header, under names of one length
+  Parts repeated = PartsOf({MakeEntry("PrinterFiles/0.joboptions", preset), MakeEntry("Project/Project.prefs", "x")});
+  for (char digit = '1'; digit <= '9'; ++digit) {
+    const std::string name = std::string("PrinterFiles/") + digit + ".joboptions";
+    repeated.records.insert(repeated.records.begin() + (digit - '0'), Parts::Renamed(repeated.records[0], name));
+  }
+  // an entry inside the data of another: a stored entry whose data is a whole entry, local header and all
+  const Parts inner = PartsOf({MakeEntry("PrinterFiles/inner.joboptions", preset)});
+  Parts nested = PartsOf({MakeEntry("outer", inner.entries, "", 0)});
+  nested.records.push_back(Parts::Moved(inner.records[0], nested.DataOffset(0)));
+  // an entry whose data runs into the next one's local header
+  Parts runningOn = PartsOf({MakeEntry("PrinterFiles/a.joboptions", preset, "", 0), MakeEntry("PrinterFiles/b", "b")});
+  const uint32_t longer = Parts::Field(runningOn.records[0], Parts::kRecordCompressedSize, 4) + 10;
+  Parts::SetField(runningOn.records[0], Parts::kRecordCompressedSize, 4, longer);
+  Parts::SetField(runningOn.entries, Parts::kLocalCompressedSize, 4, longer);
+
+  const struct {
+    const char* file;
+    const Parts& parts;
+  } cases[] = {{"repeated.zip", repeated}, {"nested.zip", nested}, {"running-on.zip", runningOn}};
+  for (const auto& c : cases) {
+    WriteFile(c.file, c.parts.Bytes());
+    auto archive = Open(c.file, 0);
+    EXPECT_TRUE(archive->AtEnd()) << c.file;
+    const QString error = archive->LastError();
+    EXPECT_TRUE(error.contains(QtPath(c.file)) && error.contains(QStringLiteral("lie on the same bytes")))
+        << error.toStdString();
+    ASSERT_FALSE(Diagnostics().empty());
+    EXPECT_EQ(Diagnostics().back(), "Talvaro::ZipArchive::OpenArchive: " + error.toStdString());
+    for (; !archive->AtEnd(); archive->Next()) archive->ExtractCurrentToFolder(QtPath("out"), "");
+    EXPECT_EQ(FilesBelow("out"), std::vector<std::string>{}) << c.file;
+  }
+}
+
+// A directory whose end record claims more records than it has: far more than the file has room for, or
+// one more than can be read.
+TEST_F(ZipArchiveTest, ADirectoryThatClaimsMoreRecordsThanItHoldsMakesTheArchiveInvalid) {
+  const std::string data(300, 'd');
+  const ZipFileParts parts =
+      PartsOf({MakeEntry("a", data, "", 0), MakeEntry("b", data, "", 0), MakeEntry("c", data, "", 0)});
+  const struct {
+    uint32_t records;
+    const char* reason;
+  } cases[] = {{65535, "more entries than the file can hold"}, {4, "cannot be read to its end"}};
+  for (const auto& c : cases) {
+    std::string bytes = parts.Bytes();
+    const size_t end = bytes.size() - ZipFileParts::kEndRecordBytes;
+    ZipFileParts::SetField(bytes, end + ZipFileParts::kEndEntriesOnDisk, 2, c.records);
+    ZipFileParts::SetField(bytes, end + ZipFileParts::kEndEntries, 2, c.records);
+    WriteFile("lying.zip", bytes);
+    auto archive = Open("lying.zip", 0);
+    EXPECT_TRUE(archive->LastError().contains(QString::fromLatin1(c.reason))) << archive->LastError().toStdString();
+  }
+}
+
+// Each entry is within its own limit, together they are not: the entry that would go beyond the archive's
+// budget is refused before it is read, a small one still fits, and the bytes of a failed extraction count.
+TEST_F(ZipArchiveTest, TheExtractionsOfAnArchiveTogetherStayWithinItsBudgetOfBytes) {
+  constexpr size_t kMiB = size_t{1} << 20;
+  using Talvaro::ZipArchive;
+  static_assert(40 * kMiB <= ZipArchive::kMostBytesToFolder && 15 * kMiB <= ZipArchive::kMostBytesToMemory &&
+                    95 * kMiB <= ZipArchive::kMostBytesInAll && 110 * kMiB > ZipArchive::kMostBytesInAll,
+                "the sizes below fit the limits");
+  RawEntry good = MakeEntry("PrinterFiles/good.joboptions", std::string(40 * kMiB, '\0'));
+  RawEntry badCrc = good;
+  badCrc.name = "PrinterFiles/bad.joboptions";
+  badCrc.crc ^= 1;
+  RawEntry prefs = MakeEntry("Project/1.prefs", std::string(15 * kMiB, '\0'));
+  RawEntry secondPrefs = prefs;
+  secondPrefs.name = "Project/2.prefs";
+  WritePackage("p.zip", {badCrc, good, prefs, secondPrefs, MakeEntry("small.txt", "small")});
+  auto archive = Open("p.zip", 5);
+  EXPECT_FALSE(archive->ExtractCurrentToFolder(QtPath("out"), ""));  // 40 MiB read, CRC wrong
+  archive->Next();
+  EXPECT_TRUE(archive->ExtractCurrentToFolder(QtPath("out"), "")) << archive->LastError().toStdString();  // 80
+  archive->Next();
+  EXPECT_EQ(archive->ExtractCurrentToMemory("").size(), static_cast<int>(15 * kMiB));  // 95
+  archive->Next();
+  EXPECT_TRUE(archive->ExtractCurrentToMemory("").isEmpty());  // 110 would be too much
+  const std::string refusal = "Can't extract Project/2.prefs from " + QtPath("p.zip").toStdString() +
+                              ": its entries would take more than 96 MB together.";
+  EXPECT_EQ(archive->LastError().toStdString(), refusal);
+  ASSERT_FALSE(Diagnostics().empty());
+  EXPECT_EQ(Diagnostics().back(), "Talvaro::ZipArchive::ExtractCurrentToMemory: " + refusal);
+  EXPECT_FALSE(archive->ExtractCurrentToFolder(QtPath("out"), ""));
+  EXPECT_FALSE(Exists("out/Project/2.prefs"));
+  archive->Next();
+  EXPECT_EQ(archive->ExtractCurrentToMemory("").toStdString(), "small");
+  EXPECT_EQ(FilesBelow("out"), std::vector<std::string>{"PrinterFiles/good.joboptions"});
+}
+
+// Entries that each extract: past the archive's budget of entries, into a folder or into memory, the next is
+// refused, also once the archive is walked afresh.
+TEST_F(ZipArchiveTest, AnArchiveLetsNoMoreThanItsBudgetOfEntriesBeExtracted) {
+  std::vector<RawEntry> entries = {MakeEntry("folder/", "")};
+  for (int i = 1; i <= Talvaro::ZipArchive::kMostEntriesInAll; ++i) {
+    entries.push_back(MakeEntry("folder/" + std::to_string(i), "i"));
+  }
+  WritePackage("p.zip", entries);
+  auto archive = Open("p.zip", static_cast<int32_t>(entries.size()));
+  int extracted = 0;
+  for (int i = 0; !archive->AtEnd(); archive->Next(), ++i) {
+    const bool done = i % 2 == 0 ? archive->ExtractCurrentToFolder(QtPath("out"), "")
+                                 : archive->ExtractCurrentToMemory("") == "i";
+    extracted += done ? 1 : 0;
+  }
+  EXPECT_EQ(extracted, Talvaro::ZipArchive::kMostEntriesInAll);
+  EXPECT_EQ(archive->LastError().toStdString(), "Can't extract folder/64 from " + QtPath("p.zip").toStdString() +
+                                                    ": more than 64 of its entries would be extracted.");
+  EXPECT_FALSE(Exists("out/folder/64"));
+  EXPECT_EQ(archive->OpenArchive(), static_cast<int32_t>(entries.size()));
+  archive->Next();
+  EXPECT_FALSE(archive->ExtractCurrentToFolder(QtPath("again"), ""));
+  EXPECT_FALSE(Exists("again/folder/1"));
 }
 
 TEST_F(ZipArchiveTest, ExtractedFilesGetNoWriteForOthersAndNoExecutePermission) {

@@ -145,4 +145,48 @@ TEST_F(ZozurirorPackageTest, AnEntryWhosePathLeavesTheExtractionFolderIsNoPrinte
   EXPECT_FALSE(std::filesystem::exists("/PrinterFiles"));
 }
 
+// A crafted package names one preset under ten records of its directory: it is refused, where each record
+// put another copy of the preset into the extraction folder.
+TEST_F(ZozurirorPackageTest, APackageWhoseRecordsShareOnePresetIsRefused) {
+  ZipFileParts parts = PartsOf({MakeEntry("PrinterFiles/0.joboptions", std::string(200000, 'p'), Password()),
+                                MakeEntry("Project/Project.prefs", ProjectPrefs("Trim", "true"), Password())});
+  for (char digit = '1'; digit <= '9'; ++digit) {
+    const std::string name = std::string("PrinterFiles/") + digit + ".joboptions";
+    parts.records.insert(parts.records.begin() + (digit - '0'), ZipFileParts::Renamed(parts.records[0], name));
+  }
+  WriteFile("package.zip", parts.Bytes());
+  GExtractedPrinterFile printerFile;
+  GPrefMemoryModule settings;
+  EXPECT_FALSE(ExtractZozurirorPackage(Path("package.zip"), printerFile, settings));
+  EXPECT_EQ(FilesBelow("tmp"), std::vector<std::string>{});
+  EXPECT_FALSE(ExtractPrinterFile(Path("package.zip"), printerFile));
+  EXPECT_EQ(FilesBelow("tmp"), std::vector<std::string>{});
+}
+
+// Of several presets the first is the printer file, and the later ones are not extracted; of several
+// settings entries the first is the settings, even an empty one.
+TEST_F(ZozurirorPackageTest, ThePresetAndTheSettingsAreExtractedOnceEach) {
+  const std::string prefs = ProjectPrefs("BleedChoice", "BleedValueSet");
+  WritePackage("presets.zip", {MakeEntry("PrinterFiles/A.joboptions", "a", Password()),
+                               MakeEntry("PrinterFiles/B.joboptions", "b", Password()),
+                               MakeEntry("PrinterFiles/C.joboptions", "c", Password()),
+                               MakeEntry("Project/Project.prefs", prefs, Password())});
+  WritePackage("settings-twice.zip", {MakeEntry("Project/Project.prefs", "", Password()),
+                                      MakeEntry("Project/Project.prefs", prefs, Password()),
+                                      MakeEntry("PrinterFiles/A.joboptions", "a", Password())});
+  GExtractedPrinterFile printerFile;
+  GPrefMemoryModule settings;
+  ASSERT_TRUE(ExtractZozurirorPackage(Path("presets.zip"), printerFile, settings));
+  EXPECT_EQ(ReadFile(ExtractedFile(printerFile.GetPathName())), "a");
+  const std::vector<std::string> files = FilesBelow("tmp");
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].substr(files[0].find('/') + 1), "PrinterFiles/A.joboptions");
+  EXPECT_EQ(GetBleedChoice(settings), kBleedValueSet);
+
+  GExtractedPrinterFile second;
+  GPrefMemoryModule other;
+  EXPECT_FALSE(ExtractZozurirorPackage(Path("settings-twice.zip"), second, other));
+  EXPECT_NE(GetBleedChoice(other), kBleedValueSet);  // the second settings entry was not read
+}
+
 }  // namespace
