@@ -84,14 +84,15 @@ std::shared_ptr<SharedObject> Fail(DWORD error) {
 // holds it already (an object let go while it works under the guard) uses it again.
 class NamespaceGuard {
  public:
-  explicit NamespaceGuard(const std::string& folder) : fPath(folder), fOuter(tHeld) {
+  // With create, the namespace's folder (and the root) are made when missing.
+  NamespaceGuard(const std::string& folder, bool create) : fPath(folder), fOuter(tHeld) {
     if (fOuter != nullptr && fOuter->fPath == folder) {
       fFolder = fOuter->fFolder;
       return;
     }
-    fFolder = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    fFolder = OpenNamespaceFolder(folder, create);
     if (fFolder < 0) {
-      fError = ErrorFromErrno(errno, folder);
+      fError = GetLastError();
       return;
     }
     fOwnsFolder = true;
@@ -339,7 +340,7 @@ SharedObject::~SharedObject() {
     return;
   }
   const DWORD savedError = GetLastError();
-  const NamespaceGuard guard(fPlace.folder);
+  const NamespaceGuard guard(fPlace.folder, false);
   close(fFd);
   if (guard.Error() == ERROR_SUCCESS) {
     const int fd = openat(guard.Folder(), fPlace.file.c_str(), O_RDONLY | kOpenFlags);
@@ -358,8 +359,8 @@ std::shared_ptr<SharedObject> CreateSharedObject(LPCSTR name, const ObjectFacts&
   existed = false;
   if (name == nullptr || *name == '\0') return CreateAnonymousObject(facts, make);
   ObjectPlace place;
-  if (!PlaceOfName(name, place) || !MakeNamespaceFolder(place)) return nullptr;
-  const NamespaceGuard guard(place.folder);
+  if (!PlaceOfName(name, place)) return nullptr;
+  const NamespaceGuard guard(place.folder, true);
   if (guard.Error() != ERROR_SUCCESS) return Fail(guard.Error());
   bool missing = false;
   if (std::shared_ptr<SharedObject> object =
@@ -378,7 +379,7 @@ std::shared_ptr<SharedObject> OpenSharedObject(LPCSTR name, ObjectKind kind, ACC
   ObjectPlace place;
   if (*name == '\0') return Fail(ERROR_FILE_NOT_FOUND);
   if (!PlaceOfName(name, place)) return nullptr;
-  const NamespaceGuard guard(place.folder);
+  const NamespaceGuard guard(place.folder, false);
   if (guard.Error() != ERROR_SUCCESS) {
     // Without the namespace's folder nothing has been created there.
     const bool noFolder = guard.Error() == ERROR_FILE_NOT_FOUND || guard.Error() == ERROR_PATH_NOT_FOUND;
