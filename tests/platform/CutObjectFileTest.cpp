@@ -2,6 +2,8 @@
 // never is: no process that maps the object dies, what was cut reads as zeros in every process, and the
 // object works on with its size and its header.
 #include <pthread.h>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -138,6 +140,36 @@ TEST_F(CutObjectFileTest, AProcessThatCannotMendTheFileReadsZerosOfItsOwn) {
   EXPECT_EQ(WordAt(view, 2 * Page()), 0u);
   EXPECT_EQ(WordAt(view, 0), 7u);
   EXPECT_EQ(static_cast<off_t>(std::filesystem::file_size(file)), fileBytes);
+  UnmapViewOfFile(view);
+  CloseHandle(section);
+}
+
+TEST_F(CutObjectFileTest, AFaultOutsideTheObjectsGoesToTheHandlerInstalledBefore) {
+  HANDLE section = nullptr;
+  BYTE* view = MapSection("Guarded", section);  // the guard is installed
+  ASSERT_NE(view, nullptr);
+  const std::string file = PosixPath("other-file");
+  const int fd = open(file.c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_EQ(ftruncate(fd, static_cast<off_t>(Page())), 0);
+  auto* mapping = static_cast<volatile BYTE*>(mmap(nullptr, Page(), PROT_READ, MAP_SHARED, fd, 0));
+  ASSERT_NE(mapping, MAP_FAILED);
+  ASSERT_EQ(ftruncate(fd, 0), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    alarm(30);  // a fault retried for ever ends by SIGALRM
+    _exit(mapping[0] == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  // The default action ends the child by SIGBUS; a sanitizer's handler reports the fault and exits.
+  if (WIFSIGNALED(status)) {
+    EXPECT_EQ(WTERMSIG(status), SIGBUS);
+  } else {
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << "the fault was taken for the guard's";
+  }
+  munmap(const_cast<BYTE*>(mapping), Page());
+  close(fd);
   UnmapViewOfFile(view);
   CloseHandle(section);
 }
