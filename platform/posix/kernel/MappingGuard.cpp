@@ -1,6 +1,5 @@
 #include "platform/posix/kernel/MappingGuard.h"
 
-#include <fcntl.h>
 #include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -24,7 +23,6 @@ struct Slot {
   std::atomic<int> users{0};              // handlers working with the slot now
   std::atomic<uintptr_t> lastFault{0};    // the address of the last fault in a whole file
   int protection = 0;
-  off_t offset = 0;  // the file offset of begin
   int fd = -1;
   off_t size = 0;
   const BYTE* head = nullptr;
@@ -46,10 +44,7 @@ std::atomic<Block*> gFirstBlock{nullptr};
 std::mutex gRegistration;
 struct sigaction gPrevious;
 
-uintptr_t PageSize() {
-  static const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-  return page;
-}
+uintptr_t gPageSize = 0;  // set before the handler is installed: the handler asks nothing that could block
 
 // Writes the head bytes that the file lost when it was cut to cutSize.
 bool RestoreHead(const Slot& slot, off_t cutSize) {
@@ -63,7 +58,7 @@ bool RestoreHead(const Slot& slot, off_t cutSize) {
 }
 
 // Mends the file of a mapping with a fault at address, so that the access can be retried. Only
-// async-signal-safe calls (fallocate is one system call).
+// async-signal-safe calls.
 bool MendFile(Slot& slot, uintptr_t address) {
   struct stat status {};
   if (fstat(slot.fd, &status) != 0) return false;
@@ -71,19 +66,16 @@ bool MendFile(Slot& slot, uintptr_t address) {
     slot.lastFault.store(0);
     return ftruncate(slot.fd, slot.size) == 0 && RestoreHead(slot, status.st_size);
   }
-  // The file is whole: another process mended it in the meantime, or the page cannot be had (a memory file
-  // system that is full). A second fault in a row at one address is not retried, so a fault never repeats
-  // for ever.
-  if (slot.lastFault.exchange(address) == address) return false;
-  const uintptr_t page = address / PageSize() * PageSize();
-  const off_t pageOffset = slot.offset + static_cast<off_t>(page - slot.begin.load());
-  return fallocate(slot.fd, 0, pageOffset, static_cast<off_t>(PageSize())) == 0;
+  // The file is whole: another process mended it in the meantime, and the access runs again; or the page
+  // cannot be had (a memory file system that is full), and a second fault in a row at the address is not
+  // retried, so that a fault never repeats for ever.
+  return slot.lastFault.exchange(address) != address;
 }
 
 // Puts zero pages of this process alone in place of the rest of the mapping from the page of address on.
 bool ZeroRest(const Slot& slot, uintptr_t address) {
-  const uintptr_t page = address / PageSize() * PageSize();
-  const uintptr_t end = (slot.end.load() + PageSize() - 1) / PageSize() * PageSize();
+  const uintptr_t page = address / gPageSize * gPageSize;
+  const uintptr_t end = (slot.end.load() + gPageSize - 1) / gPageSize * gPageSize;
   return mmap(reinterpret_cast<void*>(page), end - page, slot.protection, MAP_FIXED | MAP_PRIVATE | MAP_ANONYMOUS,
               -1, 0) != MAP_FAILED;
 }
@@ -133,6 +125,7 @@ void OnBusError(int signal, siginfo_t* info, void* context) {
 }
 
 void InstallHandler() {
+  gPageSize = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
   sigaction(SIGBUS, nullptr, &gPrevious);
   struct sigaction action {};
   action.sa_sigaction = &OnBusError;
@@ -157,14 +150,13 @@ Slot& FreeSlot() {
 
 }  // namespace
 
-void GuardMapping(const void* base, size_t length, int protection, off_t offset, MappedFile file) {
+void GuardMapping(const void* base, size_t length, int protection, MappedFile file) {
   static std::once_flag installed;
   std::call_once(installed, InstallHandler);
   std::lock_guard<std::mutex> lock(gRegistration);
   Slot& slot = FreeSlot();
   slot.taken = true;
   slot.protection = protection;
-  slot.offset = offset;
   slot.fd = file.fd;
   slot.size = file.size;
   slot.headStorage = std::move(file.head);

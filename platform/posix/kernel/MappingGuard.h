@@ -26,9 +26,8 @@ struct MappedFile {
   std::vector<BYTE> head;
 };
 
-// Guards the mapping at base of length bytes of the file from its offset on, mapped with the protection
-// (PROT_*).
-void GuardMapping(const void* base, size_t length, int protection, off_t offset, MappedFile file);
+// Guards the mapping at base of length bytes of the file, mapped with the protection (PROT_*).
+void GuardMapping(const void* base, size_t length, int protection, MappedFile file);
 // Ends the guard of the mapping at base, before it is unmapped.
 void UnguardMapping(const void* base);
 

@@ -97,8 +97,7 @@ std::shared_ptr<SharedObject> MutexObject::Make(Parts&& parts, bool created) {
     return nullptr;
   }
   std::shared_ptr<MutexObject> object(new MutexObject(std::move(parts), mutex));
-  const off_t dataOffset = object->DataOffset();
-  zzplatform::GuardMapping(mutex, sizeof(pthread_mutex_t), PROT_READ | PROT_WRITE, dataOffset,
+  zzplatform::GuardMapping(mutex, sizeof(pthread_mutex_t), PROT_READ | PROT_WRITE,
                            object->FileToMend(&NewMutex(), sizeof(pthread_mutex_t)));
   if (created && initiallyOwned) object->Wait(INFINITE);
   return object;

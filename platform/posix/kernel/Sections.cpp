@@ -138,10 +138,10 @@ LPVOID MapViewOfFile(HANDLE fileMappingObject, DWORD desiredAccess, DWORD fileOf
   if (offset >= size || numberOfBytesToMap > size - offset) return Fail(ERROR_ACCESS_DENIED);
   const size_t length = numberOfBytesToMap != 0 ? numberOfBytesToMap : static_cast<size_t>(size - offset);
   const int protection = writes ? PROT_READ | PROT_WRITE : PROT_READ;
-  const off_t fileOffset = section->DataOffset() + static_cast<off_t>(offset);
-  void* base = mmap(nullptr, length, protection, MAP_SHARED, section->Descriptor(), fileOffset);
+  void* base = mmap(nullptr, length, protection, MAP_SHARED, section->Descriptor(),
+                    section->DataOffset() + static_cast<off_t>(offset));
   if (base == MAP_FAILED) return Fail(errno == ENOMEM ? ERROR_NOT_ENOUGH_MEMORY : zzplatform::ErrorFromErrno(errno));
-  zzplatform::GuardMapping(base, length, protection, fileOffset, section->FileToMend());
+  zzplatform::GuardMapping(base, length, protection, section->FileToMend());
   const DWORD viewProtection = writes ? PAGE_READWRITE : PAGE_READONLY;
   Views& views = AllViews();
   std::lock_guard<std::mutex> guard(views.lock);
