@@ -3,7 +3,9 @@
 #include "zozuriror/GIPSharedSegment.h"
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -195,6 +197,29 @@ TEST_F(SharedSegmentTest, AnotherUserCannotOpenTheCurrentUsersSegment) {
   SegmentProbe probe(65534);
   EXPECT_EQ(probe.Ask("open Global\\ Private"), "error 2450 Access is denied.");
   EXPECT_EQ(probe.Ask("open-section Global\\ Private"), "error 2450 Access is denied.");
+}
+
+// Another process cuts the section's file to its header (truncate): the segment that has it open reads the
+// zeros the layer puts in its place, a new open finds its size word gone and says that the data is invalid,
+// and once its holders have let it go the name makes a whole segment again.
+TEST_F(SharedSegmentTest, ASectionCutShortIsReportedAsDamagedAndNeverEndsTheProcess) {
+  GIPSharedSegment segment;
+  OpenUnlocked(segment, "Cut", 16);
+  WriteWordAt(segment, 12, 42);
+  const std::string file = std::string(std::getenv("ZZ_KERNEL_OBJECTS")) + "/Global/TalShDCut";
+  const auto bytes = static_cast<off_t>(std::filesystem::file_size(file));
+  ASSERT_EQ(truncate(file.c_str(), bytes - 20), 0);
+  EXPECT_EQ(ReadWordAt(segment, 12), 0u);
+  GIPSharedSegment another;
+  EXPECT_EQ(ErrorCodeOf([&] { another.OpenSegment(Global(), GString("Cut")); }), kErrorSharedMemoryInvalidData);
+  bool created = true;
+  EXPECT_EQ(ErrorCodeOf([&] { another.OpenOrCreateSegment(Global(), GString("Cut"), 16, created); }),
+            kErrorSharedMemorySizeMismatch);
+  segment.Close();
+  OpenUnlocked(another, "Cut", 16);
+  EXPECT_EQ(ReadWordAt(another, 12), 0u);
+  WriteWordAt(another, 12, 43);
+  EXPECT_EQ(ReadWordAt(another, 12), 43u);
 }
 #endif
 

@@ -1,6 +1,7 @@
 // Mutexes on POSIX: a robust, recursive pthread mutex shared between processes, in the data of a shared
 // object (SharedObjects.h). The kernel marks a robust mutex whose owner thread ends, also with its process,
-// so that the next thread to lock it learns that it was abandoned.
+// so that the next thread to lock it learns that it was abandoned. The mapping is guarded (MappingGuard.h): a
+// mutex whose file another process cuts short is mended as a new, unlocked mutex.
 #include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "platform/WinSync.h"
 #include "platform/posix/files/PathMapping.h"
 #include "platform/posix/kernel/HandleTable.h"
+#include "platform/posix/kernel/MappingGuard.h"
 #include "platform/posix/kernel/SharedObjects.h"
 
 namespace {
@@ -39,7 +41,10 @@ class MutexObject : public SharedObject {
   template <bool initiallyOwned>
   static std::shared_ptr<SharedObject> Make(Parts&& parts, bool created);
 
-  ~MutexObject() override { munmap(fMutex, sizeof(pthread_mutex_t)); }
+  ~MutexObject() override {
+    zzplatform::UnguardMapping(fMutex);
+    munmap(fMutex, sizeof(pthread_mutex_t));
+  }
 
   // WAIT_OBJECT_0, WAIT_ABANDONED, WAIT_TIMEOUT, or WAIT_FAILED with the last error set.
   DWORD Wait(DWORD milliseconds);
@@ -68,6 +73,16 @@ bool InitializeMutex(pthread_mutex_t* mutex) {
   return error == 0;
 }
 
+// The bytes of a new, unlocked mutex, with which a mutex whose file was cut is mended.
+const pthread_mutex_t& NewMutex() {
+  static const pthread_mutex_t* mutex = [] {
+    auto* fresh = new pthread_mutex_t;
+    InitializeMutex(fresh);
+    return fresh;
+  }();
+  return *mutex;
+}
+
 template <bool initiallyOwned>
 std::shared_ptr<SharedObject> MutexObject::Make(Parts&& parts, bool created) {
   void* memory =
@@ -82,6 +97,8 @@ std::shared_ptr<SharedObject> MutexObject::Make(Parts&& parts, bool created) {
     return nullptr;
   }
   std::shared_ptr<MutexObject> object(new MutexObject(std::move(parts), mutex));
+  zzplatform::GuardMapping(mutex, sizeof(pthread_mutex_t), PROT_READ | PROT_WRITE,
+                           object->FileToMend(&NewMutex(), sizeof(pthread_mutex_t)));
   if (created && initiallyOwned) object->Wait(INFINITE);
   return object;
 }

@@ -1,5 +1,6 @@
 #include "platform/posix/kernel/ObjectNames.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,7 +23,11 @@ constexpr char kDefaultRoot[] = "/dev/shm/zzplatform-objects";
 constexpr std::u16string_view kGlobalPrefix = u"Global\\";
 constexpr std::u16string_view kLocalPrefix = u"Local\\";
 constexpr std::u16string_view kSessionPrefix = u"Session\\";
+constexpr char kSessionFolderPrefix[] = "Session-";
 constexpr mode_t kSharedFolderMode = S_ISVTX | S_IRWXU | S_IRWXG | S_IRWXO;
+constexpr mode_t kUserFolderMode = S_IRWXU | S_IRGRP | S_IXGRP | S_IROTH | S_IXOTH;
+constexpr mode_t kWritableByOthers = S_IWGRP | S_IWOTH;
+constexpr int kFolderOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 bool Fail(DWORD error) {
   SetLastError(error);
@@ -34,7 +39,7 @@ std::string ObjectRoot() {
   return root != nullptr && *root != '\0' ? root : kDefaultRoot;
 }
 
-std::string SessionFolder(DWORD session) { return "Session-" + std::to_string(session); }
+std::string SessionFolder(DWORD session) { return kSessionFolderPrefix + std::to_string(session); }
 
 bool StartsWith(std::u16string_view text, std::u16string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
@@ -73,14 +78,42 @@ std::string FileNameOf(const std::string& name) {
   return file;
 }
 
-bool MakeSharedFolder(const std::string& folder) {
-  if (mkdir(folder.c_str(), kSharedFolderMode) == 0) {
-    // The umask must not close the folder to other users.
-    if (chmod(folder.c_str(), kSharedFolderMode) != 0) return Fail(ErrorFromErrno(errno));
-    return true;
+// Whether an open folder may hold objects for its use (see ObjectNames.h); narrows the mode of the current
+// user's own session folder when others may write in it.
+bool MayHoldObjects(int fd, bool shared) {
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || !S_ISDIR(status.st_mode)) return false;
+  const bool othersWrite = (status.st_mode & kWritableByOthers) != 0;
+  if (shared) return !othersWrite || (status.st_mode & S_ISVTX) != 0;
+  if (status.st_uid != geteuid() && status.st_uid != 0) return false;
+  if (!othersWrite) return true;
+  return status.st_uid == geteuid() && fchmod(fd, kUserFolderMode) == 0;
+}
+
+// Opens the folder name of the folder at (path for errors), checked for its use; with create, makes it first
+// when it is missing. -1 with the last error set.
+int OpenCheckedFolder(int at, const std::string& name, const std::string& path, bool shared, bool create) {
+  const mode_t mode = shared ? kSharedFolderMode : kUserFolderMode;
+  const bool made = create && mkdirat(at, name.c_str(), mode) == 0;
+  if (create && !made && errno != EEXIST) {
+    SetLastError(ErrorFromErrno(errno, path));
+    return -1;
   }
-  if (errno == EEXIST) return true;
-  return Fail(ErrorFromErrno(errno, folder));
+  const int fd = openat(at, name.c_str(), kFolderOpenFlags);
+  if (fd < 0) {
+    const int error = errno;
+    struct stat status {};
+    const bool link = fstatat(at, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode);
+    SetLastError(link ? ERROR_ACCESS_DENIED : ErrorFromErrno(error, path));
+    return -1;
+  }
+  // The umask must not close a new shared folder to other users.
+  if ((made && fchmod(fd, mode) != 0) || !MayHoldObjects(fd, shared)) {
+    close(fd);
+    SetLastError(ERROR_ACCESS_DENIED);
+    return -1;
+  }
+  return fd;
 }
 
 }  // namespace
@@ -121,8 +154,16 @@ bool PlaceOfName(LPCSTR name, ObjectPlace& place) {
   return true;
 }
 
-bool MakeNamespaceFolder(const ObjectPlace& place) {
-  return MakeSharedFolder(ParentOf(place.folder)) && MakeSharedFolder(place.folder);
+int OpenNamespaceFolder(const std::string& folder, bool create) {
+  const size_t slash = folder.rfind('/');
+  const std::string root = folder.substr(0, slash);
+  const std::string name = folder.substr(slash + 1);
+  const int rootFd = OpenCheckedFolder(AT_FDCWD, root, root, true, create);
+  if (rootFd < 0) return -1;
+  const bool shared = name.compare(0, sizeof(kSessionFolderPrefix) - 1, kSessionFolderPrefix) != 0;
+  const int fd = OpenCheckedFolder(rootFd, name, folder, shared, create);
+  close(rootFd);
+  return fd;
 }
 
 }  // namespace zzplatform

@@ -22,8 +22,13 @@ struct ObjectPlace {
 // ERROR_INVALID_NAME for a prefix without a name.
 bool PlaceOfName(LPCSTR name, ObjectPlace& place);
 
-// Makes sure that the folder of a place exists, open to every user as /tmp is (mode 1777): the root and the
-// namespace. False with the last error set.
-bool MakeNamespaceFolder(const ObjectPlace& place);
+// Opens the folder of a namespace (an ObjectPlace's folder) without following links, after checking the
+// object root and the folder itself; with create, makes the ones that are missing. The root and "Global" are
+// shared between users: made with mode 1777, as /tmp, and used when others may not write in them or when they
+// are sticky. A session's folder belongs to one user: made with mode 0755 and used only when it is owned by
+// the current user or root and nobody else may write in it (the current user's own folder of a looser mode is
+// narrowed to 0755). A folder that fails its check, or a link in its place, gives ERROR_ACCESS_DENIED
+// and is never used. A descriptor, or -1 with the last error set.
+int OpenNamespaceFolder(const std::string& folder, bool create);
 
 }  // namespace zzplatform

@@ -1,5 +1,7 @@
 // Sections on POSIX: the data of a shared object (SharedObjects.h), mapped with mmap for each view. Views
-// are kept by their base address and hold their section, so a section lives while a view of it does.
+// are kept by their base address and hold their section, so a section lives while a view of it does. Every
+// view is guarded (MappingGuard.h): a section's file cut short by another process is mended, never the end
+// of this process.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include "platform/WinMemory.h"
 #include "platform/posix/files/PathMapping.h"
 #include "platform/posix/kernel/HandleTable.h"
+#include "platform/posix/kernel/MappingGuard.h"
 #include "platform/posix/kernel/SharedObjects.h"
 
 namespace {
@@ -138,6 +141,7 @@ LPVOID MapViewOfFile(HANDLE fileMappingObject, DWORD desiredAccess, DWORD fileOf
   void* base = mmap(nullptr, length, protection, MAP_SHARED, section->Descriptor(),
                     section->DataOffset() + static_cast<off_t>(offset));
   if (base == MAP_FAILED) return Fail(errno == ENOMEM ? ERROR_NOT_ENOUGH_MEMORY : zzplatform::ErrorFromErrno(errno));
+  zzplatform::GuardMapping(base, length, protection, section->FileToMend());
   const DWORD viewProtection = writes ? PAGE_READWRITE : PAGE_READONLY;
   Views& views = AllViews();
   std::lock_guard<std::mutex> guard(views.lock);
@@ -154,6 +158,7 @@ BOOL UnmapViewOfFile(LPCVOID baseAddress) {
     SetLastError(ERROR_INVALID_ADDRESS);
     return FALSE;
   }
+  zzplatform::UnguardMapping(baseAddress);
   munmap(const_cast<void*>(baseAddress), found->second.length);
   section = std::move(found->second.section);
   views.views.erase(found);

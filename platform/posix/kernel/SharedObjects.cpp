@@ -84,14 +84,15 @@ std::shared_ptr<SharedObject> Fail(DWORD error) {
 // holds it already (an object let go while it works under the guard) uses it again.
 class NamespaceGuard {
  public:
-  explicit NamespaceGuard(const std::string& folder) : fPath(folder), fOuter(tHeld) {
+  // With create, the namespace's folder (and the root) are made when missing.
+  NamespaceGuard(const std::string& folder, bool create) : fPath(folder), fOuter(tHeld) {
     if (fOuter != nullptr && fOuter->fPath == folder) {
       fFolder = fOuter->fFolder;
       return;
     }
-    fFolder = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    fFolder = OpenNamespaceFolder(folder, create);
     if (fFolder < 0) {
-      fError = ErrorFromErrno(errno, folder);
+      fError = GetLastError();
       return;
     }
     fOwnsFolder = true;
@@ -134,13 +135,13 @@ off_t DataOffsetFor(size_t aclBytes) {
 }
 
 // Writes the header of a new object file and commits its data, which reads as zeros.
-DWORD InitializeObjectFile(int fd, const ObjectFacts& facts, off_t& dataOffset) {
+DWORD InitializeObjectFile(int fd, const ObjectFacts& facts, off_t& dataOffset, std::vector<BYTE>& bytes) {
   const std::vector<BYTE> acl = facts.access.ToBytes();
   dataOffset = DataOffsetFor(acl.size());
   if (facts.dataSize > static_cast<uint64_t>(INT64_MAX - dataOffset)) return ERROR_COMMITMENT_LIMIT;
   const ObjectHeader header{kObjectMagic, static_cast<uint32_t>(facts.kind), facts.protection,
                             static_cast<uint32_t>(acl.size()), static_cast<uint64_t>(dataOffset), facts.dataSize};
-  std::vector<BYTE> bytes(reinterpret_cast<const BYTE*>(&header), reinterpret_cast<const BYTE*>(&header + 1));
+  bytes.assign(reinterpret_cast<const BYTE*>(&header), reinterpret_cast<const BYTE*>(&header + 1));
   bytes.insert(bytes.end(), acl.begin(), acl.end());
   if (pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) return ErrorFromErrno(errno);
   // Committing the memory now, as Windows commits a section of the paging file, makes a section that does
@@ -150,8 +151,8 @@ DWORD InitializeObjectFile(int fd, const ObjectFacts& facts, off_t& dataOffset) 
   return error == 0 ? ERROR_SUCCESS : ErrorFromErrno(error);
 }
 
-// The facts of an existing object file; false when the file holds no valid object.
-bool ReadObjectFile(int fd, ObjectFacts& facts, off_t& dataOffset) {
+// The facts and header bytes of an existing object file; false when the file holds no valid object.
+bool ReadObjectFile(int fd, ObjectFacts& facts, off_t& dataOffset, std::vector<BYTE>& bytes) {
   ObjectHeader header{};
   struct stat status {};
   if (pread(fd, &header, sizeof(header), 0) != static_cast<ssize_t>(sizeof(header)) ||
@@ -168,6 +169,8 @@ bool ReadObjectFile(int fd, ObjectFacts& facts, off_t& dataOffset) {
       !ObjectAccessList::FromBytes(acl.data(), acl.size(), facts.access)) {
     return false;
   }
+  bytes.assign(reinterpret_cast<const BYTE*>(&header), reinterpret_cast<const BYTE*>(&header + 1));
+  bytes.insert(bytes.end(), acl.begin(), acl.end());
   facts.kind = static_cast<ObjectKind>(header.kind);
   facts.protection = header.protection;
   facts.dataSize = header.dataSize;
@@ -235,7 +238,7 @@ std::shared_ptr<SharedObject> OpenHeldFile(const NamespaceGuard& guard, const Ob
   }
   SharedObject::Parts parts;
   parts.place = place;
-  if (!ReadObjectFile(fd, parts.facts, parts.dataOffset) || flock(fd, LOCK_SH | LOCK_NB) != 0) {
+  if (!ReadObjectFile(fd, parts.facts, parts.dataOffset, parts.header) || flock(fd, LOCK_SH | LOCK_NB) != 0) {
     close(fd);
     return Fail(ERROR_INVALID_HANDLE);
   }
@@ -275,7 +278,7 @@ std::shared_ptr<SharedObject> MakeNewObject(int fd, const ObjectPlace& place, co
   SharedObject::Parts parts;
   parts.place = place;
   parts.facts = facts;
-  DWORD error = InitializeObjectFile(fd, facts, parts.dataOffset);
+  DWORD error = InitializeObjectFile(fd, facts, parts.dataOffset, parts.header);
   if (error == ERROR_SUCCESS && flock(fd, LOCK_SH | LOCK_NB) != 0) error = ErrorFromErrno(errno);
   if (error != ERROR_SUCCESS) {
     close(fd);
@@ -318,7 +321,17 @@ SharedObject::SharedObject(Parts&& parts)
       fInode(parts.inode),
       fPlace(std::move(parts.place)),
       fFacts(std::move(parts.facts)),
-      fDataOffset(parts.dataOffset) {}
+      fDataOffset(parts.dataOffset),
+      fHeader(std::move(parts.header)) {}
+
+MappedFile SharedObject::FileToMend(const void* data, size_t bytes) const {
+  MappedFile file{fFd, fDataOffset + static_cast<off_t>(fFacts.dataSize), fHeader};
+  if (bytes != 0) {
+    file.head.resize(static_cast<size_t>(fDataOffset));
+    file.head.insert(file.head.end(), static_cast<const BYTE*>(data), static_cast<const BYTE*>(data) + bytes);
+  }
+  return file;
+}
 
 // Lets the object go: when no other process holds its file any more, the file goes too.
 SharedObject::~SharedObject() {
@@ -327,7 +340,7 @@ SharedObject::~SharedObject() {
     return;
   }
   const DWORD savedError = GetLastError();
-  const NamespaceGuard guard(fPlace.folder);
+  const NamespaceGuard guard(fPlace.folder, false);
   close(fFd);
   if (guard.Error() == ERROR_SUCCESS) {
     const int fd = openat(guard.Folder(), fPlace.file.c_str(), O_RDONLY | kOpenFlags);
@@ -346,8 +359,8 @@ std::shared_ptr<SharedObject> CreateSharedObject(LPCSTR name, const ObjectFacts&
   existed = false;
   if (name == nullptr || *name == '\0') return CreateAnonymousObject(facts, make);
   ObjectPlace place;
-  if (!PlaceOfName(name, place) || !MakeNamespaceFolder(place)) return nullptr;
-  const NamespaceGuard guard(place.folder);
+  if (!PlaceOfName(name, place)) return nullptr;
+  const NamespaceGuard guard(place.folder, true);
   if (guard.Error() != ERROR_SUCCESS) return Fail(guard.Error());
   bool missing = false;
   if (std::shared_ptr<SharedObject> object =
@@ -366,7 +379,7 @@ std::shared_ptr<SharedObject> OpenSharedObject(LPCSTR name, ObjectKind kind, ACC
   ObjectPlace place;
   if (*name == '\0') return Fail(ERROR_FILE_NOT_FOUND);
   if (!PlaceOfName(name, place)) return nullptr;
-  const NamespaceGuard guard(place.folder);
+  const NamespaceGuard guard(place.folder, false);
   if (guard.Error() != ERROR_SUCCESS) {
     // Without the namespace's folder nothing has been created there.
     const bool noFolder = guard.Error() == ERROR_FILE_NOT_FOUND || guard.Error() == ERROR_PATH_NOT_FOUND;

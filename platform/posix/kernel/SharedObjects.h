@@ -18,8 +18,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/WinTypes.h"
+#include "platform/posix/kernel/MappingGuard.h"
 #include "platform/posix/kernel/ObjectNames.h"
 #include "platform/posix/kernel/ObjectSecurity.h"
 
@@ -47,6 +49,9 @@ class SharedObject {
   int Descriptor() const { return fFd; }
   // The offset of the data in the file, a multiple of the page size.
   off_t DataOffset() const { return fDataOffset; }
+  // What mends the object's file when another process cuts it short (MappingGuard.h): its size and header,
+  // and the bytes its data begins with (none: the data reads as zeros).
+  MappedFile FileToMend(const void* data = nullptr, size_t bytes = 0) const;
 
   // The parts of a held object, for the constructors of the kinds.
   struct Parts {
@@ -56,6 +61,7 @@ class SharedObject {
     ObjectPlace place;  // an empty folder for an object without a name
     ObjectFacts facts;
     off_t dataOffset = 0;
+    std::vector<BYTE> header;  // the bytes of the file before its data: the header and the access list
   };
 
  protected:
@@ -68,6 +74,7 @@ class SharedObject {
   ObjectPlace fPlace;
   ObjectFacts fFacts;
   off_t fDataOffset;
+  std::vector<BYTE> fHeader;
 };
 
 // Makes the object of one kind from the parts of a file; created says whether the file is new, so that the
