@@ -19,8 +19,25 @@ namespace {
 
 int32_t RecordOffset(int32_t index) { return kDirectoryHeaderBytes + index * kDirectoryRecordBytes; }
 
+// Writes the header of an empty directory; the caller holds the lock.
+void WriteEmptyDirectoryHeader(GIPSharedSegment& directory) {
+  WriteWordAt(directory, kDirectoryVersionOffset, kIPCVersion);
+  WriteWordAt(directory, kDirectorySeedOffset, static_cast<uint32_t>(clock()));
+  WriteWordAt(directory, kDirectoryEndOffset, kDirectoryHeaderBytes);
+}
+
+// A directory whose version and end offset are both 0 was wiped: its file was cut short by another process
+// and put back with zeros in place of what was cut. It is made an empty directory again, under the lock the
+// caller holds, so that the listeners register anew and the link works again; its records are lost anyway.
+void RestoreWipedDirectory(GIPSharedSegment& directory) {
+  if (ReadWordAt(directory, kDirectoryEndOffset) == 0 && ReadWordAt(directory, kDirectoryVersionOffset) == 0) {
+    WriteEmptyDirectoryHeader(directory);
+  }
+}
+
 // The end offset, checked to lie on a record boundary within the directory.
 int32_t ReadDirectoryEnd(GIPSharedSegment& directory) {
+  RestoreWipedDirectory(directory);
   const int64_t end = ReadWordAt(directory, kDirectoryEndOffset);
   if (end < kDirectoryHeaderBytes || end > directory.GetDataSize() ||
       (end - kDirectoryHeaderBytes) % kDirectoryRecordBytes != 0) {
@@ -77,17 +94,22 @@ GPPIPCChannel::GPPIPCChannel(bool global, int32_t testMode) : fGlobal(global), f
   GetSessionInfo().GetObjectNamePrefix(prefix, global ? kGlobalSessionId : GetSessionInfo().GetSessionId());
   bool created = false;
   fDirectory.OpenOrCreateSegment(prefix, GetDirectoryName(testMode), kDirectorySize, created);
-  if (created) {
-    try {
-      WriteWordAt(fDirectory, kDirectoryVersionOffset, kIPCVersion);
-      WriteWordAt(fDirectory, kDirectorySeedOffset, static_cast<uint32_t>(clock()));
-      WriteWordAt(fDirectory, kDirectoryEndOffset, kDirectoryHeaderBytes);
-    } catch (...) {
-      fDirectory.Unlock();
-      throw;
+  // A new directory comes with its lock held once; an existing one is locked for the check of its header.
+  if (!created) fDirectory.Lock();
+  uint32_t version = 0;
+  try {
+    if (created) {
+      WriteEmptyDirectoryHeader(fDirectory);
+    } else {
+      RestoreWipedDirectory(fDirectory);
     }
-    fDirectory.Unlock();
-  } else if (ReadWordAt(fDirectory, kDirectoryVersionOffset) != kIPCVersion) {
+    version = ReadWordAt(fDirectory, kDirectoryVersionOffset);
+  } catch (...) {
+    fDirectory.Close();
+    throw;
+  }
+  fDirectory.Unlock();
+  if (version != kIPCVersion) {
     fDirectory.Close();
     throw GSimpleException(kErrorUnknownIPCVersion);
   }

@@ -25,7 +25,9 @@ struct GPPIPCDirectoryRecord {
 class GPPIPCChannel {
  public:
   // Opens the directory, or creates it empty (version 1, the seed clock(), end offset 12). A directory whose
-  // version is not 1 raises kErrorUnknownIPCVersion; the segment's errors pass through.
+  // version is not 1 raises kErrorUnknownIPCVersion; one whose header another process wiped (version and end
+  // offset 0: its file was cut short) is made empty again, as is a wiped directory met later. The segment's
+  // errors pass through.
   explicit GPPIPCChannel(bool global, int32_t testMode = 0);
   ~GPPIPCChannel();
   GPPIPCChannel(const GPPIPCChannel&) = delete;

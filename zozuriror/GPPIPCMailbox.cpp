@@ -7,6 +7,7 @@
 #include "zozuriror/GPPIPCLayout.h"
 #include "zozuriror/GPPIPCSegmentWords.h"
 #include "zozuriror/GSessionInfo.h"
+#include "zozuriror/PWin32IPCError.h"
 #include "zozuriror/PWin32SharedMemory.h"
 
 namespace {
@@ -21,8 +22,24 @@ struct MessageRecord {
 
 [[noreturn]] void RaiseCorrupt() { throw GSimpleException(kErrorNoDataToRead); }
 
+// Writes the header of an empty mailbox; the caller holds the lock.
+void WriteEmptyMailboxHeader(GIPSharedSegment& mailbox) {
+  WriteWordAt(mailbox, kMailboxVersionOffset, kIPCVersion);
+  WriteWordAt(mailbox, kMailboxEndOffset, kMailboxHeaderBytes);
+}
+
+// A mailbox whose version and end offset are both 0 was wiped: its file was cut short by another process and
+// put back with zeros. It is made an empty mailbox again, under the lock the caller holds, so that senders
+// reach its listener again; what it held is lost anyway.
+void RestoreWipedMailbox(GIPSharedSegment& mailbox) {
+  if (ReadWordAt(mailbox, kMailboxEndOffset) == 0 && ReadWordAt(mailbox, kMailboxVersionOffset) == 0) {
+    WriteEmptyMailboxHeader(mailbox);
+  }
+}
+
 // The end offset, checked to lie within the data area behind the header.
 int64_t ReadMailboxEnd(GIPSharedSegment& mailbox) {
+  RestoreWipedMailbox(mailbox);
   const int64_t end = ReadWordAt(mailbox, kMailboxEndOffset);
   if (end < kMailboxHeaderBytes || end > mailbox.GetDataSize()) RaiseCorrupt();
   return end;
@@ -75,8 +92,7 @@ GString MailboxPrefix(int32_t session) {
 // Writes the header of a mailbox this process created (whose lock it holds one level) and releases it.
 void InitialiseCreated(GIPSharedSegment& mailbox) {
   try {
-    WriteWordAt(mailbox, kMailboxVersionOffset, kIPCVersion);
-    WriteWordAt(mailbox, kMailboxEndOffset, kMailboxHeaderBytes);
+    WriteEmptyMailboxHeader(mailbox);
   } catch (...) {
     mailbox.Unlock();
     throw;
@@ -84,8 +100,23 @@ void InitialiseCreated(GIPSharedSegment& mailbox) {
   mailbox.Unlock();
 }
 
+bool MailboxExists(int32_t session, uint32_t processId, uint32_t number) {
+  GString sectionName = GetIPCKindName(kIPCKindSharedData);
+  sectionName.Append(GetMailboxName(processId, number));
+  return PWin32SharedMemory::Exists(MailboxPrefix(session), sectionName);
+}
+
 void CheckVersion(GIPSharedSegment& mailbox) {
-  if (ReadWordAt(mailbox, kMailboxVersionOffset) != kIPCVersion) {
+  uint32_t version = 0;
+  try {
+    GIPSegmentLock lock(mailbox);
+    RestoreWipedMailbox(mailbox);
+    version = ReadWordAt(mailbox, kMailboxVersionOffset);
+  } catch (...) {
+    mailbox.Close();
+    throw;
+  }
+  if (version != kIPCVersion) {
     mailbox.Close();
     throw GSimpleException(kErrorUnknownIPCVersion);
   }
@@ -114,20 +145,22 @@ std::unique_ptr<GIPSharedSegment> OpenOrCreateMailbox(int32_t session, uint32_t 
 }
 
 std::unique_ptr<GIPSharedSegment> OpenMailbox(int32_t session, uint32_t processId, uint32_t number) {
+  // Opened with the size every mailbox has, so that the check of an existing section's size word (and its
+  // mending when it was wiped) applies; a mailbox that went between the look and the open is not made.
+  if (!MailboxExists(session, processId, number)) ThrowIPCSystemError(ERROR_FILE_NOT_FOUND);
+  bool created = false;
   auto mailbox = std::make_unique<GIPSharedSegment>();
-  mailbox->OpenSegment(MailboxPrefix(session), GetMailboxName(processId, number));
-  if (mailbox->GetDataSize() != kMailboxSize) {
+  mailbox->OpenOrCreateSegment(MailboxPrefix(session), GetMailboxName(processId, number), kMailboxSize, created);
+  if (created) {
     mailbox->Close();
-    throw GSimpleException(kErrorSharedMemorySizeMismatch);
+    ThrowIPCSystemError(ERROR_FILE_NOT_FOUND);
   }
   CheckVersion(*mailbox);
   return mailbox;
 }
 
 std::unique_ptr<GIPSharedSegment> OpenMailboxIfExists(int32_t session, uint32_t processId, uint32_t number) {
-  GString sectionName = GetIPCKindName(kIPCKindSharedData);
-  sectionName.Append(GetMailboxName(processId, number));
-  if (!PWin32SharedMemory::Exists(MailboxPrefix(session), sectionName)) return nullptr;
+  if (!MailboxExists(session, processId, number)) return nullptr;
   return OpenMailbox(session, processId, number);
 }
 

@@ -27,6 +27,7 @@ GString GetMailboxName(uint32_t processId, uint32_t number);
 
 // Opens the mailbox in the session's namespace, or creates it empty (created true). An existing mailbox
 // whose version is not 1 raises kErrorUnknownIPCVersion; one of another size kErrorSharedMemorySizeMismatch.
+// A mailbox whose header another process wiped (its file cut short) is made empty again.
 std::unique_ptr<GIPSharedSegment> OpenOrCreateMailbox(int32_t session, uint32_t processId, uint32_t number,
                                                       bool& created);
 // Opens an existing mailbox only (the system error when there is none), checking its version and size as

@@ -80,6 +80,10 @@ void PWin32SharedMemory::OpenOrCreate(const GString& prefix, const GString& name
     // A section smaller than the view was created with another size.
     fView = static_cast<BYTE*>(MapViewOfFile(fSection, FILE_MAP_ALL_ACCESS, 0, 0, viewBytes));
     const DWORD error = fView == nullptr ? GetLastError() : ERROR_SUCCESS;
+    // A size word of 0 in a section that holds the whole view was wiped: another process cut the section's
+    // file short, and the platform put it back with zeros. The callers open under the segment's lock, so
+    // the word is written again as the creator wrote it.
+    if (fView != nullptr && ReadSizeWord(fView) == 0) std::memcpy(fView, &viewBytes, sizeof(viewBytes));
     if (fView == nullptr || ReadSizeWord(fView) != viewBytes) {
       Close();
       if (error != ERROR_SUCCESS && error != ERROR_ACCESS_DENIED) ThrowIPCSystemError(error);

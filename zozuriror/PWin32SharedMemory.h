@@ -26,7 +26,8 @@ class PWin32SharedMemory {
   void Open(const GString& prefix, const GString& name);
   // Opens the section, or creates it with a data area of size bytes (created tells which: only a section this
   // call made, not one a peer made first), and maps exactly size + 4 bytes. An existing section of another
-  // size raises GSimpleException kErrorSharedMemorySizeMismatch.
+  // size raises GSimpleException kErrorSharedMemorySizeMismatch; one whose size word is 0 (wiped by another
+  // process) gets the word written again. The caller holds the section's lock.
   void OpenOrCreate(const GString& prefix, const GString& name, int32_t size, bool& created);
   // Whether a section of the name can be opened now.
   static bool Exists(const GString& prefix, const GString& name);

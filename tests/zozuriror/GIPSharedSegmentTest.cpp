@@ -199,10 +199,10 @@ TEST_F(SharedSegmentTest, AnotherUserCannotOpenTheCurrentUsersSegment) {
   EXPECT_EQ(probe.Ask("open-section Global\\ Private"), "error 2450 Access is denied.");
 }
 
-// Another process cuts the section's file to its header (truncate): the segment that has it open reads the
-// zeros the layer puts in its place, a new open finds its size word gone and says that the data is invalid,
-// and once its holders have let it go the name makes a whole segment again.
-TEST_F(SharedSegmentTest, ASectionCutShortIsReportedAsDamagedAndNeverEndsTheProcess) {
+// Another process cuts the section's file short (truncate): the segment that has it open reads the zeros the
+// layer puts in its place; a new open without a size finds the size word gone and says that the data is
+// invalid, while an open with the creator's size writes the word again, after which the section is whole.
+TEST_F(SharedSegmentTest, ASectionCutShortIsReportedAsDamagedAndWholeAgainOnceOpenedWithItsSize) {
   GIPSharedSegment segment;
   OpenUnlocked(segment, "Cut", 16);
   WriteWordAt(segment, 12, 42);
@@ -213,13 +213,14 @@ TEST_F(SharedSegmentTest, ASectionCutShortIsReportedAsDamagedAndNeverEndsTheProc
   GIPSharedSegment another;
   EXPECT_EQ(ErrorCodeOf([&] { another.OpenSegment(Global(), GString("Cut")); }), kErrorSharedMemoryInvalidData);
   bool created = true;
-  EXPECT_EQ(ErrorCodeOf([&] { another.OpenOrCreateSegment(Global(), GString("Cut"), 16, created); }),
+  EXPECT_EQ(ErrorCodeOf([&] { another.OpenOrCreateSegment(Global(), GString("Cut"), 32, created); }),
             kErrorSharedMemorySizeMismatch);
-  segment.Close();
   OpenUnlocked(another, "Cut", 16);
-  EXPECT_EQ(ReadWordAt(another, 12), 0u);
   WriteWordAt(another, 12, 43);
-  EXPECT_EQ(ReadWordAt(another, 12), 43u);
+  EXPECT_EQ(ReadWordAt(segment, 12), 43u);
+  GIPSharedSegment third;
+  third.OpenSegment(Global(), GString("Cut"));
+  EXPECT_EQ(third.GetDataSize(), 16);
 }
 #endif
 

@@ -209,6 +209,24 @@ TEST_F(ZozurirorJobTest, AnInstanceThatCannotRegisterSaysWhyAndIsNotReady) {
 #endif
 
 #if ZZ_POSIX_MAPPING
+// A process that may write the object files cuts every section to nothing while the link and a listening
+// instance have them open: neither process dies, and once the wiped directory and mailbox are used again they
+// are made empty and whole, the instance registers anew and the next job is taken.
+TEST_F(ZozurirorJobTest, TheLinkWorksAgainAfterAnotherProcessCutTheDirectoryAndTheMailboxShort) {
+  ListeningStandIn instance(Instance(1), {});
+  ASSERT_TRUE(instance.IsReady());
+  ASSERT_EQ(SubmitZozurirorJob(Job("Before")), GZozurirorHandOff::kTaken);
+  int cut = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(std::getenv("ZZ_KERNEL_OBJECTS"))) {
+    if (entry.path().filename().string().rfind("TalShD", 0) != 0) continue;
+    ASSERT_EQ(truncate(entry.path().c_str(), 0), 0) << entry.path();
+    ++cut;
+  }
+  ASSERT_GE(cut, 2);  // the session's directory and the instance's mailbox at least
+  EXPECT_TRUE(EventuallyHolds([&] { return SubmitZozurirorJob(Job("After")) == GZozurirorHandOff::kTaken; }));
+  EXPECT_TRUE(EventuallyHolds([&] { return JournaledOk(instance.Journal(), "After"); }));
+}
+
 // Another user (nobody) beside the test's own, on one machine: a shared object root, a home of its own, and
 // the session of its user (ZZ_SESSION_ID is the test user's alone).
 class TwoUsersJobTest : public ZozurirorJobTest {
