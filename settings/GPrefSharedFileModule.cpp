@@ -68,7 +68,7 @@ GPathName GPrefSharedFileModule::GetDamagedCopyTemplate(const GPathName& file) {
   return copy;
 }
 
-void GPrefSharedFileModule::SaveWith(const std::function<void(const GPrefSections& merged)>& work) {
+void GPrefSharedFileModule::SaveWith(const SaveWork& work) {
   fWorkBeforeWrite = &work;
   try {
     Save();
@@ -119,7 +119,7 @@ void GPrefSharedFileModule::DoSave() {
       }
     }
   }
-  if (fWorkBeforeWrite != nullptr) (*fWorkBeforeWrite)(merged);
+  if (fWorkBeforeWrite != nullptr) (*fWorkBeforeWrite)(merged, damaged);
   if (damaged) KeepDamagedCopy(fFile);
   WritePrefsFile(merged, fFile, GetEncoding());
   GetSectionTable() = merged;

@@ -46,11 +46,14 @@ class GPrefSharedFileModule : public GPrefModule {
   // its extension (the template for CreateUniqueFile).
   static GPathName GetDamagedCopyTemplate(const GPathName& file);
 
+  // What SaveWith runs: given the content about to be written, and whether the file was damaged (so that the
+  // content may lack what the file held beyond the damage).
+  using SaveWork = std::function<void(const GPrefSections& merged, bool fileDamaged)>;
   // Saves as Save does and, when the module is modified, runs work in the same hold of the exclusive lock,
-  // after the file was read again and merged and before it is replaced; work sees the content about to be
-  // written and may refuse the save by throwing, which leaves the file as it was. For a writer whose other
-  // files must change in step with the file, ordered with the file's other writers.
-  void SaveWith(const std::function<void(const GPrefSections& merged)>& work);
+  // after the file was read again and merged and before it is replaced; work may refuse the save by
+  // throwing, which leaves the file as it was. For a writer whose other files must change in step with the
+  // file, ordered with the file's other writers.
+  void SaveWith(const SaveWork& work);
   // The lock file that guards file.
   static GPathName GetLockPathName(const GPathName& file);
 
@@ -72,5 +75,5 @@ class GPrefSharedFileModule : public GPrefModule {
   uint32_t fLockWait;
   GPrefSections fLoaded{kSettingsTableSize};  // the content as last read or written
   bool fDamaged = false;
-  const std::function<void(const GPrefSections&)>* fWorkBeforeWrite = nullptr;  // during SaveWith
+  const SaveWork* fWorkBeforeWrite = nullptr;  // during SaveWith
 };
