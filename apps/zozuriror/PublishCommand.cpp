@@ -39,7 +39,8 @@ const char kHelp[] =
     "Publishes the Zozuriror <name>: writes its package and adds or replaces its registry entry.\n"
     "  --key KEY            the registry key (default: the name)\n"
     "  --version N          the application's version, the first folder of its path below the cache (default 1)\n"
-    "  --preset FILE        the preset to pack as PrinterFiles/<name>.joboptions (default: a small one)\n"
+    "  --preset FILE        the preset to pack as PrinterFiles/<name>.joboptions, the name made a file name\n"
+    "                       every system can hold, as the key for the package folder (default: a small one)\n"
     "  --display-name TEXT  the ZozurirorName item (default: the name)\n"
     "  --plugin true|false  whether the plug-in offers it (default true)\n"
     "  --setting KEY=VALUE  a PluginSettings value of Project/Project.prefs (repeatable)\n"
@@ -91,7 +92,8 @@ void WritePackage(const GPathName& package, const std::string& name, const std::
   try {
     const std::string password = PrintableText(GetZozurirorPackagePassword());
     ZipPackageWriter writer(newFile);
-    const bool written = writer.AddEntry("PrinterFiles/" + name + ".joboptions", preset, password) &&
+    const std::string presetName = PrintableText(MakeSafeFolderName(CommandText(name)));
+    const bool written = writer.AddEntry("PrinterFiles/" + presetName + ".joboptions", preset, password) &&
                          writer.AddEntry("Project/Project.prefs", ProjectPrefsText(settings), password);
     if (!writer.Close() || !written) throw GCustomException(kErrorWrite, package.GetDisplayText());
     ThrowLastErrorIfFalse(MoveFileExW(Wide(GToPlatformPathText(newFile)), Wide(GToPlatformPathText(package)),
