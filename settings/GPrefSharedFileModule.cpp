@@ -92,6 +92,7 @@ void GPrefSharedFileModule::DoReload() {
   fDamaged = false;
   if (!IsFile(fFile)) return;
   const LockHolder lock(GetLockPathName(fFile), kLockShared, fLockWait);
+  fDamaged = true;  // until the reading ends: a file that fails to read may have held more
   fDamaged = !ReadPrefsFileKeepingDamaged(fFile, GetSectionTable());
   fLoaded = GetSectionTable();
 }

@@ -38,7 +38,8 @@ int RunListCommand(const std::vector<std::string>& arguments, std::ostream& out,
     }
     out.flush();
     if (IsZozurirorRegistryDamaged(*registry)) {
-      errors << "DeduvuzAvavarozoRiz.exe list: the registry file " << PrintableText(GetZozurirorRegistryPath().GetDisplayText())
+      errors << "DeduvuzAvavarozoRiz.exe list: the registry file "
+             << PrintableText(GetZozurirorRegistryPath().GetDisplayText())
              << " is damaged; only the entries above could be read, others may be missing. Publish them again; "
                 "the next change keeps a copy of the damaged file beside it.\n";
       return 3;

@@ -153,9 +153,10 @@ void RefuseSharedPackage(const GPrefSections& registry, const GBuffer& key, cons
     GZozurirorRecord record;
     FillZozurirorRecord(items, record);
     if (record.ContextFilePath == package) {
-      throw GCustomException(kErrorInvalidArgument,
-                             GString("The package ") + package.GetDisplayText() + GString(" belongs to the Zozuriror ") +
-                                 GetDictKeyText(entry.GetKey()) + GString("; publish this one with another --key."));
+      const GString owner = GetDictKeyText(entry.GetKey());
+      throw GCustomException(kErrorInvalidArgument, GString("The package ") + package.GetDisplayText() +
+                                                        GString(" belongs to the Zozuriror ") + owner +
+                                                        GString("; publish this one with another --key."));
     }
   }
 }

@@ -213,9 +213,9 @@ TEST_F(StandInPackagesTest, APublishKilledBetweenItsWritesLeavesNoPackageWithout
   }
 }
 
-// Keys that Windows cannot hold as a folder name ("dir. " ends in a point and a space) give the package folder and file the job folder's safe
-// name, on every system, and the plug-in finds and opens the package; a second key that would share the
-// package is refused.
+// Keys that Windows cannot hold as a folder name ("dir. " ends in a point and a space) give the package folder
+// and file the job folder's safe name, on every system, and the plug-in finds and opens the package; a second
+// key that would share the package is refused.
 TEST_F(StandInPackagesTest, KeysWindowsCannotHoldAsFolderNamesGiveSafePackageNames) {
   const struct {
     const char* key;

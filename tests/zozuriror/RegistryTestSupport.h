@@ -74,7 +74,8 @@ class RegistryTest : public TempFolderTest {
     return damage == Damage::kCut ? "cut" : damage == Damage::kNoise ? "random bytes" : "empty";
   }
   static constexpr const char* kRegistryFolder = "config/Talvaro Prefs Folder/Printer Processor";
-  static constexpr const char* kRegistryFile = "config/Talvaro Prefs Folder/Printer Processor/TalvaroPrinterProcessor.prefs";
+  static constexpr const char* kRegistryFile =
+      "config/Talvaro Prefs Folder/Printer Processor/TalvaroPrinterProcessor.prefs";
 
   // Damages the registry file; answers what it holds then.
   std::string DamageRegistry(Damage damage) const {
@@ -96,7 +97,9 @@ class RegistryTest : public TempFolderTest {
     std::vector<std::string> copies;
     for (const auto& entry : std::filesystem::directory_iterator(Posix(kRegistryFolder))) {
       const std::string name = entry.path().filename().string();
-      if (name.rfind("TalvaroPrinterProcessor.damaged_", 0) == 0) copies.push_back(ReadFile(std::string(kRegistryFolder) + "/" + name));
+      if (name.rfind("TalvaroPrinterProcessor.damaged_", 0) == 0) {
+        copies.push_back(ReadFile(std::string(kRegistryFolder) + "/" + name));
+      }
     }
     return copies;
   }
