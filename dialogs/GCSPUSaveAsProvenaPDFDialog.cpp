@@ -110,6 +110,9 @@ void GCSPUSaveAsProvenaPDFDialog::BuildWidgets() {
   OkButton()->setText(tr("OK"));
   fButtons->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
   fMessage = new QLabel(this);
+  fRegistryNotice = new QLabel(this);
+  fRegistryNotice->setWordWrap(true);
+  fRegistryNotice->hide();
   fIncludeFilePackage = new QCheckBox(tr("Include File Package"), this);
   fIncludeFilePackage->setToolTip(tr("Check this option to deliver an InDesign file Package."));
 
@@ -155,6 +158,7 @@ void GCSPUSaveAsProvenaPDFDialog::BuildLayout() {
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
   layout->addWidget(fMessage, 0, Qt::AlignHCenter);
+  layout->addWidget(fRegistryNotice);
   layout->addLayout(buttonRow);
   layout->addStretch();
   layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -199,6 +203,15 @@ void GCSPUSaveAsProvenaPDFDialog::FillList() {
     fPDFSettings->clear();
     GArray<GString> names;
     fTool.ListPluginZozurirors(names);
+    GString damagedRegistry;
+    if (fTool.IsListedRegistryDamaged(damagedRegistry)) {
+      fRegistryNotice->setText(tr("The Zozuriror registry file %1 is damaged: some Zozurirors may be missing "
+                                  "from the list. Publish them again from the Zozuriror application.")
+                                   .arg(ToQString(damagedRegistry)));
+      fRegistryNotice->show();
+    } else {
+      fRegistryNotice->hide();
+    }
     for (int32_t i = 0; i < names.GetCount(); ++i) {
       const GString& name = names[i];
       GString displayName;
@@ -327,6 +340,9 @@ void GCSPUSaveAsProvenaPDFDialog::OnExit() {
   RunReportingFailures([this] {
     GArray<GString> names;
     fTool.ListPluginZozurirors(names);
+    // Zozurirors missing from a damaged registry come back when they are published again, with their states.
+    GString damagedRegistry;
+    if (fTool.IsListedRegistryDamaged(damagedRegistry)) return;
     GArray<GBuffer> listed;
     for (int32_t i = 0; i < names.GetCount(); ++i) listed.Append(SettingsFolderSection(names[i]));
     GArray<GBuffer> sections;

@@ -10,7 +10,8 @@
 // and, per Zozuriror settings folder, the state of the "Include File Package" box (a section named after the
 // folder, key "IncludeFilePackageChecked"); when it closes, that key goes from the sections of folders that
 // are no longer listed. While "Range:" is chosen, OK is enabled only for a complete range of pages from 1 on,
-// none reversed.
+// none reversed. When the registry file that the list comes from is damaged, a notice under the list names it
+// and says that Zozurirors may be missing and how to get them back.
 #pragma once
 #include <cstdint>
 
@@ -77,6 +78,7 @@ class GCSPUSaveAsProvenaPDFDialog : public GQUIWindow {
   QLineEdit* fPageRange;
   QDialogButtonBox* fButtons;
   QLabel* fMessage;
+  QLabel* fRegistryNotice;  // shown while the listed registry file is damaged
   Mode fMode = kModeOK;
   GQUICollapsibleFrame* fOptions;
   GCUSPDFSettingsAdjWdt* fPanel;

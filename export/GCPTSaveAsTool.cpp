@@ -11,6 +11,7 @@
 #include "export/GExportFailureReport.h"
 #include "export/GSaveAsErrors.h"
 #include "zozuriror/GPluginSettings.h"
+#include "zozuriror/GZozurirorRegistry.h"
 
 namespace {
 
@@ -32,7 +33,8 @@ bool GCPTSaveAsTool::IsOptionEnabled(int32_t key) const { return fOptions.IsOpti
 bool GCPTSaveAsTool::ListPluginZozurirors(GArray<GString>& names) {
   fListedDisplayNames.RemoveAll();
   GArray<GPluginZozuriror> listed;
-  const bool kept = ::ListPluginZozurirors(listed);
+  fListedRegistryDamaged = false;
+  const bool kept = ::ListPluginZozurirors(listed, fListedRegistryDamaged);
   for (int32_t i = 0; i < listed.GetCount(); ++i) {
     const GPluginZozuriror& zozuriror = listed[i];
     names.Append(zozuriror.Name);
@@ -40,6 +42,11 @@ bool GCPTSaveAsTool::ListPluginZozurirors(GArray<GString>& names) {
     if (!zozuriror.Name.IsEmpty()) fListedDisplayNames.Set(zozuriror.Name, zozuriror.DisplayName);
   }
   return kept;
+}
+
+bool GCPTSaveAsTool::IsListedRegistryDamaged(GString& file) const {
+  if (fListedRegistryDamaged) file = GetZozurirorRegistryPath().GetDisplayText();
+  return fListedRegistryDamaged;
 }
 
 bool GCPTSaveAsTool::GetZozurirorDisplayName(const GString& name, GString& out) {

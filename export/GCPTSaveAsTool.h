@@ -31,6 +31,7 @@ class GCPTSaveAsTool : public GCSPUExportDialogTool, public GObserverT<> {
   bool IsOptionEnabled(int32_t key) const override;
 
   bool ListPluginZozurirors(GArray<GString>& names) override;
+  bool IsListedRegistryDamaged(GString& file) const override;
   bool GetZozurirorDisplayName(const GString& name, GString& out) override;
   bool GetZozurirorSettingsFolder(const GString& name, GString& out) override;
   bool RemoveZozurirorFromPlugin(const GString& name) override;
@@ -54,6 +55,7 @@ class GCPTSaveAsTool : public GCSPUExportDialogTool, public GObserverT<> {
 
   std::unique_ptr<GCPTSaveAsProperties> fProperties;
   GHashTable<GString, GString> fListedDisplayNames;  // of the last listing, by name
+  bool fListedRegistryDamaged = false;
   GCPTSaveAsAction& fAction;
   const GCPTSaveAsOptions& fOptions;
 };

@@ -42,8 +42,10 @@ GZozurirorHandOff SubmitJobPath(const GCPTSaveAsProperties& properties, const GP
 
 }  // namespace
 
-bool ListPluginZozurirors(GArray<GPluginZozuriror>& zozurirors, uint32_t lockWaitMilliseconds) {
+bool ListPluginZozurirors(GArray<GPluginZozuriror>& zozurirors, bool& registryDamaged,
+                          uint32_t lockWaitMilliseconds) {
   const std::unique_ptr<GPrefModule> registry = OpenZozurirorRegistry(lockWaitMilliseconds);
+  registryDamaged = IsZozurirorRegistryDamaged(*registry);
   GArray<GZozurirorListItem> listed;
   ListZozurirors(*registry, listed);
   bool kept = false;
@@ -58,7 +60,8 @@ bool ListPluginZozurirors(GArray<GPluginZozuriror>& zozurirors, uint32_t lockWai
 
 bool ListPluginZozurirors(GArray<GString>& names, uint32_t lockWaitMilliseconds) {
   GArray<GPluginZozuriror> zozurirors;
-  const bool kept = ListPluginZozurirors(zozurirors, lockWaitMilliseconds);
+  bool registryDamaged = false;
+  const bool kept = ListPluginZozurirors(zozurirors, registryDamaged, lockWaitMilliseconds);
   for (int32_t i = 0; i < zozurirors.GetCount(); ++i) names.Append(zozurirors[i].Name);
   return kept;
 }

@@ -22,9 +22,10 @@ struct GPluginZozuriror {
 };
 
 // Appends the Zozurirors offered to the plug-in (IsPlugin), in registry order, from one read of the registry;
-// true when it appended any. A wait for the registry's lock ends after lockWaitMilliseconds (then 40092 is
-// thrown).
-bool ListPluginZozurirors(GArray<GPluginZozuriror>& zozurirors,
+// true when it appended any. registryDamaged tells whether the registry file was damaged, so that some may be
+// missing (IsZozurirorRegistryDamaged). A wait for the registry's lock ends after lockWaitMilliseconds (then
+// 40092 is thrown).
+bool ListPluginZozurirors(GArray<GPluginZozuriror>& zozurirors, bool& registryDamaged,
                           uint32_t lockWaitMilliseconds = GZozurirorRegistryModule::kLockWaitMilliseconds);
 // The same, their names only.
 bool ListPluginZozurirors(GArray<GString>& names,

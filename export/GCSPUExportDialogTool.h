@@ -28,6 +28,9 @@ class GCSPUExportDialogTool {
 
   // The registry keys of the Zozurirors offered to the plug-in, in registry order; false when there is none.
   virtual bool ListPluginZozurirors(GArray<GString>& names) = 0;
+  // Whether the registry file that the last ListPluginZozurirors read was damaged, so that some Zozurirors
+  // may be missing from its list; file = the file's path as the user reads it.
+  virtual bool IsListedRegistryDamaged(GString& file) const = 0;
   // False when the Zozuriror's record cannot be read.
   virtual bool GetZozurirorDisplayName(const GString& name, GString& out) = 0;
   virtual bool GetZozurirorSettingsFolder(const GString& name, GString& out) = 0;

@@ -35,8 +35,9 @@ bool IsTheUsersOwn(const GPathName& folder) {
   return QFileInfo(ToQtFilePath(folder)).ownerId() == own.ownerId();
 }
 
-// The Zozuriror name as one folder name (see GetJobFolder).
-GString JobFolderNameOf(const GString& zozurirorName) {
+}  // namespace
+
+GString MakeSafeFolderName(const GString& zozurirorName) {
   static const QString kReserved = QStringLiteral("/\\:*?\"<>|");
   QString name = ToQString(zozurirorName);
   for (QChar& c : name) {
@@ -52,8 +53,6 @@ GString JobFolderNameOf(const GString& zozurirorName) {
   return ToGString(name);
 }
 
-}  // namespace
-
 void GetJobRootFolder(GPathName& out) {
   const GPathName temporary = GetSpecialFolder(kSpecialFolderTemporary);
   out = GPathName(temporary, GetJobUserName());
@@ -67,7 +66,7 @@ void GetJobRootFolder(GPathName& out) {
 GPathName GetJobFolder(const GString& zozurirorName) {
   GPathName root;
   GetJobRootFolder(root);
-  const GPathName folder(root, JobFolderNameOf(zozurirorName));
+  const GPathName folder(root, MakeSafeFolderName(zozurirorName));
   if (folder == root || !folder.IsInside(root)) {
     throw GCustomException(kErrorInvalidArgument, GString("No job folder can be made of the Zozuriror name \"") +
                                                       zozurirorName + GString("\"."));

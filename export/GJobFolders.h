@@ -21,6 +21,9 @@ void GetJobRootFolder(GPathName& out);
 // "nul.pdf", "COM1" ...) gets a leading "_". Throws the errors of GetJobRootFolder,
 // and kErrorInvalidArgument when no folder inside the job root can be made of the name.
 GPathName GetJobFolder(const GString& zozurirorName);
+// The name made a single folder name by the rule above, the same on every system; the Zozuriror application
+// stand-in names its package folders so too.
+GString MakeSafeFolderName(const GString& name);
 
 // out = folder + baseName + ".pdf", the folder created (with missing parents) when it is not a folder yet;
 // when that file exists already, the PDF goes into a new uniquely named subfolder of five digits instead.

@@ -4,17 +4,24 @@
 #include "settings/GDictText.h"
 
 bool GDictListReader::Read(GBin2TextStream& in) {
+  const Ending ending = ReadSequence(in, false);
+  return ending == Ending::kWhole || ending == Ending::kBrokenBlock;
+}
+
+bool GDictListReader::ReadKeepingDamaged(GBin2TextStream& in) { return ReadSequence(in, true) == Ending::kWhole; }
+
+GDictListReader::Ending GDictListReader::ReadSequence(GBin2TextStream& in, bool keepBrokenBlock) {
   ClearSections();
   GString word;
   in.ReadWord(word);
-  if (!IsBeginMarker(word)) return false;
+  if (!IsBeginMarker(word)) return Ending::kNoBeginMarker;
   GString name;
   while (true) {
     in.SkipBlanks(true);
     if (!in.ReadQuoted(name)) break;
-    if (!ReadSection(name, in)) return true;
+    if (!ReadSection(name, in, keepBrokenBlock)) return Ending::kBrokenBlock;
   }
-  return !in.ReadWord(word) || IsEndMarker(word);
+  return !in.ReadWord(word) || IsEndMarker(word) ? Ending::kWhole : Ending::kOtherWord;
 }
 
 template <typename K, typename V>
@@ -43,12 +50,12 @@ void GDictBufferReader<K, V>::ClearSections() {
 }
 
 template <typename K, typename V>
-bool GDictBufferReader<K, V>::ReadSection(const GString& name, GBin2TextStream& in) {
+bool GDictBufferReader<K, V>::ReadSection(const GString& name, GBin2TextStream& in, bool keepPart) {
   K key;
   MakeKey(name, key);
   fSections.Set(key, GHashTable<K, V>(kSettingsTableSize));
   if (ReadDictText(*fSections.Lookup(key), in)) return true;
-  fSections.Remove(key);
+  if (!keepPart) fSections.Remove(key);
   return false;
 }
 

@@ -14,6 +14,8 @@
 //   answer is true;
 // - after the last section, the end marker or the end of the data answers true and any other word false
 //   (the sections read stay either way); nothing after the end marker is read.
+// ReadKeepingDamaged reads a text that may be damaged (cut short or overwritten) so that nothing readable is
+// lost: a block that fails keeps, under its name, the entries read before the failure.
 #pragma once
 
 #include "core/memory/GHashTable.h"
@@ -29,14 +31,23 @@ class GDictListReader {
 
   // Empties the sections and reads the sequence from the stream.
   bool Read(GBin2TextStream& in);
+  // As Read, but a block that fails keeps the entries read before the failure. True only when the text was
+  // whole: it began with the begin marker, every block was complete, and only the end marker or the end of
+  // the data followed the last one. False when the reading stopped at damage (an empty text included).
+  bool ReadKeepingDamaged(GBin2TextStream& in);
 
  protected:
   virtual bool IsBeginMarker(const GString& word) const = 0;
   virtual bool IsEndMarker(const GString& word) const = 0;
   virtual void ClearSections() = 0;
   // Stores an empty section under the name, replacing one of that name, and reads one dictionary block into
-  // it; a block that fails leaves no section of that name.
-  virtual bool ReadSection(const GString& name, GBin2TextStream& in) = 0;
+  // it; a block that fails leaves no section of that name, or with keepPart the entries read before it failed.
+  virtual bool ReadSection(const GString& name, GBin2TextStream& in, bool keepPart) = 0;
+
+ private:
+  // Where a reading ended.
+  enum class Ending { kNoBeginMarker, kWhole, kBrokenBlock, kOtherWord };
+  Ending ReadSequence(GBin2TextStream& in, bool keepBrokenBlock);
 };
 
 // GDictBufferReader: reads into a section table (which it does not own) with keys of type K (GBuffer or
@@ -55,7 +66,7 @@ class GDictBufferReader : public GDictListReader {
 
  protected:
   void ClearSections() override;
-  bool ReadSection(const GString& name, GBin2TextStream& in) override;
+  bool ReadSection(const GString& name, GBin2TextStream& in, bool keepPart) override;
 
  private:
   Sections& fSections;

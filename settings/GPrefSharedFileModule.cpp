@@ -40,6 +40,14 @@ const GString* FindValue(const GPrefSections& sections, const GBuffer& section, 
   return keys != nullptr ? keys->Lookup(key) : nullptr;
 }
 
+// Copies a damaged file to a new file beside it, so that what could not be read of it survives its
+// replacement.
+void KeepDamagedCopy(const GPathName& file) {
+  GPathName copy = GPrefSharedFileModule::GetDamagedCopyTemplate(file);
+  CreateUniqueFile(copy);
+  CopyFile(file, copy, true, false);
+}
+
 }  // namespace
 
 GPrefSharedFileModule::GPrefSharedFileModule(const GPathName& file, GEncoding* encoding,
@@ -52,6 +60,25 @@ GPrefSharedFileModule::GPrefSharedFileModule(const GPathName& file, GEncoding* e
   }
 }
 
+GPathName GPrefSharedFileModule::GetDamagedCopyTemplate(const GPathName& file) {
+  GPathName copy(file);
+  const GString extension = file.GetExtension();
+  copy.SetName(file.GetNameWithoutExtension() + GString(".damaged_XXXXXX") +
+               (extension.IsEmpty() ? GString() : GString(".") + extension));
+  return copy;
+}
+
+void GPrefSharedFileModule::SaveWith(const SaveWork& work) {
+  fWorkBeforeWrite = &work;
+  try {
+    Save();
+  } catch (...) {
+    fWorkBeforeWrite = nullptr;
+    throw;
+  }
+  fWorkBeforeWrite = nullptr;
+}
+
 GPathName GPrefSharedFileModule::GetLockPathName(const GPathName& file) {
   GPathName lockFile(file);
   lockFile.SetExtension(file.GetExtension() + GString("lock"));
@@ -62,9 +89,11 @@ void GPrefSharedFileModule::DoReload() {
   SetModified(false);
   GetSectionTable().RemoveAll();
   fLoaded.RemoveAll();
+  fDamaged = false;
   if (!IsFile(fFile)) return;
   const LockHolder lock(GetLockPathName(fFile), kLockShared, fLockWait);
-  ReadPrefsFile(fFile, GetSectionTable(), nullptr);
+  fDamaged = true;  // until the reading ends: a file that fails to read may have held more
+  fDamaged = !ReadPrefsFileKeepingDamaged(fFile, GetSectionTable());
   fLoaded = GetSectionTable();
 }
 
@@ -74,7 +103,7 @@ void GPrefSharedFileModule::DoSave() {
   // Under the write lock no other save of the file runs: a new file beside it is one whose save died.
   RemoveInterruptedReplacements(fFile);
   GPrefSections merged(kSettingsTableSize);
-  if (IsFile(fFile)) ReadPrefsFile(fFile, merged, nullptr);
+  const bool damaged = IsFile(fFile) && !ReadPrefsFileKeepingDamaged(fFile, merged);
   const GPrefSections& now = GetSectionTable();
   for (const auto& section : fLoaded) {
     for (const auto& value : section.GetValue()) {
@@ -91,9 +120,12 @@ void GPrefSharedFileModule::DoSave() {
       }
     }
   }
+  if (fWorkBeforeWrite != nullptr) (*fWorkBeforeWrite)(merged, damaged);
+  if (damaged) KeepDamagedCopy(fFile);
   WritePrefsFile(merged, fFile, GetEncoding());
   GetSectionTable() = merged;
   fLoaded = merged;
+  fDamaged = false;
   SetModified(false);
 }
 

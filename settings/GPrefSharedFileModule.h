@@ -10,9 +10,17 @@
 // The file is read in the encoding detected from it and written in the module's encoding. Saving merges:
 // under the exclusive lock the file is read again and only what this module changed since it last loaded or
 // saved is applied to it (values set or changed, keys removed; a subclass that knows a value's structure may
-// merge it finer, MergeValue), so the other program's updates in the meantime survive; after the save the module holds the merged content. A save also removes the new files
-// that saves interrupted by the death of their process left beside the file.
+// merge it finer, MergeValue), so the other program's updates in the meantime survive; after the save the
+// module holds the merged content. A save also removes the new files that saves interrupted by the death of
+// their process left beside the file.
+//
+// A damaged file (cut short, overwritten, empty) is read as far as it can be: the module holds every section
+// and key read before the damage and tells that the file is damaged (IsFileDamaged). A save over a damaged
+// file keeps what can be read of it, and first copies the damaged file beside it
+// ("<name>.damaged_<six digits>.<extension>"), so that what could not be read is still there for the user.
 #pragma once
+
+#include <functional>
 
 #include "core/files/GPathName.h"
 #include "settings/GPrefModule.h"
@@ -32,6 +40,20 @@ class GPrefSharedFileModule : public GPrefModule {
                         uint32_t lockWaitMilliseconds = kNoLockWaitLimit);
 
   const GPathName& GetPathName() const { return fFile; }
+  // Whether the file was damaged when the module last read it: some of its content may be missing here.
+  bool IsFileDamaged() const { return fDamaged; }
+  // The copy that a save keeps of a damaged file, beside it: ".damaged_" and six digits between its name and
+  // its extension (the template for CreateUniqueFile).
+  static GPathName GetDamagedCopyTemplate(const GPathName& file);
+
+  // What SaveWith runs: given the content about to be written, and whether the file was damaged (so that the
+  // content may lack what the file held beyond the damage).
+  using SaveWork = std::function<void(const GPrefSections& merged, bool fileDamaged)>;
+  // Saves as Save does and, when the module is modified, runs work in the same hold of the exclusive lock,
+  // after the file was read again and merged and before it is replaced; work may refuse the save by
+  // throwing, which leaves the file as it was. For a writer whose other files must change in step with the
+  // file, ordered with the file's other writers.
+  void SaveWith(const SaveWork& work);
   // The lock file that guards file.
   static GPathName GetLockPathName(const GPathName& file);
 
@@ -52,4 +74,6 @@ class GPrefSharedFileModule : public GPrefModule {
   GPathName fFile;
   uint32_t fLockWait;
   GPrefSections fLoaded{kSettingsTableSize};  // the content as last read or written
+  bool fDamaged = false;
+  const SaveWork* fWorkBeforeWrite = nullptr;  // during SaveWith
 };

@@ -63,6 +63,14 @@ bool ReadPrefsFile(const GPathName& file, GHashTable<K, GHashTable<K, GString>>&
   return ReadPrefsText(sections, in, encoding);
 }
 
+bool ReadPrefsFileKeepingDamaged(const GPathName& file, GPrefSections& sections) {
+  GFileInStream in(file);
+  GBufferedInStreamDecorator buffered(in, kReadBufferBytes);
+  GBin2TextStream text(buffered, nullptr);
+  GDictBufferReader<GBuffer, GString> reader(sections, kBeginPrefs, kEndPrefs);
+  return reader.ReadKeepingDamaged(text);
+}
+
 void WritePrefsFile(const GPrefSections& sections, const GPathName& file, GEncoding* encoding) {
   GBufferOutStream text;
   CollectPrefsText(sections, text, encoding);

@@ -42,5 +42,11 @@ bool ReadPrefsText(GHashTable<K, GHashTable<K, GString>>& sections, GInStream& i
 template <typename K>
 bool ReadPrefsFile(const GPathName& file, GHashTable<K, GHashTable<K, GString>>& sections,
                    GEncoding* encoding);
+// Reads a file that another program writes too, and may have left damaged (cut short or overwritten), so
+// that nothing readable is lost: as ReadPrefsFile, but a section whose block fails keeps the keys read before
+// the failure. True only when the text was whole (GDictListReader::ReadKeepingDamaged); false when the
+// reading stopped at damage, an empty file included: every writer of prefs text writes at least its
+// markers. The file must exist; file errors throw.
+bool ReadPrefsFileKeepingDamaged(const GPathName& file, GPrefSections& sections);
 // Creates or replaces the file with the prefs text of the sections in one step (ReplaceFileContent).
 void WritePrefsFile(const GPrefSections& sections, const GPathName& file, GEncoding* encoding);

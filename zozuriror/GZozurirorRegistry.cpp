@@ -60,10 +60,15 @@ GPathName GetZozurirorCacheFolder() {
 
 GPathName GetZozurirorSettingsCacheFolder() { return GPathName(GetZozurirorCacheFolder(), "Settings"); }
 
-std::unique_ptr<GPrefModule> OpenZozurirorRegistry(uint32_t lockWaitMilliseconds) {
+std::unique_ptr<GZozurirorRegistryModule> OpenZozurirorRegistry(uint32_t lockWaitMilliseconds) {
   const GPathName file = GetZozurirorRegistryPath();
   if (!IsFolder(file.GetParent())) CreateFolder(file.GetParent());
   return GZozurirorRegistryModule::Open(file, lockWaitMilliseconds);
+}
+
+bool IsZozurirorRegistryDamaged(const GPrefModule& registry) {
+  const auto* file = dynamic_cast<const GPrefSharedFileModule*>(&registry);
+  return file != nullptr && file->IsFileDamaged();
 }
 
 bool FindZozuriror(GPrefModule& registry, const GString& name, GZozurirorRecord& record) {

@@ -27,8 +27,14 @@ GPathName GetZozurirorSettingsCacheFolder();
 
 // A new module over the registry file (a GZozurirorRegistryModule), its folder created when missing; a
 // missing file reads as an empty registry. A wait for the file's lock ends after lockWaitMilliseconds.
-std::unique_ptr<GPrefModule> OpenZozurirorRegistry(
+std::unique_ptr<GZozurirorRegistryModule> OpenZozurirorRegistry(
     uint32_t lockWaitMilliseconds = GZozurirorRegistryModule::kLockWaitMilliseconds);
+
+// Whether the registry's file was damaged (cut short, overwritten, empty) when the module read it: the module
+// holds the entries read before the damage, and others may be missing. A missing file is no damage. Any
+// write of the registry keeps the entries that could be read and a copy of the damaged file beside it
+// (GPrefSharedFileModule.h).
+bool IsZozurirorRegistryDamaged(const GPrefModule& registry);
 
 // Fills the record from the first readable entry whose key or "ActorName" is the name; false when there is
 // none (the record is left alone).

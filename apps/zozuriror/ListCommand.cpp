@@ -37,6 +37,13 @@ int RunListCommand(const std::vector<std::string>& arguments, std::ostream& out,
       for (const auto& [item, value] : sorted) out << "  " << item << " = " << value << "\n";
     }
     out.flush();
+    if (IsZozurirorRegistryDamaged(*registry)) {
+      errors << "DeduvuzAvavarozoRiz.exe list: the registry file "
+             << PrintableText(GetZozurirorRegistryPath().GetDisplayText())
+             << " is damaged; only the entries above could be read, others may be missing. Publish them again; "
+                "the next change keeps a copy of the damaged file beside it.\n";
+      return 3;
+    }
     return 0;
   });
 }

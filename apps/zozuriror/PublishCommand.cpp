@@ -1,9 +1,11 @@
 #include "apps/zozuriror/PublishCommand.h"
 
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <memory>
 #include <ostream>
+#include <set>
 
 #include "apps/zozuriror/StandInArguments.h"
 #include "apps/zozuriror/StandInRegistry.h"
@@ -12,8 +14,14 @@
 #include "core/errors/GException.h"
 #include "core/errors/GFrameworkErrors.h"
 #include "core/files/GFileSystem.h"
+#include "core/files/GFileSystemIterator.h"
+#include "core/files/GPlatformPathText.h"
 #include "core/streams/GBufferOutStream.h"
+#include "export/GJobFolders.h"
 #include "export/GPackagePassword.h"
+#include "platform/WinAPI.h"
+#include "settings/GDictText.h"
+#include "settings/GFileReplacement.h"
 #include "settings/GPrefMemoryModule.h"
 #include "settings/GPrefsText.h"
 #include "zozuriror/GPluginSettings.h"
@@ -31,11 +39,15 @@ const char kHelp[] =
     "Publishes the Zozuriror <name>: writes its package and adds or replaces its registry entry.\n"
     "  --key KEY            the registry key (default: the name)\n"
     "  --version N          the application's version, the first folder of its path below the cache (default 1)\n"
-    "  --preset FILE        the preset to pack as PrinterFiles/<name>.joboptions (default: a small one)\n"
+    "  --preset FILE        the preset to pack as PrinterFiles/<name>.joboptions, the name made a file name\n"
+    "                       every system can hold, as the key for the package folder (default: a small one)\n"
     "  --display-name TEXT  the ZozurirorName item (default: the name)\n"
     "  --plugin true|false  whether the plug-in offers it (default true)\n"
     "  --setting KEY=VALUE  a PluginSettings value of Project/Project.prefs (repeatable)\n"
-    "  --item ITEM=VALUE    a further item of the entry, or another text for one of the above (repeatable)\n";
+    "  --item ITEM=VALUE    a further item of the entry, or another text for one of the above (repeatable)\n"
+    "  --stop-after-package for tests: after the package is in place and before the entry is written, prints\n"
+    "                       \"package written\" and waits for a line on the standard input (holding the\n"
+    "                       registry's write lock), so that the publish can be killed between its two writes\n";
 
 bool IsNumber(const std::string& text) {
   return !text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string::npos;
@@ -67,14 +79,86 @@ std::string ProjectPrefsText(const std::vector<std::string>& assignments) {
   return std::string(reinterpret_cast<const char*>(bytes.GetData()), static_cast<size_t>(bytes.GetSize()));
 }
 
+LPCWSTR Wide(const std::u16string& text) { return reinterpret_cast<LPCWSTR>(text.c_str()); }
+
+// Writes the package under a new name beside it, in the form of the new files of ReplaceFileContent (so that
+// RemoveInterruptedReplacements finds it when the publish dies), and moves it over the package in one step:
+// a package that an entry names is never seen half written.
 void WritePackage(const GPathName& package, const std::string& name, const std::string& preset,
                   const std::vector<std::string>& settings) {
-  if (!IsFolder(package.GetParent())) CreateFolder(package.GetParent());
-  const std::string password = PrintableText(GetZozurirorPackagePassword());
-  ZipPackageWriter writer(package);
-  const bool written = writer.AddEntry("PrinterFiles/" + name + ".joboptions", preset, password) &&
-                       writer.AddEntry("Project/Project.prefs", ProjectPrefsText(settings), password);
-  if (!writer.Close() || !written) throw GCustomException(kErrorWrite, package.GetDisplayText());
+  GPathName newFile(package);
+  newFile.SetName(GString("~_XXXXXX_") + package.GetName() + GString(".tmp"));
+  CreateUniqueFile(newFile);
+  try {
+    const std::string password = PrintableText(GetZozurirorPackagePassword());
+    ZipPackageWriter writer(newFile);
+    const std::string presetName = PrintableText(MakeSafeFolderName(CommandText(name)));
+    const bool written = writer.AddEntry("PrinterFiles/" + presetName + ".joboptions", preset, password) &&
+                         writer.AddEntry("Project/Project.prefs", ProjectPrefsText(settings), password);
+    if (!writer.Close() || !written) throw GCustomException(kErrorWrite, package.GetDisplayText());
+    ThrowLastErrorIfFalse(MoveFileExW(Wide(GToPlatformPathText(newFile)), Wide(GToPlatformPathText(package)),
+                                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+  } catch (...) {
+    DeleteFileNoThrow(newFile);
+    throw;
+  }
+}
+
+// The packages that the readable entries of the registry name, by their path text; false when the registry
+// may lack entries (its file was damaged, or an entry cannot be read), so that no package can be called
+// unnamed.
+bool CollectNamedPackages(const GPrefSections& registry, bool fileDamaged, std::set<std::string>& named) {
+  if (fileDamaged) return false;
+  const GDictionary* entries = registry.Lookup(kZozurirorRegistrySection);
+  if (entries == nullptr) return true;
+  for (const auto& entry : *entries) {
+    GDictionary items(kSettingsTableSize);
+    if (!ReadZozurirorEntry(entry.GetValue(), items)) return false;
+    GZozurirorRecord record;
+    FillZozurirorRecord(items, record);
+    named.insert(PrintableText(record.ContextFilePath.GetPathString()));
+  }
+  return true;
+}
+
+// Deletes what publishes that died left in the package folders of the settings cache: the packages that no
+// entry names (written before the entry was) and the new files of packages (before the move). Only under the
+// registry's write lock, in which every publish writes its package and its entry.
+void RemoveLeftPackages(const GPrefSections& registry, bool fileDamaged) {
+  std::set<std::string> named;
+  const GPathName cache = GetZozurirorSettingsCacheFolder();
+  if (!CollectNamedPackages(registry, fileDamaged, named) || !IsFolder(cache)) return;
+  std::vector<GPathName> folders;  // collected first: the folders change below
+  for (GFileSystemIterator folder(cache, kEntryFolders, 0); folder != GFileSystemIterator::End(); ++folder) {
+    folders.push_back(*folder);
+  }
+  for (const GPathName& folder : folders) {
+    RemoveInterruptedReplacements(GPathName(folder, folder.GetName() + GString(".zip")));
+    std::vector<GPathName> unnamed;
+    for (GFileSystemIterator file(folder, kEntryFiles, 0); file != GFileSystemIterator::End(); ++file) {
+      const bool isPackage = file->GetExtension() == GString("zip");
+      if (isPackage && named.count(PrintableText(file->GetPathString())) == 0) unnamed.push_back(*file);
+    }
+    for (const GPathName& package : unnamed) DeleteFileNoThrow(package);
+  }
+}
+
+// Refuses a package that another entry of the registry names: two keys whose folder names are made the same.
+void RefuseSharedPackage(const GPrefSections& registry, const GBuffer& key, const GPathName& package) {
+  const GDictionary* entries = registry.Lookup(kZozurirorRegistrySection);
+  if (entries == nullptr) return;
+  for (const auto& entry : *entries) {
+    GDictionary items(kSettingsTableSize);
+    if (entry.GetKey() == key || !ReadZozurirorEntry(entry.GetValue(), items)) continue;
+    GZozurirorRecord record;
+    FillZozurirorRecord(items, record);
+    if (record.ContextFilePath == package) {
+      const GString owner = GetDictKeyText(entry.GetKey());
+      throw GCustomException(kErrorInvalidArgument, GString("The package ") + package.GetDisplayText() +
+                                                        GString(" belongs to the Zozuriror ") + owner +
+                                                        GString("; publish this one with another --key."));
+    }
+  }
 }
 
 }  // namespace
@@ -83,7 +167,7 @@ int RunPublishCommand(const std::vector<std::string>& arguments, std::ostream& o
   StandInArguments parsed;
   std::string error;
   if (!parsed.Parse(arguments, {"--key", "--version", "--preset", "--display-name", "--plugin", "--setting", "--item"},
-                    {"--help"}, error)) {
+                    {"--help", "--stop-after-package"}, error)) {
     return ReportUsageError(kCommand, error, errors);
   }
   if (parsed.Has("--help")) {
@@ -108,9 +192,11 @@ int RunPublishCommand(const std::vector<std::string>& arguments, std::ostream& o
   }
 
   return RunReportingErrors(kCommand, errors, [&] {
-    const GPathName package(GPathName(GetZozurirorSettingsCacheFolder(), CommandText(key)), CommandText(key + ".zip"));
+    // The key as a folder and file name that every system can hold ("dir. " gives "dir._").
+    const GString fileName = MakeSafeFolderName(CommandText(key));
+    const GPathName package(GPathName(GetZozurirorSettingsCacheFolder(), fileName), fileName + GString(".zip"));
     const GPathName application(GPathName(GetZozurirorCacheFolder(), CommandText(version)),
-                                CommandText(key + ".zozuriror"));
+                                fileName + GString(".zozuriror"));
     GDictionary items(kSettingsTableSize);
     items.Set("ActorName", CommandText(name));
     items.Set("ApplicationPath", application.GetPathString());
@@ -119,11 +205,22 @@ int RunPublishCommand(const std::vector<std::string>& arguments, std::ostream& o
     items.Set("IsPlugin", CommandText(plugin));
     items.Set("IsVirtualPrinter", GString("false"));
     for (const std::string& assignment : parsed.Values("--item")) AssignItem(items, assignment);
-    WritePackage(package, name, preset, parsed.Values("--setting"));
-    const std::unique_ptr<GPrefModule> registry = OpenZozurirorRegistry();
-    registry->SetValue(kZozurirorRegistrySection, GBuffer(key.data(), static_cast<int32_t>(key.size())),
-                       EntryText(items));
-    registry->Save();
+    const GBuffer entryKey(key.data(), static_cast<int32_t>(key.size()));
+    const std::unique_ptr<GZozurirorRegistryModule> registry = OpenZozurirorRegistry();
+    registry->SetValue(kZozurirorRegistrySection, entryKey, EntryText(items));
+    // The package and the entry in one hold of the registry's write lock, the package first: a publish that
+    // dies between them leaves a package without entry, which the next publish removes.
+    registry->SaveWith([&](const GPrefSections& merged, bool fileDamaged) {
+      RefuseSharedPackage(merged, entryKey, package);
+      RemoveLeftPackages(merged, fileDamaged);
+      if (!IsFolder(package.GetParent())) CreateFolder(package.GetParent());
+      WritePackage(package, name, preset, parsed.Values("--setting"));
+      if (parsed.Has("--stop-after-package")) {
+        out << "package written" << std::endl;
+        std::string line;
+        std::getline(std::cin, line);
+      }
+    });
     out << "published " << key << std::endl;
     return 0;
   });

@@ -83,6 +83,10 @@
         <translation>Keine PDF-Einstellungen gefunden</translation>
     </message>
     <message>
+        <source>The Zozuriror registry file %1 is damaged: some Zozurirors may be missing from the list. Publish them again from the Zozuriror application.</source>
+        <translation>Die Zozuriror-Registrierungsdatei %1 ist beschädigt: Einige Zozurirors fehlen möglicherweise in der Liste. Veröffentlichen Sie sie erneut aus der Zozuriror-Anwendung.</translation>
+    </message>
+    <message>
         <source>Export as Provena PDF error</source>
         <translation>Fehler beim Export als Provena-PDF</translation>
     </message>

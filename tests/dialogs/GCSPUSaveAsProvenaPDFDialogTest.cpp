@@ -265,4 +265,26 @@ TEST_F(ExportDialogTest, TheNoticesButtonOpensOneNoticesDialog) {
   EXPECT_EQ(dialog->findChildren<CopyrightDialog*>().size(), 1);
 }
 
+// A damaged registry: a notice under the list names the file, says that Zozurirors may be missing and how to
+// get them back; the box states of Zozurirors that are only missing stay when the dialog closes.
+TEST_F(ExportDialogTest, ADamagedRegistryIsNoticedUnderTheList) {
+  const char kNotice[] =
+      "The Zozuriror registry file Z:\\home\\TalvaroPrinterProcessor.prefs is damaged: some Zozurirors may be "
+      "missing from the list. Publish them again from the Zozuriror application.";
+  auto whole = NewDialog();
+  EXPECT_EQ(Label(whole.get(), kNotice), nullptr);
+
+  GPreferences::SetString(kPrefModuleUser, "MissingFolder", "IncludeFilePackageChecked", "true");
+  fTool.damagedRegistry = "Z:\\home\\TalvaroPrinterProcessor.prefs";
+  auto dialog = NewDialog();
+  dialog->show();
+  QLabel* notice = Label(dialog.get(), kNotice);
+  ASSERT_NE(notice, nullptr);
+  EXPECT_TRUE(notice->isVisible());
+  EXPECT_EQ(Items(List(dialog.get())), (std::vector<std::string>{"Archive", "Proofs"}));
+  SaveWidgetPicture(dialog.get(), "ExportDialogDamagedRegistry");
+  dialog->reject();
+  EXPECT_TRUE(GPreferences::HasKeyIn(kPrefModuleUser, "MissingFolder", "IncludeFilePackageChecked"));
+}
+
 }  // namespace

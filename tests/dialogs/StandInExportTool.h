@@ -21,6 +21,7 @@ class StandInExportTool : public GCSPUExportDialogTool {
   std::vector<Zozuriror> zozurirors;
   std::set<int32_t> options{kOptionPageRange};
   bool refuseRemoval = false;
+  std::string damagedRegistry;  // the registry file the listing calls damaged; empty: none
   std::vector<std::string> selections;
   std::string pageRange;
   bool rangeSet = false;
@@ -31,6 +32,10 @@ class StandInExportTool : public GCSPUExportDialogTool {
   bool ListPluginZozurirors(GArray<GString>& names) override {
     for (const auto& z : zozurirors) names.Append(GString(z.key.c_str()));
     return !zozurirors.empty();
+  }
+  bool IsListedRegistryDamaged(GString& file) const override {
+    if (!damagedRegistry.empty()) file = GString(damagedRegistry.c_str());
+    return !damagedRegistry.empty();
   }
   bool GetZozurirorDisplayName(const GString& name, GString& out) override {
     const Zozuriror* z = Find(name);

@@ -696,4 +696,30 @@ TEST_F(SaveAsTest, TheToolOffersTheHostsOptionsAndLeavesTheActionWhenItEnds) {
   EXPECT_EQ(Utf8Of(fAction->GetTitle()), "Export to Zozuriror");
 }
 
+// The tool's listing over a damaged registry: the Zozurirors that can be read, and the damage with the file's
+// path for the dialog's notice; over a whole registry no damage.
+TEST_F(SaveAsTest, TheToolsListingTellsADamagedRegistryAndListsWhatCanBeRead) {
+  for (const Damage damage : kDamages) {
+    std::filesystem::remove_all(Posix(kRegistryFolder));
+    for (const char* name : {"Alpha", "Bravo", "Charlie", "Delta"}) Publish(name);
+    GArray<GString> names;
+    GString file;
+    fTool->ListPluginZozurirors(names);
+    EXPECT_FALSE(fTool->IsListedRegistryDamaged(file));
+    ASSERT_EQ(names.GetCount(), 4);
+
+    DamageRegistry(damage);
+    const std::vector<std::string> readable = ListedNames(*OpenZozurirorRegistry());
+    names.RemoveAll();
+    fTool->ListPluginZozurirors(names);
+    ASSERT_TRUE(fTool->IsListedRegistryDamaged(file)) << NameOf(damage);
+    EXPECT_EQ(Utf8Of(file), Utf8Of(GetZozurirorRegistryPath().GetDisplayText()));
+    std::vector<std::string> listed;
+    for (int32_t i = 0; i < names.GetCount(); ++i) listed.push_back(Utf8Of(names[i]));
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, readable) << NameOf(damage);
+    EXPECT_EQ(listed.empty(), damage != Damage::kCut) << NameOf(damage);
+  }
+}
+
 }  // namespace

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/files/GFileSystem.h"
 #include "export/GPackagePassword.h"
 #include "export/GZozurirorPackage.h"
 #include "settings/GPrefMemoryModule.h"
@@ -136,6 +140,104 @@ TEST_F(StandInPackagesTest, CommandLinesThatAreNotValidAreRefused) {
   EXPECT_EQ(RunStandIn({"change", "Nobody", "IsPlugin=true"}), 1);
   EXPECT_EQ(RunStandIn({"list", "extra"}), 2);
   EXPECT_FALSE(Exists("config/Talvaro Prefs Folder/Printer Processor/TalvaroPrinterProcessor.prefs"));
+}
+
+constexpr char kSettingsCache[] = "config/Talvaro/Zozuriror/Cache/Settings";
+
+// The files below the settings cache, by their paths relative to it.
+std::set<std::string> FilesInSettingsCache(const std::string& root) {
+  std::set<std::string> files;
+  if (!std::filesystem::exists(root)) return files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (entry.is_regular_file()) files.insert(std::filesystem::relative(entry.path(), root).string());
+  }
+  return files;
+}
+
+// The stand-in's list over a damaged registry prints the entries it can read, then says on the error stream
+// which file is damaged, and exits with 3; a publish over it keeps every entry that could be read, and a copy
+// of the damaged file beside it.
+TEST_F(StandInPackagesTest, OverADamagedRegistryListSaysSoAndPublishKeepsWhatCanBeRead) {
+  for (const Damage damage : kDamages) {
+    std::filesystem::remove_all(Posix("config"));
+    for (const char* name : {"Alpha", "Bravo", "Charlie", "Delta"}) ASSERT_EQ(RunStandIn({"publish", name}), 0);
+    const std::string damaged = DamageRegistry(damage);
+    const std::vector<std::string> readable = ListedNames(*OpenZozurirorRegistry());
+    EXPECT_EQ(readable.empty(), damage != Damage::kCut) << NameOf(damage);
+
+    std::string listing;
+    EXPECT_EQ(RunStandInWithErrors({"list"}, &listing), 3) << NameOf(damage);
+    for (const std::string& name : readable) {
+      EXPECT_NE(listing.find(name + "\n  ActorName = " + name + "\n"), std::string::npos) << listing;
+    }
+    const std::string notice = "DeduvuzAvavarozoRiz.exe list: the registry file " +
+                               Utf8Of(GetZozurirorRegistryPath().GetDisplayText()) + " is damaged";
+    EXPECT_NE(listing.find(notice), std::string::npos) << listing;
+
+    ASSERT_EQ(RunStandIn({"publish", "Echo"}), 0) << NameOf(damage);
+    std::vector<std::string> onFile;
+    for (const auto& [key, items] : EntriesOnFile()) onFile.push_back(key);
+    std::vector<std::string> expected = readable;
+    expected.push_back("Echo");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(onFile, expected) << NameOf(damage);
+    EXPECT_EQ(DamagedCopies(), std::vector<std::string>{damaged}) << NameOf(damage);
+    // Over a damaged registry no package counts as unnamed: those of the lost entries stay.
+    EXPECT_EQ(FilesInSettingsCache(Posix(kSettingsCache)).size(), 5u) << NameOf(damage);
+    EXPECT_EQ(RunStandIn({"list"}), 0) << NameOf(damage);
+  }
+}
+
+// A publish killed between its package and its entry, and one killed while writing its package, leave
+// files that no entry names; the next publish removes them, and every package left is named by an entry.
+TEST_F(StandInPackagesTest, APublishKilledBetweenItsWritesLeavesNoPackageWithoutEntry) {
+  ASSERT_EQ(RunStandIn({"publish", "Alpha"}), 0);
+  {
+    ChildProcess standIn(ZZ_ZOZURIROR_STANDIN, {"publish", "Ghost", "--stop-after-package"});
+    ASSERT_EQ(standIn.ReadLine(), "package written");
+    standIn.Kill();
+  }
+  // Killed between them: the package is in place, the entry is not.
+  EXPECT_TRUE(Exists(std::string(kSettingsCache) + "/Ghost/Ghost.zip"));
+  EXPECT_EQ(ListedNames(*OpenZozurirorRegistry()), std::vector<std::string>{"Alpha"});
+  WriteFile(std::string(kSettingsCache) + "/Torn/~_123456_Torn.zip.tmp", "half a package");
+
+  ASSERT_EQ(RunStandIn({"publish", "Bravo"}), 0);
+  EXPECT_EQ(FilesInSettingsCache(Posix(kSettingsCache)),
+            (std::set<std::string>{"Alpha/Alpha.zip", "Bravo/Bravo.zip"}));
+  std::unique_ptr<GPrefModule> registry = OpenZozurirorRegistry();
+  for (const char* name : {"Alpha", "Bravo"}) {
+    GZozurirorRecord record;
+    ASSERT_TRUE(FindZozuriror(*registry, name, record)) << name;
+    EXPECT_TRUE(IsFile(record.ContextFilePath)) << name;
+  }
+}
+
+// Keys that Windows cannot hold as a folder name ("dir. " ends in a point and a space) give the package folder
+// and file the job folder's safe name, on every system, and the plug-in finds and opens the package; a second
+// key that would share the package is refused.
+TEST_F(StandInPackagesTest, KeysWindowsCannotHoldAsFolderNamesGiveSafePackageNames) {
+  const struct {
+    const char* key;
+    const char* folder;
+  } cases[] = {{"dir. ", "dir__"}, {"a/b", "a_b"}, {"CON", "_CON"}, {"x:y?", "x_y_"}};
+  std::set<std::string> packages;
+  for (const auto& c : cases) {
+    ASSERT_EQ(RunStandIn({"publish", c.key}), 0) << c.key;
+    packages.insert(std::string(c.folder) + "/" + c.folder + ".zip");
+    std::unique_ptr<GPrefModule> registry = OpenZozurirorRegistry();
+    GZozurirorRecord record;
+    ASSERT_TRUE(FindZozuriror(*registry, Utf8Text(c.key), record)) << c.key;
+    GString settingsName;
+    ASSERT_TRUE(GetZozurirorSettingsName(record, settingsName)) << c.key;
+    EXPECT_EQ(Utf8Of(settingsName), c.folder);
+    GExtractedPrinterFile printerFile;
+    GPrefMemoryModule settings;
+    EXPECT_TRUE(ExtractZozurirorPackage(record.ContextFilePath, printerFile, settings)) << c.key;
+  }
+  EXPECT_EQ(FilesInSettingsCache(Posix(kSettingsCache)), packages);
+  EXPECT_EQ(RunStandIn({"publish", "dir.."}), 1);
+  EXPECT_EQ(ListedNames(*OpenZozurirorRegistry()).size(), 4u);
 }
 
 }  // namespace

@@ -323,4 +323,66 @@ TEST_F(GPrefSharedFileModuleTest, SavingRemovesWhatInterruptedSavesLeftBehind) {
   for (const std::string& name : others) EXPECT_TRUE(Exists("Printer Processor/" + name)) << name;
 }
 
+// Files another program left damaged: cut short in the middle of a value (the keys before the cut stay, in
+// the section that was cut too), overwritten with bytes that are no prefs text, empty. The module holds what
+// can be read and tells that the file is damaged; a save keeps what could be read and first copies the
+// damaged file beside it, once; the saved file is whole again.
+TEST_F(GPrefSharedFileModuleTest, ADamagedFileKeepsWhatCanBeReadAndASaveKeepsACopyOfIt) {
+  const std::string whole = "\xFF\xFE" + Utf16Bytes("#BEGINPREFS\r\n\r\n\"First\"\r\n#BEGINDICT\r\n\"A\" \"1\"\r\n"
+                                                    "#ENDDICT\r\n\r\n\"Second\"\r\n#BEGINDICT\r\n\"B\" \"2\"\r\n"
+                                                    "\"C\" \"three\"\r\n\"D\" \"4\"\r\n#ENDDICT\r\n\r\n#ENDPREFS\r\n");
+  const std::string cut = whole.substr(0, whole.find(Utf16Bytes("three")) + 4);
+  std::mt19937 random(7);
+  std::string noise(3000, '\0');
+  for (char& c : noise) c = static_cast<char>(random());
+  const struct {
+    const char* name;
+    std::string content;
+    SectionMap readable;
+  } cases[] = {{"cut", cut, {{"First", {{"A", "1"}}}, {"Second", {{"B", "2"}}}}},
+               {"noise", noise, {}},
+               {"empty", "", {}}};
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(Posix("Printer Processor"));
+    WriteFile(fFile, c.content);
+    GPrefSharedFileModule module(Path(fFile), GetUnicodeEncoding());
+    EXPECT_EQ(SectionsOf(module), c.readable) << c.name;
+    EXPECT_TRUE(module.IsFileDamaged()) << c.name;
+
+    module.SetValue("New", "k", GString("v"));
+    module.Save();
+    EXPECT_FALSE(module.IsFileDamaged()) << c.name;
+    SectionMap expected = c.readable;
+    expected["New"]["k"] = "v";
+    GPrefSections read(kSettingsTableSize);
+    EXPECT_TRUE(ReadBack(read)) << c.name;
+    EXPECT_EQ(SectionsOf(read), expected) << c.name;
+    std::vector<std::string> copies;
+    for (const auto& entry : std::filesystem::directory_iterator(Posix("Printer Processor"))) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("TalvaroPrinterProcessor.damaged_", 0) == 0) copies.push_back(name);
+    }
+    ASSERT_EQ(copies.size(), 1u) << c.name;
+    EXPECT_EQ(ReadFile("Printer Processor/" + copies[0]), c.content) << c.name;
+
+    module.SetValue("New", "j", GString("w"));  // over a whole file: no further copy
+    module.Save();
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(Posix("Printer Processor"))) {
+      files += entry.path().filename().string() != "TalvaroPrinterProcessor.prefslock" ? 1 : 0;
+    }
+    EXPECT_EQ(files, 2u) << c.name;
+  }
+}
+
+// A whole file is no damage, also without its end marker, and a module without a file is none either.
+TEST_F(GPrefSharedFileModuleTest, AWholeFileOrNoFileIsNoDamage) {
+  GPrefSharedFileModule missing(Path(fFile), GetUnicodeEncoding());
+  EXPECT_FALSE(missing.IsFileDamaged());
+  WriteFile(fFile, kOneSection);
+  GPrefSharedFileModule whole(Path(fFile), GetUnicodeEncoding());
+  EXPECT_FALSE(whole.IsFileDamaged());
+  EXPECT_EQ(SectionsOf(whole), (SectionMap{{"S", {{"k", "v"}}}}));
+}
+
 }  // namespace

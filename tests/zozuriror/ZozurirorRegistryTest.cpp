@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -260,6 +261,74 @@ TEST_F(ZozurirorRegistryTest, TheSettingsNameIsTheFirstFolderBelowTheSettingsCac
     EXPECT_EQ(GetZozurirorSettingsName(record, name), c.found) << c.path;
     EXPECT_EQ(Utf8Of(name), c.name) << c.path;
   }
+}
+
+// Entries of equal size, the pad making the file long enough that a cut at three quarters falls inside one.
+std::vector<std::pair<std::string, Items>> NumberedEntries(int count) {
+  std::vector<std::pair<std::string, Items>> entries;
+  for (int i = 1; i <= count; ++i) {
+    const std::string n = std::to_string(i);
+    entries.push_back({"key-" + n, {{"ActorName", "Zozuriror " + n}, {"IsPlugin", "true"},
+                                    {"ZozurirorName", "Display " + n}, {"Pad", std::string(200, 'p')}}});
+  }
+  return entries;
+}
+
+// A damaged registry file: the entries before the damage are listed and found whole, the registry tells the
+// damage, and an update writes every entry it could read back, keeping the damaged file as a copy beside it.
+TEST_F(ZozurirorRegistryTest, ADamagedRegistryListsWhatItCanReadAndAnUpdateLosesNoneOfIt) {
+  for (const Damage damage : kDamages) {
+    std::filesystem::remove_all(Posix(kRegistryFolder));
+    Publish(NumberedEntries(8));
+    const std::string damaged = DamageRegistry(damage);
+
+    std::unique_ptr<GPrefModule> registry = OpenZozurirorRegistry();
+    EXPECT_TRUE(IsZozurirorRegistryDamaged(*registry)) << NameOf(damage);
+    const std::vector<std::string> listed = ListedNames(*registry);
+    if (damage != Damage::kCut) {
+      EXPECT_TRUE(listed.empty()) << NameOf(damage);
+      continue;
+    }
+    ASSERT_FALSE(listed.empty());
+    EXPECT_LT(listed.size(), 8u);
+    // The first entry of the file lies wholly before the cut.
+    std::string first;
+    size_t firstAt = std::string::npos;
+    for (const auto& [key, items] : NumberedEntries(8)) {
+      const size_t at = damaged.find(Utf16Bytes("\"" + key + "\""));
+      if (at < firstAt) {
+        firstAt = at;
+        first = items[0].second;
+      }
+    }
+    EXPECT_NE(std::find(listed.begin(), listed.end(), first), listed.end()) << first;
+    for (const std::string& name : listed) {
+      GZozurirorRecord record;
+      ASSERT_TRUE(FindZozuriror(*registry, Utf8Text(name), record)) << name;
+      EXPECT_EQ(Utf8Of(record.ZozurirorName), "Display " + name.substr(std::string("Zozuriror ").size()));
+    }
+
+    GZozurirorRecord record;
+    ASSERT_TRUE(FindZozuriror(*registry, Utf8Text(first), record));
+    record.IsPlugin = false;
+    ASSERT_TRUE(UpdateZozuriror(*registry, Utf8Text(first), record));
+    EXPECT_FALSE(IsZozurirorRegistryDamaged(*registry));
+    std::vector<std::string> onFile;
+    for (const auto& [key, items] : EntriesOnFile()) {
+      onFile.push_back(items.at("ActorName"));
+      EXPECT_EQ(items.at("IsPlugin"), items.at("ActorName") == first ? "false" : "true") << key;
+      EXPECT_EQ(items.at("Pad"), std::string(200, 'p')) << key;
+    }
+    std::sort(onFile.begin(), onFile.end());
+    EXPECT_EQ(onFile, listed);
+    EXPECT_EQ(DamagedCopies(), std::vector<std::string>{damaged});
+  }
+}
+
+TEST_F(ZozurirorRegistryTest, AWholeOrMissingRegistryIsNotDamaged) {
+  EXPECT_FALSE(IsZozurirorRegistryDamaged(*OpenZozurirorRegistry()));
+  Publish(NumberedEntries(2));
+  EXPECT_FALSE(IsZozurirorRegistryDamaged(*OpenZozurirorRegistry()));
 }
 
 }  // namespace
