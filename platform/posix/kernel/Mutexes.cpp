@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <ctime>
@@ -29,6 +30,14 @@ constexpr zzplatform::GenericMapping kMutexRights{READ_CONTROL | MUTEX_MODIFY_ST
                                                   READ_CONTROL | SYNCHRONIZE, MUTEX_ALL_ACCESS};
 constexpr long kNanosecondsPerMillisecond = 1000000;
 constexpr long kNanosecondsPerSecond = 1000000000;
+
+#if defined(__SANITIZE_THREAD__)
+#define ZZ_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ZZ_THREAD_SANITIZER 1
+#endif
+#endif
 
 // A mutex as this process holds it: the pthread mutex, mapped from the object's data, and which thread of
 // this process owns it.
@@ -110,6 +119,32 @@ timespec DeadlineAfter(DWORD milliseconds) {
   return deadline;
 }
 
+// Takes the mutex, which another thread holds, if it is released before the monotonic deadline: 0,
+// EOWNERDEAD, ETIMEDOUT or another error.
+int LockBefore(pthread_mutex_t* mutex, const timespec& deadline) {
+#if ZZ_THREAD_SANITIZER
+  // ThreadSanitizer does not intercept pthread_mutex_clocklock: it would not see the mutex taken there, would
+  // report each release of it as the release of a free mutex and check nothing that it guards. Its builds try
+  // the lock instead, with pauses growing to a millisecond, until the same deadline, through the call it sees
+  // (which also tells it of an abandoned mutex).
+  constexpr long long kFirstPause = 10000;  // nanoseconds
+  constexpr long long kLongestPause = kNanosecondsPerMillisecond;
+  for (long long pause = kFirstPause;; pause = std::min(2 * pause, kLongestPause)) {
+    const int result = pthread_mutex_trylock(mutex);
+    if (result != EBUSY) return result;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const long long left = (static_cast<long long>(deadline.tv_sec) - now.tv_sec) * kNanosecondsPerSecond +
+                           (deadline.tv_nsec - now.tv_nsec);
+    if (left <= 0) return ETIMEDOUT;
+    const timespec sleep{0, static_cast<long>(std::min(left, pause))};
+    nanosleep(&sleep, nullptr);
+  }
+#else
+  return pthread_mutex_clocklock(mutex, CLOCK_MONOTONIC, &deadline);
+#endif
+}
+
 DWORD MutexObject::Wait(DWORD milliseconds) {
   int result = 0;
   if (milliseconds == INFINITE) {
@@ -118,8 +153,7 @@ DWORD MutexObject::Wait(DWORD milliseconds) {
     // A free mutex (or one this thread owns) is taken without reading the clock.
     result = pthread_mutex_trylock(fMutex);
     if (result == EBUSY && milliseconds != 0) {
-      const timespec deadline = DeadlineAfter(milliseconds);
-      result = pthread_mutex_clocklock(fMutex, CLOCK_MONOTONIC, &deadline);
+      result = LockBefore(fMutex, DeadlineAfter(milliseconds));
     }
   }
   switch (result) {
