@@ -62,7 +62,7 @@ class MutexObject : public SharedObject {
 
   pthread_mutex_t* fMutex;
   std::atomic<pid_t> fOwner{0};  // the owning thread of this process, 0 for none
-  DWORD fDepth = 0;              // its acquisitions; only the owner touches it
+  DWORD fDepth = 0;              // its acquisitions; only the owner touches it, holding the mutex
 };
 
 bool InitializeMutex(pthread_mutex_t* mutex) {
@@ -97,8 +97,9 @@ std::shared_ptr<SharedObject> MutexObject::Make(Parts&& parts, bool created) {
 
 void MutexObject::Acquired() {
   const auto self = static_cast<pid_t>(GetCurrentThreadId());
-  // Any other owner recorded here has released the mutex or ended. The owner is read without the mutex only
-  // when the last handle closes, so the word needs no ordering of its own.
+  // Any other owner recorded here has released the mutex or ended. Without the mutex the owner is read only
+  // when the last handle closes and by a thread asking whether it is the owner (which only its own store can
+  // make true), so the word needs no ordering of its own.
   if (fOwner.load(std::memory_order_relaxed) == self) {
     ++fDepth;
   } else {
@@ -175,12 +176,22 @@ DWORD MutexObject::Wait(DWORD milliseconds) {
 }
 
 bool MutexObject::Release() {
-  const int result = pthread_mutex_unlock(fMutex);
-  if (result != 0) {
-    SetLastError(result == EPERM ? ERROR_NOT_OWNER : zzplatform::ErrorFromErrno(result));
+  const auto self = static_cast<pid_t>(GetCurrentThreadId());
+  if (fOwner.load(std::memory_order_relaxed) != self) {
+    SetLastError(ERROR_NOT_OWNER);
     return false;
   }
-  if (--fDepth == 0) fOwner.store(0, std::memory_order_relaxed);
+  // The owner's record is put right while the mutex is still held: the moment it is released another thread
+  // may take it and record itself.
+  const bool last = --fDepth == 0;
+  if (last) fOwner.store(0, std::memory_order_relaxed);
+  const int result = pthread_mutex_unlock(fMutex);
+  if (result != 0) {
+    ++fDepth;
+    fOwner.store(self, std::memory_order_relaxed);
+    SetLastError(zzplatform::ErrorFromErrno(result));
+    return false;
+  }
   return true;
 }
 
