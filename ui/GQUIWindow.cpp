@@ -1,10 +1,13 @@
 #include "ui/GQUIWindow.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
 #include <typeinfo>
 
+#include "core/errors/GException.h"
+#include "core/files/GFileSystem.h"
 #include "core/files/GSpecialFolders.h"
 #include "ui/GQUIApplication.h"
 #include "ui/GQUIConversions.h"
@@ -14,6 +17,23 @@ namespace {
 
 constexpr char kGeometryFileName[] = "UIGeometrySettingsQt5.ini";
 constexpr char kGeometryGroup[] = "Geometry/";
+constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                          QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+
+// Makes the geometry file the user's alone before Qt writes it: Qt's settings class writes a new file with the
+// permissions that the umask leaves (readable by everyone with the usual one), but gives the file it
+// replaces the permissions that file had. A missing file is therefore created private, through the file
+// system that creates every file of the plug-in so, and one that an earlier version left open to others is
+// closed to them. False when neither can be done; the geometry is then not stored.
+bool MakeGeometryFilePrivate(const QString& file) {
+  try {
+    if (CreateFile(FromQtFilePath(file))) return true;
+  } catch (const GException&) {
+    return false;
+  }
+  const QFile::Permissions permissions = QFile::permissions(file);
+  return (permissions & ~kOwnerOnly) == 0 || QFile::setPermissions(file, permissions & kOwnerOnly);
+}
 
 }  // namespace
 
@@ -68,7 +88,7 @@ void GQUIWindow::hideEvent(QHideEvent* event) {
 
 void GQUIWindow::SaveGeometry() {
   const QString key = GetGeometryKey();
-  if (key.isEmpty()) return;
+  if (key.isEmpty() || !MakeGeometryFilePrivate(fGeometryFile)) return;
   QSettings(fGeometryFile, QSettings::IniFormat).setValue(key, saveGeometry());
 }
 

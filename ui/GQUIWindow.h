@@ -3,11 +3,11 @@
 // event loop when closed.
 //
 // Geometry: each class of window keeps its place and size in the geometry file "UIGeometrySettingsQt5.ini"
-// (INI format) in the plug-in's preferences folder, under "Geometry/" and the class's name: the name of its
-// meta-object, or, for a subclass without a meta-object of its own, the name the run-time type information
-// reports. The geometry is restored when the window is shown, stored when it is hidden and when it goes, and
-// placed again when screens come or go. A window of a class without stored geometry is shown centred on the
-// screen under the mouse cursor.
+// (INI format, private to the user) in the plug-in's preferences folder, under "Geometry/" and the class's
+// name: the name of its meta-object, or, for a subclass without a meta-object of its own, the name the
+// run-time type information reports. The geometry is restored when the window is shown, stored when it is
+// hidden and when it goes, and placed again when screens come or go. A window of a class without stored
+// geometry is shown centred on the screen under the mouse cursor.
 #pragma once
 
 #include <QDialog>

@@ -1,5 +1,6 @@
 // The window shell's windows: window flags by modality, the stored and restored geometry under the class's
-// name, the first show centred under the cursor, and windows that never quit the host's event loop.
+// name in a file private to the user, the first show centred under the cursor, and windows that never quit
+// the host's event loop.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,8 +12,10 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
 #include <typeinfo>
 
+#include "tests/support/ScopedUmask.h"
 #include "tests/support/UIFixture.h"
 #include "tests/support/WidgetPictures.h"
 #include "ui/GQUIWindow.h"
@@ -74,6 +77,35 @@ TEST_F(WindowTest, GeometryIsStoredUnderTheClassNameAndRestoredAtTheNextShow) {
   ProbeDialog again;
   again.show();
   EXPECT_EQ(again.geometry(), placed);
+}
+
+// The geometry file is the user's alone, whether the window makes it or finds one that an earlier version
+// wrote readable by everyone.
+TEST_F(WindowTest, TheGeometryFileIsPrivateToTheUser) {
+  namespace fs = std::filesystem;
+  const ScopedUmask usualMask;
+  const fs::path file = GeometryFile().toStdString();
+  const struct {
+    const char* before;
+    bool existed;
+  } cases[] = {{"no geometry file", false}, {"a geometry file readable by everyone", true}};
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.before);
+    fs::remove(file);
+    if (each.existed) {
+      QSettings(GeometryFile(), QSettings::IniFormat).setValue("Geometry/Other", QByteArray("kept"));
+      ASSERT_EQ(fs::status(file).permissions() & fs::perms::others_read, fs::perms::others_read);
+    }
+    {
+      ProbeDialog dialog;
+      dialog.show();
+      dialog.hide();
+    }
+    EXPECT_EQ(static_cast<unsigned>(fs::status(file).permissions()), 0600u);
+    const QSettings stored(GeometryFile(), QSettings::IniFormat);
+    EXPECT_TRUE(stored.contains("Geometry/ProbeDialog"));
+    EXPECT_EQ(stored.contains("Geometry/Other"), each.existed);
+  }
 }
 
 TEST_F(WindowTest, AClassWithoutItsOwnMetaObjectIsStoredUnderItsTypeName) {

@@ -2,6 +2,7 @@
 // processes (segment_probe), with the bounds, the counted lock and the errors of the reads and writes.
 #include "zozuriror/GIPSharedSegment.h"
 
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -173,6 +174,38 @@ TEST_F(SharedSegmentTest, ALockGivesUpAfterItsTimeOutWithTheTimeOutsText) {
   probe.Kill();
   lock.Lock();
   EXPECT_TRUE(lock.IsHeld());
+}
+
+// Threads that lock one segment's mutex, each through a handle of its own, take turns, waiting for each other
+// with the timed wait: no update of what the mutex guards is lost.
+TEST_F(SharedSegmentTest, ThreadsOfOneProcessTakeTheLockInTurn) {
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 200;
+  int guarded = 0;
+  std::atomic<int> failures{0};
+  std::atomic<int> waiting{kThreads};  // the threads start their rounds together
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i) {
+    threads.emplace_back([&] {
+      GIPMutex lock(kIPCKindSharedLock, GString("Turns"));
+      --waiting;
+      while (waiting > 0) std::this_thread::yield();
+      for (int round = 0; round < kRounds; ++round) {
+        try {
+          lock.Lock();
+          const int seen = guarded;
+          std::this_thread::yield();
+          guarded = seen + 1;
+          lock.Unlock();
+        } catch (const GException&) {
+          ++failures;
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(guarded, kThreads * kRounds);
 }
 
 TEST_F(SharedSegmentTest, TheEndOfTheLastHolderFreesTheNames) {

@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <ctime>
@@ -31,6 +32,14 @@ constexpr zzplatform::GenericMapping kMutexRights{READ_CONTROL | MUTEX_MODIFY_ST
                                                   READ_CONTROL | SYNCHRONIZE, MUTEX_ALL_ACCESS};
 constexpr long kNanosecondsPerMillisecond = 1000000;
 constexpr long kNanosecondsPerSecond = 1000000000;
+
+#if defined(__SANITIZE_THREAD__)
+#define ZZ_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ZZ_THREAD_SANITIZER 1
+#endif
+#endif
 
 // A mutex as this process holds it: the pthread mutex, mapped from the object's data, and which thread of
 // this process owns it.
@@ -58,7 +67,7 @@ class MutexObject : public SharedObject {
 
   pthread_mutex_t* fMutex;
   std::atomic<pid_t> fOwner{0};  // the owning thread of this process, 0 for none
-  DWORD fDepth = 0;              // its acquisitions; only the owner touches it
+  DWORD fDepth = 0;              // its acquisitions; only the owner touches it, holding the mutex
 };
 
 bool InitializeMutex(pthread_mutex_t* mutex) {
@@ -105,8 +114,9 @@ std::shared_ptr<SharedObject> MutexObject::Make(Parts&& parts, bool created) {
 
 void MutexObject::Acquired() {
   const auto self = static_cast<pid_t>(GetCurrentThreadId());
-  // Any other owner recorded here has released the mutex or ended. The owner is read without the mutex only
-  // when the last handle closes, so the word needs no ordering of its own.
+  // Any other owner recorded here has released the mutex or ended. Without the mutex the owner is read only
+  // when the last handle closes and by a thread asking whether it is the owner (which only its own store can
+  // make true), so the word needs no ordering of its own.
   if (fOwner.load(std::memory_order_relaxed) == self) {
     ++fDepth;
   } else {
@@ -127,6 +137,32 @@ timespec DeadlineAfter(DWORD milliseconds) {
   return deadline;
 }
 
+// Takes the mutex, which another thread holds, if it is released before the monotonic deadline: 0,
+// EOWNERDEAD, ETIMEDOUT or another error.
+int LockBefore(pthread_mutex_t* mutex, const timespec& deadline) {
+#if ZZ_THREAD_SANITIZER
+  // ThreadSanitizer does not intercept pthread_mutex_clocklock: it would not see the mutex taken there, would
+  // report each release of it as the release of a free mutex and check nothing that it guards. Its builds try
+  // the lock instead, with pauses growing to a millisecond, until the same deadline, through the call it sees
+  // (which also tells it of an abandoned mutex).
+  constexpr long long kFirstPause = 10000;  // nanoseconds
+  constexpr long long kLongestPause = kNanosecondsPerMillisecond;
+  for (long long pause = kFirstPause;; pause = std::min(2 * pause, kLongestPause)) {
+    const int result = pthread_mutex_trylock(mutex);
+    if (result != EBUSY) return result;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const long long left = (static_cast<long long>(deadline.tv_sec) - now.tv_sec) * kNanosecondsPerSecond +
+                           (deadline.tv_nsec - now.tv_nsec);
+    if (left <= 0) return ETIMEDOUT;
+    const timespec sleep{0, static_cast<long>(std::min(left, pause))};
+    nanosleep(&sleep, nullptr);
+  }
+#else
+  return pthread_mutex_clocklock(mutex, CLOCK_MONOTONIC, &deadline);
+#endif
+}
+
 DWORD MutexObject::Wait(DWORD milliseconds) {
   int result = 0;
   if (milliseconds == INFINITE) {
@@ -135,8 +171,7 @@ DWORD MutexObject::Wait(DWORD milliseconds) {
     // A free mutex (or one this thread owns) is taken without reading the clock.
     result = pthread_mutex_trylock(fMutex);
     if (result == EBUSY && milliseconds != 0) {
-      const timespec deadline = DeadlineAfter(milliseconds);
-      result = pthread_mutex_clocklock(fMutex, CLOCK_MONOTONIC, &deadline);
+      result = LockBefore(fMutex, DeadlineAfter(milliseconds));
     }
   }
   switch (result) {
@@ -158,12 +193,22 @@ DWORD MutexObject::Wait(DWORD milliseconds) {
 }
 
 bool MutexObject::Release() {
-  const int result = pthread_mutex_unlock(fMutex);
-  if (result != 0) {
-    SetLastError(result == EPERM ? ERROR_NOT_OWNER : zzplatform::ErrorFromErrno(result));
+  const auto self = static_cast<pid_t>(GetCurrentThreadId());
+  if (fOwner.load(std::memory_order_relaxed) != self) {
+    SetLastError(ERROR_NOT_OWNER);
     return false;
   }
-  if (--fDepth == 0) fOwner.store(0, std::memory_order_relaxed);
+  // The owner's record is put right while the mutex is still held: the moment it is released another thread
+  // may take it and record itself.
+  const bool last = --fDepth == 0;
+  if (last) fOwner.store(0, std::memory_order_relaxed);
+  const int result = pthread_mutex_unlock(fMutex);
+  if (result != 0) {
+    ++fDepth;
+    fOwner.store(self, std::memory_order_relaxed);
+    SetLastError(zzplatform::ErrorFromErrno(result));
+    return false;
+  }
   return true;
 }
 
