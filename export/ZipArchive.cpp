@@ -79,11 +79,12 @@ QFile::Permissions EntryPermissions(uLong externalAttributes) {
   return permissions;
 }
 
-// The permissions without write permission for group and others, and for a file without execute
-// permission: an archive may not open its files to other users or make programs of them.
+// The permissions for the user alone, and for a file without execute permission: what the plug-in extracts
+// is the user's (a package holds the user's settings), and an archive may not make programs of its files.
 QFile::Permissions WithoutWidening(QFile::Permissions permissions, bool isFolder) {
-  permissions &= ~(QFile::WriteGroup | QFile::WriteOther);
-  if (!isFolder) permissions &= ~(QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther);
+  permissions &= QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser |
+                 QFile::ExeUser;
+  if (!isFolder) permissions &= ~(QFile::ExeOwner | QFile::ExeUser);
   return permissions;
 }
 

@@ -64,7 +64,7 @@ class ZipArchive : public QObject {
 
   // Extracts the current entry below the folder, with its relative path: a folder entry as a folder, a file
   // entry as a file (a failed or incomplete one is deleted). Permissions are the current ones plus those the
-  // entry carries, but never write permission for group and others, nor execute permission for a file.
+  // entry carries, but for the user alone, and never execute permission for a file.
   bool ExtractCurrentToFolder(const QString& folder, const QString& password);
   // The current entry's data; empty after any failure.
   QByteArray ExtractCurrentToMemory(const QString& password);

@@ -398,7 +398,7 @@ TEST_F(ZipArchiveTest, AnArchiveLetsNoMoreThanItsBudgetOfEntriesBeExtracted) {
   EXPECT_FALSE(Exists("again/folder/1"));
 }
 
-TEST_F(ZipArchiveTest, ExtractedFilesGetNoWriteForOthersAndNoExecutePermission) {
+TEST_F(ZipArchiveTest, ExtractedFilesArePrivateToTheUserAndGetNoExecutePermission) {
   std::vector<RawEntry> entries = {MakeEntry("open/", ""), MakeEntry("open/all.sh", "#!/bin/sh\n"),
                                    MakeEntry("open/read-only.txt", "r")};
   entries[0].externalAttributes = 0777u << 16 | 0x10;
@@ -414,9 +414,9 @@ TEST_F(ZipArchiveTest, ExtractedFilesGetNoWriteForOthersAndNoExecutePermission) 
     EXPECT_EQ(stat(Posix(relative).c_str(), &info), 0);
     return info.st_mode & 07777;
   };
-  EXPECT_EQ(mode("out/open"), 0755u);
-  EXPECT_EQ(mode("out/open/all.sh"), 0644u);
-  EXPECT_EQ(mode("out/open/read-only.txt"), 0644u);
+  EXPECT_EQ(mode("out/open"), 0700u);
+  EXPECT_EQ(mode("out/open/all.sh"), 0600u);
+  EXPECT_EQ(mode("out/open/read-only.txt"), 0600u);
 }
 
 }  // namespace
