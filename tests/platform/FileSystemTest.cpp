@@ -66,22 +66,22 @@ class FileSystemEntriesTest : public FileTest {
 
 TEST_F(FileSystemEntriesTest, AttributesFollowPermissionsNamesAndKinds) {
   const std::vector<std::pair<const char16_t*, DWORD>> cases = {
-      {u"file", FILE_ATTRIBUTE_NORMAL},
+      {u"file", FILE_ATTRIBUTE_ARCHIVE},
       {u"folder", FILE_ATTRIBUTE_DIRECTORY},
-      {u".hidden", FILE_ATTRIBUTE_HIDDEN},
+      {u".hidden", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE},
       {u".hiddenfolder", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN},
-      {u"locked", FILE_ATTRIBUTE_READONLY},
+      {u"locked", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE},
       // Shortcuts are files whatever they point to; other links are reparse points of their target's kind,
       // never read-only, and a file when the target cannot be reached.
-      {u"link.lnk", FILE_ATTRIBUTE_NORMAL},
-      {u"upper.LNK", FILE_ATTRIBUTE_NORMAL},
-      {u"dangling.lnk", FILE_ATTRIBUTE_NORMAL},
+      {u"link.lnk", FILE_ATTRIBUTE_ARCHIVE},
+      {u"upper.LNK", FILE_ATTRIBUTE_ARCHIVE},
+      {u"dangling.lnk", FILE_ATTRIBUTE_ARCHIVE},
       {u"plainlink", FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY},
-      {u"filelink", FILE_ATTRIBUTE_REPARSE_POINT},
-      {u"lockedlink", FILE_ATTRIBUTE_REPARSE_POINT},
-      {u"danglinglink", FILE_ATTRIBUTE_REPARSE_POINT},
+      {u"filelink", FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_ARCHIVE},
+      {u"lockedlink", FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_ARCHIVE},
+      {u"danglinglink", FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_ARCHIVE},
       {u".hiddenlink", FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN},
-      {u"loop", FILE_ATTRIBUTE_REPARSE_POINT},
+      {u"loop", FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_ARCHIVE},
   };
   for (const auto& [name, attributes] : cases) {
     SCOPED_TRACE(Narrow(name));
@@ -107,15 +107,15 @@ TEST_F(FileSystemEntriesTest, TheReadOnlyAttributeIsTheWritePermission) {
   struct stat status;
   ASSERT_EQ(stat(PosixPath("file").c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0222, 0u);
-  EXPECT_EQ(GetFileAttributesW(WinPath(u"file").c_str()), DWORD{FILE_ATTRIBUTE_READONLY});
+  EXPECT_EQ(GetFileAttributesW(WinPath(u"file").c_str()), DWORD{FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE});
   ASSERT_TRUE(SetFileAttributesW(WinPath(u"file").c_str(), FILE_ATTRIBUTE_NORMAL));
   ASSERT_EQ(stat(PosixPath("file").c_str(), &status), 0);
   EXPECT_NE(status.st_mode & S_IWUSR, 0u);
-  EXPECT_EQ(GetFileAttributesW(WinPath(u"file").c_str()), DWORD{FILE_ATTRIBUTE_NORMAL});
+  EXPECT_EQ(GetFileAttributesW(WinPath(u"file").c_str()), DWORD{FILE_ATTRIBUTE_ARCHIVE});
 
   // Hidden follows the name, and a shortcut has no permissions: both calls succeed and change nothing.
   EXPECT_TRUE(SetFileAttributesW(WinPath(u".hidden").c_str(), FILE_ATTRIBUTE_NORMAL));
-  EXPECT_EQ(GetFileAttributesW(WinPath(u".hidden").c_str()), DWORD{FILE_ATTRIBUTE_HIDDEN});
+  EXPECT_EQ(GetFileAttributesW(WinPath(u".hidden").c_str()), DWORD{FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE});
   EXPECT_TRUE(SetFileAttributesW(WinPath(u"link.lnk").c_str(), FILE_ATTRIBUTE_READONLY));
   EXPECT_EQ(GetFileAttributesW(WinPath(u"folder").c_str()), DWORD{FILE_ATTRIBUTE_DIRECTORY});
   ExpectFailures({{u"missing", ERROR_FILE_NOT_FOUND}, {u"missing\\file", ERROR_PATH_NOT_FOUND}},
@@ -128,7 +128,7 @@ TEST_F(FileSystemEntriesTest, TheRunTimesAccessAndChangeModeFollowTheReadOnlyAtt
   const std::u16string file = WinPath(u"file");
   ASSERT_EQ(_wchmod(file.c_str(), _S_IREAD), 0);
   EXPECT_EQ(Permissions("file") & 0222, 0u);
-  EXPECT_EQ(GetFileAttributesW(file.c_str()), DWORD{FILE_ATTRIBUTE_READONLY});
+  EXPECT_EQ(GetFileAttributesW(file.c_str()), DWORD{FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE});
   struct AccessCase {
     int mode;
     int result;
@@ -234,7 +234,7 @@ TEST_F(FileSystemEntriesTest, SecurityCarriesTheAccessListAndTheGroupFromFileToF
   EXPECT_FALSE(SetFileSecurityW(WinPath(u"copy").c_str(), kBoth, unaligned));
   EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_PARAMETER});
   ASSERT_TRUE(SetFileSecurityW(WinPath(u"copy").c_str(), DACL_SECURITY_INFORMATION, unaligned));
-  EXPECT_EQ(GetFileAttributesW(WinPath(u"copy").c_str()), DWORD{FILE_ATTRIBUTE_READONLY});
+  EXPECT_EQ(GetFileAttributesW(WinPath(u"copy").c_str()), DWORD{FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE});
   // A shortcut's link has no permissions to change.
   EXPECT_TRUE(SetFileSecurityW(WinPath(u"link.lnk").c_str(), DACL_SECURITY_INFORMATION, unaligned));
   EXPECT_EQ(Permissions("folder"), 0755u);
@@ -308,7 +308,7 @@ TEST_F(FileSystemEntriesTest, LinksAreRemovedThemselvesAsTheirKindNeverTheirTarg
   }
   EXPECT_TRUE(Exists("folder/inside"));
   EXPECT_EQ(Contents("file"), "12345");
-  EXPECT_EQ(GetFileAttributesW(WinPath(u"locked").c_str()), DWORD{FILE_ATTRIBUTE_READONLY});
+  EXPECT_EQ(GetFileAttributesW(WinPath(u"locked").c_str()), DWORD{FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE});
 }
 
 TEST_F(FileSystemEntriesTest, OpeningALinkReachesItsTarget) {
@@ -332,7 +332,7 @@ TEST_F(FileSystemEntriesTest, CopyingKeepsDataPermissionsAndLastWriteTime) {
   ASSERT_EQ(utimensat(AT_FDCWD, PosixPath("locked").c_str(), times, 0), 0);
   ASSERT_TRUE(CopyFileW(WinPath(u"locked").c_str(), WinPath(u"copy").c_str(), TRUE));
   EXPECT_EQ(Contents("copy"), "keep");
-  EXPECT_EQ(GetFileAttributesW(WinPath(u"copy").c_str()), DWORD{FILE_ATTRIBUTE_READONLY});
+  EXPECT_EQ(GetFileAttributesW(WinPath(u"copy").c_str()), DWORD{FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE});
   struct stat status;
   ASSERT_EQ(stat(PosixPath("copy").c_str(), &status), 0);
   EXPECT_EQ(status.st_mtim.tv_sec, times[1].tv_sec);

@@ -74,7 +74,7 @@ TEST_F(PathMappingTest, EverySpellingOfAPathReachesTheSameFile) {
   };
   for (const std::u16string& spelling : spellings) {
     SCOPED_TRACE(Narrow(spelling));
-    EXPECT_EQ(GetFileAttributesW(spelling.c_str()), DWORD{FILE_ATTRIBUTE_NORMAL});
+    EXPECT_EQ(GetFileAttributesW(spelling.c_str()), DWORD{FILE_ATTRIBUTE_ARCHIVE});
   }
   // Long paths go to the file system as they are: "." and ".." are no names there.
   SetLastError(ERROR_SUCCESS);
@@ -90,7 +90,7 @@ TEST_F(PathMappingTest, RelativePathsResolveAgainstTheCurrentFolder) {
   ASSERT_EQ(chdir(PosixPath("sub").c_str()), 0);
   for (const char16_t* spelling : {u"file.txt", u".\\file.txt", u"..\\sub\\file.txt", u"Z:file.txt"}) {
     SCOPED_TRACE(Narrow(spelling));
-    EXPECT_EQ(GetFileAttributesW(spelling), DWORD{FILE_ATTRIBUTE_NORMAL});
+    EXPECT_EQ(GetFileAttributesW(spelling), DWORD{FILE_ATTRIBUTE_ARCHIVE});
   }
   const HANDLE file = CreateFileW(u"new.txt", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
@@ -119,7 +119,7 @@ TEST_F(PathMappingTest, PathsBeyondMaxPathNeedTheLongPrefix) {
       CreateFileW((u"\\\\?\\" + file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
   ASSERT_NE(created, INVALID_HANDLE_VALUE);
   CloseHandle(created);
-  EXPECT_EQ(GetFileAttributesW((u"\\\\?\\" + file).c_str()), DWORD{FILE_ATTRIBUTE_NORMAL});
+  EXPECT_EQ(GetFileAttributesW((u"\\\\?\\" + file).c_str()), DWORD{FILE_ATTRIBUTE_ARCHIVE});
 }
 
 TEST_F(PathMappingTest, NamesAreUtf8OnDisk) {
