@@ -137,4 +137,29 @@ TEST_F(PathMappingTest, NamesAreUtf8OnDisk) {
   FindClose(search);
 }
 
+// A POSIX folder may hold names that differ only in letter case, which a Windows folder cannot: the name as
+// written wins, then the first of the others in byte order; a name of more than 255 bytes of UTF-8 cannot be
+// stored, though Windows would take 255 UTF-16 units.
+TEST_F(PathMappingTest, AnExactNameWinsOverOnesThatDifferInLetterCase) {
+  MakeFolder("dir");
+  MakeFile("dir/Same", "Same");
+  MakeFile("dir/same", "same");
+  MakeFile("dir/SAME", "SAME");
+  const auto contents = [this](std::u16string_view name) {
+    const HANDLE file = Open(name, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+    char data[8];
+    DWORD read = 0;
+    const bool done = file != INVALID_HANDLE_VALUE && ReadFile(file, data, sizeof(data), &read, nullptr);
+    CloseHandle(file);
+    return done ? std::string(data, read) : "<failed>";
+  };
+  EXPECT_EQ(contents(u"dir\\same"), "same");
+  EXPECT_EQ(contents(u"DIR\\Same"), "Same");
+  EXPECT_EQ(contents(u"Dir\\sAmE"), "SAME");
+
+  const std::u16string accented(128, u'\u00E9');  // 256 bytes of UTF-8
+  EXPECT_EQ(Open(accented, GENERIC_WRITE, 0, CREATE_NEW), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_FILENAME_EXCED_RANGE});
+}
+
 }  // namespace
