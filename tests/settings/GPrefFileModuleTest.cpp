@@ -129,7 +129,6 @@ TEST_F(GPrefFileModuleTest, AReplacedFileKeepsItsModeAndGroup) {
 #endif
 
 TEST_F(GPrefFileModuleTest, ASaveThatAnotherHandleKeepsFromReplacingTheFileSaysSo) {
-  ZZ_SKIP_UNDER_WINE("a move over a file open without delete sharing fails with 5, not 32");
   GPrefFileModule module(Path(fFile), GetUnicodeEncoding());
   module.SetValue("S", "k", GString("old"));
   module.Save();
@@ -150,6 +149,9 @@ TEST_F(GPrefFileModuleTest, ASaveThatAnotherHandleKeepsFromReplacingTheFileSaysS
   }
   CloseHandle(reader);
   EXPECT_TRUE(module.IsModified());
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"FarsendPlugins.pref"});
+  module.Save();
+  EXPECT_FALSE(module.IsModified());
 }
 
 }  // namespace
