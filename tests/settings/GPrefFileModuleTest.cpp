@@ -143,9 +143,12 @@ TEST_F(GPrefFileModuleTest, ASaveThatAnotherHandleKeepsFromReplacingTheFileSaysS
     ADD_FAILURE() << "saved over a file in use";
   } catch (const PWin32SystemException& e) {
     EXPECT_EQ(e.GetSystemErrorCode(), static_cast<uint32_t>(ERROR_SHARING_VIOLATION));
-    EXPECT_EQ(Utf8Of(e.GetFullDescription().Resolve()),
-              Utf8Of(Path(fFile).GetPathString()) +
-                  ": The process cannot access the file because it is being used by another process.");
+    // Wine's system texts are its own ("Sharing violation.").
+    if (!RunsUnderWine()) {
+      EXPECT_EQ(Utf8Of(e.GetFullDescription().Resolve()),
+                Utf8Of(Path(fFile).GetPathString()) +
+                    ": The process cannot access the file because it is being used by another process.");
+    }
   }
   CloseHandle(reader);
   EXPECT_TRUE(module.IsModified());
