@@ -38,8 +38,9 @@ bool IsTheUsersOwn(const GPathName& folder) {
 // Whether Windows opens a device under the name, whatever extension follows and with spaces before it
 // ("nul .pdf" is NUL), so that no file or folder can have it.
 bool IsDeviceName(const QString& name) {
-  static const QRegularExpression kDeviceName(QStringLiteral("^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9]) *(\\..*)?$"),
-                                              QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression kDeviceName(
+      QStringLiteral("^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9]) *(\\..*)?$"),
+      QRegularExpression::CaseInsensitiveOption);
   return kDeviceName.match(name).hasMatch();
 }
 

@@ -85,7 +85,8 @@ void MoveOver(const GPathName& newFile, const GPathName& file) {
   const std::u16string newPath = GToPlatformPathText(newFile);
   const std::u16string filePath = GToPlatformPathText(file);
   for (int attempt = 1;; ++attempt) {
-    if (MoveFileExW(Wide(newPath), Wide(filePath), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return;
+    if (MoveFileExW(Wide(newPath), Wide(filePath), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      return;
     const DWORD error = GetLastError();
     if (!IsInUse(filePath, error)) throw PWin32SystemException(error);
     // Said as Windows says it of a file in use, whichever of the two errors it gave.

@@ -38,7 +38,8 @@ class FileRulesTest : public FileTest {
   std::vector<std::u16string> NamesIn(std::u16string_view folder) {
     std::vector<std::u16string> names;
     WIN32_FIND_DATAW data;
-    const HANDLE search = FindFirstFileW(Path(folder.empty() ? u"*" : std::u16string(folder) + u"\\*"), &data);
+    const HANDLE search =
+        FindFirstFileW(Path(folder.empty() ? u"*" : std::u16string(folder) + u"\\*"), &data);
     if (search == INVALID_HANDLE_VALUE) return names;
     do {
       const std::u16string name = FrameworkText(data.cFileName);
@@ -159,7 +160,7 @@ TEST_F(FileRulesTest, NamesIgnoreLetterCase) {
 // One reserved name per case; wine says where Wine answers otherwise and why (nullptr: the same).
 struct DeviceCase {
   const char16_t* name;
-  DWORD openError;          // ERROR_SUCCESS: the null device opens
+  DWORD openError;  // ERROR_SUCCESS: the null device opens
   DWORD createFolderError;
   DWORD deleteError;
   const char* wine;
@@ -232,7 +233,8 @@ TEST_F(FileRulesTest, PathsReachMaxPathLessTheTerminator) {
   EXPECT_TRUE(DeleteFileW(Path(longest)));
 
   const std::u16string longName = u"\\\\?\\" + WinPath(std::u16string(255, u'n'));
-  const HANDLE named = CreateFileW(WinText(longName.c_str()), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  const HANDLE named =
+      CreateFileW(WinText(longName.c_str()), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
   EXPECT_NE(named, INVALID_HANDLE_VALUE) << GetLastError();
   CloseHandle(named);
   if (RunsUnderWine()) return;  // Wine takes longer paths without the prefix, and fails a longer name with 2
@@ -341,7 +343,8 @@ TEST_F(FileSystemEntriesTest, TheReadOnlyAttributeIsTheWritePermission) {
   struct stat status;
   ASSERT_EQ(stat(PosixPath("file").c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0222, 0u);
-  EXPECT_EQ(GetFileAttributesW(WinPath(u"file").c_str()), DWORD{FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE});
+  EXPECT_EQ(GetFileAttributesW(WinPath(u"file").c_str()),
+            DWORD{FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE});
   ASSERT_TRUE(SetFileAttributesW(WinPath(u"file").c_str(), FILE_ATTRIBUTE_NORMAL));
   ASSERT_EQ(stat(PosixPath("file").c_str(), &status), 0);
   EXPECT_NE(status.st_mode & S_IWUSR, 0u);
@@ -349,7 +352,8 @@ TEST_F(FileSystemEntriesTest, TheReadOnlyAttributeIsTheWritePermission) {
 
   // Hidden follows the name, and a shortcut has no permissions: both calls succeed and change nothing.
   EXPECT_TRUE(SetFileAttributesW(WinPath(u".hidden").c_str(), FILE_ATTRIBUTE_NORMAL));
-  EXPECT_EQ(GetFileAttributesW(WinPath(u".hidden").c_str()), DWORD{FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE});
+  EXPECT_EQ(GetFileAttributesW(WinPath(u".hidden").c_str()),
+            DWORD{FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE});
   EXPECT_TRUE(SetFileAttributesW(WinPath(u"link.lnk").c_str(), FILE_ATTRIBUTE_READONLY));
   EXPECT_EQ(GetFileAttributesW(WinPath(u"folder").c_str()), DWORD{FILE_ATTRIBUTE_DIRECTORY});
   ExpectFailures({{u"missing", ERROR_FILE_NOT_FOUND}, {u"missing\\file", ERROR_PATH_NOT_FOUND}},
@@ -468,7 +472,8 @@ TEST_F(FileSystemEntriesTest, SecurityCarriesTheAccessListAndTheGroupFromFileToF
   EXPECT_FALSE(SetFileSecurityW(WinPath(u"copy").c_str(), kBoth, unaligned));
   EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_PARAMETER});
   ASSERT_TRUE(SetFileSecurityW(WinPath(u"copy").c_str(), DACL_SECURITY_INFORMATION, unaligned));
-  EXPECT_EQ(GetFileAttributesW(WinPath(u"copy").c_str()), DWORD{FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE});
+  EXPECT_EQ(GetFileAttributesW(WinPath(u"copy").c_str()),
+            DWORD{FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE});
   // A shortcut's link has no permissions to change.
   EXPECT_TRUE(SetFileSecurityW(WinPath(u"link.lnk").c_str(), DACL_SECURITY_INFORMATION, unaligned));
   EXPECT_EQ(Permissions("folder"), 0755u);
@@ -542,7 +547,8 @@ TEST_F(FileSystemEntriesTest, LinksAreRemovedThemselvesAsTheirKindNeverTheirTarg
   }
   EXPECT_TRUE(Exists("folder/inside"));
   EXPECT_EQ(Contents("file"), "12345");
-  EXPECT_EQ(GetFileAttributesW(WinPath(u"locked").c_str()), DWORD{FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE});
+  EXPECT_EQ(GetFileAttributesW(WinPath(u"locked").c_str()),
+            DWORD{FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE});
 }
 
 TEST_F(FileSystemEntriesTest, OpeningALinkReachesItsTarget) {
@@ -566,7 +572,8 @@ TEST_F(FileSystemEntriesTest, CopyingKeepsDataPermissionsAndLastWriteTime) {
   ASSERT_EQ(utimensat(AT_FDCWD, PosixPath("locked").c_str(), times, 0), 0);
   ASSERT_TRUE(CopyFileW(WinPath(u"locked").c_str(), WinPath(u"copy").c_str(), TRUE));
   EXPECT_EQ(Contents("copy"), "keep");
-  EXPECT_EQ(GetFileAttributesW(WinPath(u"copy").c_str()), DWORD{FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE});
+  EXPECT_EQ(GetFileAttributesW(WinPath(u"copy").c_str()),
+            DWORD{FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE});
   struct stat status;
   ASSERT_EQ(stat(PosixPath("copy").c_str(), &status), 0);
   EXPECT_EQ(status.st_mtim.tv_sec, times[1].tv_sec);

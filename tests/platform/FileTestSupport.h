@@ -63,7 +63,8 @@ class FileTest : public ::testing::Test {
   }
   bool Exists(const std::string& relative) const {
     std::error_code error;
-    return std::filesystem::symlink_status(PosixPath(relative), error).type() != std::filesystem::file_type::not_found &&
+    return std::filesystem::symlink_status(PosixPath(relative), error).type() !=
+               std::filesystem::file_type::not_found &&
            !error;
   }
 #ifndef _WIN32
@@ -78,8 +79,8 @@ class FileTest : public ::testing::Test {
 
   HANDLE Open(std::u16string_view relative, DWORD access, DWORD share, DWORD disposition,
               DWORD flagsAndAttributes = FILE_ATTRIBUTE_NORMAL) const {
-    return CreateFileW(WinText(WinPath(relative).c_str()), access, share, nullptr, disposition, flagsAndAttributes,
-                       nullptr);
+    return CreateFileW(WinText(WinPath(relative).c_str()), access, share, nullptr, disposition,
+                       flagsAndAttributes, nullptr);
   }
 
  private:

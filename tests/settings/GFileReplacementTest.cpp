@@ -1,7 +1,5 @@
 // Replacing a file that another program holds open for a moment, as programs hold a file while they read it:
 // Windows refuses to replace an open file, so the replacement waits for the program to let go.
-#include "settings/GFileReplacement.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,6 +9,7 @@
 
 #include "core/text/GWideText.h"
 #include "platform/WinAPI.h"
+#include "settings/GFileReplacement.h"
 #include "tests/support/TempFolderFixture.h"
 
 namespace {
@@ -41,7 +40,8 @@ TEST_F(GFileReplacementTest, AReplacementWaitsForAReaderThatLetsGo) {
   EXPECT_NO_THROW(ReplaceFileContent(Path("prefs/file.pref"), GBuffer("new")));
   readerEnds.join();
   EXPECT_EQ(ReadFile("prefs/file.pref"), "new");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Posix("prefs")), std::filesystem::directory_iterator()),
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Posix("prefs")),
+                          std::filesystem::directory_iterator()),
             1);
 }
 

@@ -36,7 +36,8 @@ DWORD MapGenericAccess(DWORD access) {
 bool IsValidRequest(const OpenRequest& request) {
   const DWORD disposition = request.disposition;
   const DWORD flags = request.flagsAndAttributes & kFlagBits;
-  if (disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING || (flags & ~kSupportedFlags) != 0) return false;
+  if (disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING || (flags & ~kSupportedFlags) != 0)
+    return false;
   return disposition != TRUNCATE_EXISTING || (MapGenericAccess(request.access) & FILE_WRITE_DATA) != 0;
 }
 
@@ -143,7 +144,8 @@ std::shared_ptr<FileObject> OpenNullDevice(const OpenRequest& request) {
   const int fd = open("/dev/null", O_RDWR | O_CLOEXEC);
   if (fd < 0) return Fail(ErrorFromErrno(errno));
   SetLastError(ERROR_SUCCESS);
-  return std::make_shared<FileObject>(fd, MapGenericAccess(request.access), FileObject::Kind::kNullDevice, "/dev/null");
+  return std::make_shared<FileObject>(fd, MapGenericAccess(request.access), FileObject::Kind::kNullDevice,
+                                      "/dev/null");
 }
 
 std::shared_ptr<FileObject> OpenFileObject(const std::string& posixPath, const OpenRequest& request,
@@ -176,7 +178,8 @@ std::shared_ptr<FileObject> OpenFileObject(const std::string& posixPath, const O
       if (disposition == CREATE_NEW) return Fail(ERROR_FILE_EXISTS);
       return OpenFolder(posixPath, access, request);
     }
-    if (existed && entry.deletePending) return Fail(disposition == CREATE_NEW ? ERROR_FILE_EXISTS : ERROR_ACCESS_DENIED);
+    if (existed && entry.deletePending)
+      return Fail(disposition == CREATE_NEW ? ERROR_FILE_EXISTS : ERROR_ACCESS_DENIED);
     if (existed) {
       const DWORD error = CheckExistingFile(entry, access, request, truncates);
       if (error != ERROR_SUCCESS) return Fail(error);

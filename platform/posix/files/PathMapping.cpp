@@ -250,7 +250,8 @@ ReservedDevice ReservedDeviceOf(std::u16string_view name) {
     const bool absent = StartsWithIgnoringCase(base, u"PRN") || StartsWithIgnoringCase(base, u"AUX");
     return absent ? ReservedDevice::kAbsent : ReservedDevice::kNone;
   }
-  const bool port = base.size() == 4 && (StartsWithIgnoringCase(base, u"COM") || StartsWithIgnoringCase(base, u"LPT")) &&
+  const bool port = base.size() == 4 &&
+                    (StartsWithIgnoringCase(base, u"COM") || StartsWithIgnoringCase(base, u"LPT")) &&
                     base[3] >= u'1' && base[3] <= u'9';
   return port ? ReservedDevice::kAbsent : ReservedDevice::kNone;
 }

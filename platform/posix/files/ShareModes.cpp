@@ -147,7 +147,8 @@ DWORD ClaimShareAccess(int fd, bool readable, unsigned accessKinds, unsigned den
 DWORD DeleteOrMarkPending(int fd, const std::string& path) {
   if (fd >= 0 && CheckShareAccess(fd, 0, kEveryKind) != ERROR_SUCCESS) {
     struct stat status;
-    if (fstat(fd, &status) != 0 || fchmod(fd, (status.st_mode & 07777) | S_ISVTX) != 0) return ErrorFromErrno(errno);
+    if (fstat(fd, &status) != 0 || fchmod(fd, (status.st_mode & 07777) | S_ISVTX) != 0)
+      return ErrorFromErrno(errno);
     return ERROR_SUCCESS;
   }
   return unlink(path.c_str()) == 0 ? ERROR_SUCCESS : ErrorFromErrno(errno, path);
@@ -161,9 +162,10 @@ bool FinishPendingDelete(int fd, const std::string& path) {
   struct stat named;
   if (file >= 0 && fstat(file, &status) == 0 && IsDeletePending(status.st_mode)) {
     const ShareGuard guard(file);
-    const bool held = guard.Error() != ERROR_SUCCESS || CheckShareAccess(file, 0, kEveryKind) != ERROR_SUCCESS;
-    const bool sameFile = lstat(path.c_str(), &named) == 0 && named.st_dev == status.st_dev &&
-                          named.st_ino == status.st_ino;
+    const bool held =
+        guard.Error() != ERROR_SUCCESS || CheckShareAccess(file, 0, kEveryKind) != ERROR_SUCCESS;
+    const bool sameFile =
+        lstat(path.c_str(), &named) == 0 && named.st_dev == status.st_dev && named.st_ino == status.st_ino;
     gone = !held && sameFile && unlink(path.c_str()) == 0;
   }
   if (own >= 0) close(own);

@@ -365,8 +365,8 @@ BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags) {
         (!S_ISLNK(destinationStatus.st_mode) && zzplatform::IsReadOnlyMode(destinationStatus.st_mode));
     if (protectedTarget) return Fail(ERROR_ACCESS_DENIED);
     // A file that any handle holds open cannot be replaced, whatever it shares, as on NTFS.
-    constexpr unsigned kEveryKind = zzplatform::kShareKindRead | zzplatform::kShareKindWrite |
-                                    zzplatform::kShareKindDelete;
+    constexpr unsigned kEveryKind =
+        zzplatform::kShareKindRead | zzplatform::kShareKindWrite | zzplatform::kShareKindDelete;
     const DWORD error = WithShareAccess(destination, zzplatform::kShareKindDelete, kEveryKind,
                                         ERROR_ACCESS_DENIED, [](int) { return ERROR_SUCCESS; });
     if (error != ERROR_SUCCESS) return Fail(error);

@@ -22,7 +22,9 @@ constexpr DWORD kSupportedSearchFlags =
 
 using zzplatform::HasWildcards;
 
-char16_t FoldCase(char16_t unit, bool caseSensitive) { return caseSensitive ? unit : zzplatform::FoldCase(unit); }
+char16_t FoldCase(char16_t unit, bool caseSensitive) {
+  return caseSensitive ? unit : zzplatform::FoldCase(unit);
+}
 
 // Matches a name against a pattern in which * stands for any run of units and ? for one unit.
 bool MatchesWildcards(std::u16string_view name, std::u16string_view pattern, bool caseSensitive) {
