@@ -26,7 +26,8 @@ GPathName GetJobFolder(const GString& zozurirorName);
 GString MakeSafeFolderName(const GString& name);
 
 // out = folder + baseName + ".pdf", the folder created (with missing parents) when it is not a folder yet;
-// when that file exists already, the PDF goes into a new uniquely named subfolder of five digits instead.
+// when that file exists already, the PDF goes into a new uniquely named subfolder of five digits instead. A
+// name that Windows keeps for a device ("NUL.pdf", "com1.pdf") gets a leading "_", as job folders do.
 void MakeUniquePDFPath(const GPathName& folder, const GString& baseName, GPathName& out);
 
 // A new uniquely named folder of five digits in the user's temporary folder, private to the user.

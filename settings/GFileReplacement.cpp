@@ -19,6 +19,11 @@ namespace {
 constexpr char kNewFilePrefix[] = "~_XXXXXX_";
 constexpr char kNewFileSuffix[] = ".tmp";
 
+// Windows replaces no file that another program holds open, which programs do for a moment while they read
+// it: the move is tried this often, this many milliseconds apart, before the save fails.
+constexpr int kMoveAttempts = 10;
+constexpr DWORD kMovePause = 100;
+
 // Whether name is that of a new file for the file named fileName: the prefix with digits in place of its
 // placeholder, then the file's name and the suffix.
 bool IsNewFileName(const GString& name, const GString& fileName) {
@@ -66,6 +71,30 @@ void WriteDurably(const GPathName& path, const GBuffer& content) {
   file.Close();
 }
 
+// Whether a failed move over the file failed because a handle holds the file open: Windows answers 5 for
+// that as for a read-only file or a folder, which do not pass with time.
+bool IsInUse(const std::u16string& filePath, DWORD error) {
+  if (error == ERROR_SHARING_VIOLATION) return true;
+  const DWORD attributes = GetFileAttributesW(Wide(filePath));
+  return error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == 0;
+}
+
+// Moves the new file over the file in one step, waiting a little for a program that holds the file open.
+void MoveOver(const GPathName& newFile, const GPathName& file) {
+  const std::u16string newPath = GToPlatformPathText(newFile);
+  const std::u16string filePath = GToPlatformPathText(file);
+  for (int attempt = 1;; ++attempt) {
+    if (MoveFileExW(Wide(newPath), Wide(filePath), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      return;
+    const DWORD error = GetLastError();
+    if (!IsInUse(filePath, error)) throw PWin32SystemException(error);
+    // Said as Windows says it of a file in use, whichever of the two errors it gave.
+    if (attempt == kMoveAttempts) throw PWin32SystemException(ERROR_SHARING_VIOLATION);
+    Sleep(kMovePause);
+  }
+}
+
 }  // namespace
 
 void ReplaceFileContent(const GPathName& file, const GBuffer& content) {
@@ -77,8 +106,7 @@ void ReplaceFileContent(const GPathName& file, const GBuffer& content) {
     WriteDurably(newFile, content);
     // After the data, which the rights of a read-only file would keep out: the move refuses such a file.
     KeepSecurity(file, newFile);
-    ThrowLastErrorIfFalse(MoveFileExW(Wide(GToPlatformPathText(newFile)), Wide(GToPlatformPathText(file)),
-                                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+    MoveOver(newFile, file);
   } catch (...) {
     DeleteFileNoThrow(newFile);
     throw;

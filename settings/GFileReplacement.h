@@ -7,9 +7,11 @@
 #include "core/files/GPathName.h"
 #include "core/text/GBuffer.h"
 
-// Creates or replaces the file (and its missing folders) with the content. A failure throws, leaves the old
-// file as it was and removes the new one. A process that dies in the middle leaves the old file, or the new
-// one if it died after the move; the new file it was writing may stay behind.
+// Creates or replaces the file (and its missing folders) with the content. A file that another program holds
+// open cannot be replaced on Windows: the replacement waits for it up to about a second, then fails with
+// the system error of a file in use (ERROR_SHARING_VIOLATION). A failure throws, leaves the old file as it
+// was and removes the new one. A process that dies in the middle leaves the old file, or the new one if it
+// died after the move; the new file it was writing may stay behind.
 void ReplaceFileContent(const GPathName& file, const GBuffer& content);
 
 // Deletes the new files that replacements of the file left behind when their process died in the middle.

@@ -79,6 +79,21 @@ TEST_F(JobFoldersTest, TheSecondPDFOfANameGoesIntoAFiveDigitSubfolder) {
   EXPECT_FALSE(IsFile(second));
 }
 
+// Windows would write the PDF of a document named like a device into the device.
+TEST_F(JobFoldersTest, ThePDFOfADocumentNamedLikeADeviceGetsAFileName) {
+  GPathName root;
+  GetJobRootFolder(root);
+  const GPathName jobFolder(root, "Proofs");
+  for (const char* name : {"NUL", "con", "Com1", "nul ", "PRN.v2"}) {
+    GPathName pdf;
+    MakeUniquePDFPath(jobFolder, Utf8Text(name), pdf);
+    EXPECT_EQ(pdf, GPathName(jobFolder, Utf8Text("_" + std::string(name) + ".pdf"))) << name;
+  }
+  GPathName plain;
+  MakeUniquePDFPath(jobFolder, "CONSOLE", plain);
+  EXPECT_EQ(plain.GetName(), GString("CONSOLE.pdf"));
+}
+
 TEST_F(JobFoldersTest, AZozurirorNameBecomesOneFolderNameInsideTheJobRoot) {
   // Registry names are written by another program: none may move the PDFs out of the job root, nest
   // folders or lose characters to the file system.
@@ -106,6 +121,7 @@ TEST_F(JobFoldersTest, AZozurirorNameBecomesOneFolderNameInsideTheJobRoot) {
       {"CONSOLE", "CONSOLE"},
       {"COM10", "COM10"},
       {"PRN proofs", "PRN proofs"},
+      {"aux .x", "_aux .x"},
   };
   for (const auto& c : kCases) {
     const GPathName folder = GetJobFolder(Utf8Text(c.name));

@@ -206,7 +206,8 @@ TEST_F(FileHandleTest, ReadOnlyFilesRefuseChangesWhoeverAsks) {
   EXPECT_TRUE(WriteFile(created, "data", 4, &written, nullptr));
   CloseHandle(created);
   EXPECT_EQ(Contents("new"), "data");
-  EXPECT_EQ(GetFileAttributesW(WinPath(u"new").c_str()), DWORD{FILE_ATTRIBUTE_READONLY});
+  EXPECT_EQ(GetFileAttributesW(WinPath(u"new").c_str()),
+            DWORD{FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE});
 }
 
 TEST_F(FileHandleTest, ReplacingAHiddenFileTakesTheHiddenAttribute) {

@@ -1,19 +1,255 @@
 // File-system calls: attributes (read-only, hidden, folders, shortcuts), creating and removing folders,
-// deleting, copying and moving files, and the system texts of the errors these calls set.
-#include <fcntl.h>
+// deleting, copying and moving files, and the system texts of the errors these calls set. The rules of
+// Windows names and open files come first; they run on Windows as well and give the same answers there.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <climits>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/WinAPI.h"
 #include "tests/platform/FileTestSupport.h"
-#include "tests/support/ScopedUmask.h"
+#include "tests/support/PosixMapping.h"
+#include "tests/support/WineDifferences.h"
 
+#if ZZ_POSIX_MAPPING
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+#include "tests/support/ScopedUmask.h"
+#endif
+
+namespace {
+
+// The rules of Windows for names (letter case, devices, lengths) and for files that handles hold open.
+class FileRulesTest : public FileTest {
+ protected:
+  // A Windows path as the calls take it, for the length of the call it is given to.
+  struct ApiPath {
+    std::u16string text;
+    operator LPCWSTR() const { return WinText(text.c_str()); }
+  };
+  ApiPath Path(std::u16string_view relative) const { return {WinPath(relative)}; }
+  // The names in a folder of the test folder, "." and ".." left out.
+  std::vector<std::u16string> NamesIn(std::u16string_view folder) {
+    std::vector<std::u16string> names;
+    WIN32_FIND_DATAW data;
+    const HANDLE search =
+        FindFirstFileW(Path(folder.empty() ? u"*" : std::u16string(folder) + u"\\*"), &data);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+      const std::u16string name = FrameworkText(data.cFileName);
+      if (name != u"." && name != u"..") names.push_back(name);
+    } while (FindNextFileW(search, &data));
+    FindClose(search);
+    return names;
+  }
+  std::string Read(HANDLE file) {
+    char data[64];
+    DWORD read = 0;
+    return ReadFile(file, data, sizeof(data), &read, nullptr) ? std::string(data, read) : "<failed>";
+  }
+};
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+TEST_F(FileRulesTest, NewFilesAreMarkedForArchiving) {
+  CloseHandle(Open(u"plain", GENERIC_WRITE, 0, CREATE_NEW));
+  CloseHandle(Open(u"locked", GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_READONLY));
+  ASSERT_TRUE(CreateDirectoryW(Path(u"folder"), nullptr));
+  ASSERT_TRUE(CopyFileW(Path(u"plain"), Path(u"copy"), TRUE));
+  EXPECT_EQ(GetFileAttributesW(Path(u"plain")), DWORD{FILE_ATTRIBUTE_ARCHIVE});
+  EXPECT_EQ(GetFileAttributesW(Path(u"locked")), DWORD{FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE});
+  EXPECT_EQ(GetFileAttributesW(Path(u"folder")), DWORD{FILE_ATTRIBUTE_DIRECTORY});
+  EXPECT_EQ(GetFileAttributesW(Path(u"copy")), DWORD{FILE_ATTRIBUTE_ARCHIVE});
+  WIN32_FIND_DATAW data;
+  const HANDLE search = FindFirstFileW(Path(u"plain"), &data);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(data.dwFileAttributes, DWORD{FILE_ATTRIBUTE_ARCHIVE});
+  FindClose(search);
+  ASSERT_TRUE(SetFileAttributesW(Path(u"locked"), FILE_ATTRIBUTE_NORMAL));
+  EXPECT_EQ(GetFileAttributesW(Path(u"locked")), DWORD{FILE_ATTRIBUTE_ARCHIVE});
+}
+
+// NTFS refuses to replace a file that any handle holds open, whatever the handle shares.
+TEST_F(FileRulesTest, AFileThatAHandleHoldsOpenIsNotReplaced) {
+  for (const DWORD share : {DWORD{FILE_SHARE_READ}, DWORD{FILE_SHARE_READ | FILE_SHARE_DELETE}, kShareAll}) {
+    SCOPED_TRACE(share);
+    MakeFile("target", "old");
+    MakeFile("new", "new");
+    const HANDLE holder = Open(u"target", GENERIC_READ, share, OPEN_EXISTING);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(MoveFileExW(Path(u"new"), Path(u"target"), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_ACCESS_DENIED});
+    EXPECT_EQ(Contents("target"), "old");
+    EXPECT_EQ(Contents("new"), "new");
+    CloseHandle(holder);
+    EXPECT_TRUE(MoveFileExW(Path(u"new"), Path(u"target"), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(Contents("target"), "new");
+  }
+}
+
+// DeleteFile marks a file for deletion on close: its name stays, and no new file of that name can be made,
+// until the last handle closes.
+TEST_F(FileRulesTest, ADeletedFileKeepsItsNameUntilItsLastHandleCloses) {
+  MakeFile("file", "data");
+  MakeFile("other", "other");
+  const HANDLE holder = Open(u"file", GENERIC_READ, kShareAll, OPEN_EXISTING);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(DeleteFileW(Path(u"file")));
+  EXPECT_EQ(GetFileAttributesW(Path(u"file")), DWORD{FILE_ATTRIBUTE_ARCHIVE});
+  const std::vector<std::u16string> names = NamesIn(u"");
+  EXPECT_EQ(std::count(names.begin(), names.end(), u"file"), 1);
+  EXPECT_EQ(Open(u"file", GENERIC_WRITE, kShareAll, CREATE_NEW), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_FILE_EXISTS});
+  EXPECT_FALSE(MoveFileExW(Path(u"other"), Path(u"file"), MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_ACCESS_DENIED});
+  EXPECT_TRUE(DeleteFileW(Path(u"file")));
+  EXPECT_EQ(Read(holder), "data");
+  if (!RunsUnderWine()) {
+    // Wine opens a file marked for deletion, which the DeleteFile documentation says fails with 5.
+    for (const DWORD disposition : {DWORD{OPEN_EXISTING}, DWORD{OPEN_ALWAYS}, DWORD{CREATE_ALWAYS}}) {
+      EXPECT_EQ(Open(u"file", GENERIC_READ, kShareAll, disposition), INVALID_HANDLE_VALUE) << disposition;
+      EXPECT_EQ(GetLastError(), DWORD{ERROR_ACCESS_DENIED}) << disposition;
+    }
+  }
+  CloseHandle(holder);
+  EXPECT_EQ(GetFileAttributesW(Path(u"file")), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_FILE_NOT_FOUND});
+  const HANDLE created = Open(u"file", GENERIC_WRITE, 0, CREATE_NEW);
+  EXPECT_NE(created, INVALID_HANDLE_VALUE);
+  CloseHandle(created);
+}
+
+// A name that does not exist as written finds the entry of its folder that differs only in letter case, in
+// every component, for every call; the entry keeps its own spelling.
+TEST_F(FileRulesTest, NamesIgnoreLetterCase) {
+  MakeFolder("dir");
+  MakeFile("dir/abc.txt", "data");
+  const HANDLE file = Open(u"DIR\\ABC.TXT", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(Read(file), "data");
+  CloseHandle(file);
+  EXPECT_EQ(GetFileAttributesW(Path(u"Dir\\Abc.Txt")), DWORD{FILE_ATTRIBUTE_ARCHIVE});
+  for (const char16_t* pattern : {u"dir\\ABC.TXT", u"DIR\\*.TXT"}) {
+    WIN32_FIND_DATAW data;
+    const HANDLE search = FindFirstFileW(Path(pattern), &data);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE) << Narrow(pattern);
+    EXPECT_EQ(std::u16string(FrameworkText(data.cFileName)), u"abc.txt") << Narrow(pattern);
+    FindClose(search);
+  }
+  EXPECT_FALSE(CreateDirectoryW(Path(u"DIR"), nullptr));
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_ALREADY_EXISTS});
+
+  const HANDLE replaced = Open(u"DIR\\ABC.TXT", GENERIC_WRITE, 0, CREATE_ALWAYS);
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_ALREADY_EXISTS});
+  CloseHandle(replaced);
+  MakeFile("new", "new");
+  ASSERT_TRUE(MoveFileExW(Path(u"new"), Path(u"DIR\\Abc.TXT"), MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(NamesIn(u"dir"), std::vector<std::u16string>{u"abc.txt"});
+  EXPECT_EQ(Contents("dir/abc.txt"), "new");
+  ASSERT_TRUE(CopyFileW(Path(u"DIR\\ABC.txt"), Path(u"dir\\COPY.TXT"), FALSE));
+  EXPECT_TRUE(DeleteFileW(Path(u"DIR\\ABC.TXT")));
+  EXPECT_EQ(NamesIn(u"dir"), std::vector<std::u16string>{u"COPY.TXT"});
+}
+
+// One reserved name per case; wine says where Wine answers otherwise and why (nullptr: the same).
+struct DeviceCase {
+  const char16_t* name;
+  DWORD openError;  // ERROR_SUCCESS: the null device opens
+  DWORD createFolderError;
+  DWORD deleteError;
+  const char* wine;
+};
+
+// Reserved names stand for devices in every folder, also with an extension: the null device opens (writes
+// vanish, reads find nothing), the console and the absent devices fail, and no file or folder of such a
+// name is ever made.
+TEST_F(FileRulesTest, ReservedNamesAreDevicesInEveryFolder) {
+  MakeFolder("f");
+  const char* const serialPort = "Wine's prefix gives COM1 and AUX the host's serial port";
+  const char* const nullFolder = "Wine reports a folder made of NUL, and makes none";
+  const std::vector<DeviceCase> cases = {
+      {u"CON", ERROR_INVALID_HANDLE, ERROR_INVALID_HANDLE, ERROR_INVALID_HANDLE, nullptr},
+      {u"con.txt", ERROR_INVALID_HANDLE, ERROR_INVALID_HANDLE, ERROR_INVALID_HANDLE, nullptr},
+      {u"NUL", ERROR_SUCCESS, ERROR_INVALID_PARAMETER, ERROR_INVALID_PARAMETER, nullFolder},
+      {u"nul.txt", ERROR_SUCCESS, ERROR_INVALID_PARAMETER, ERROR_INVALID_PARAMETER, nullFolder},
+      {u"Nul .tar.gz", ERROR_SUCCESS, ERROR_INVALID_PARAMETER, ERROR_INVALID_PARAMETER, nullFolder},
+      {u"PRN", ERROR_FILE_NOT_FOUND, ERROR_FILE_NOT_FOUND, ERROR_FILE_NOT_FOUND, nullptr},
+      {u"lpt1.log", ERROR_FILE_NOT_FOUND, ERROR_FILE_NOT_FOUND, ERROR_FILE_NOT_FOUND, nullptr},
+      {u"COM1.pdf", ERROR_FILE_NOT_FOUND, ERROR_FILE_NOT_FOUND, ERROR_FILE_NOT_FOUND, serialPort},
+      {u"aux.x", ERROR_FILE_NOT_FOUND, ERROR_FILE_NOT_FOUND, ERROR_FILE_NOT_FOUND, serialPort},
+  };
+  for (const DeviceCase& test : cases) {
+    const std::u16string name = u"f\\" + std::u16string(test.name);
+    SCOPED_TRACE(Narrow(name));
+    EXPECT_EQ(GetFileAttributesW(Path(name)), DWORD{FILE_ATTRIBUTE_ARCHIVE});
+    if (RunsUnderWine() && test.wine != nullptr) continue;
+    for (const DWORD disposition : {DWORD{CREATE_NEW}, DWORD{CREATE_ALWAYS}, DWORD{OPEN_EXISTING}}) {
+      SetLastError(ERROR_GEN_FAILURE);
+      const HANDLE device = Open(name, GENERIC_READ | GENERIC_WRITE, 0, disposition);
+      EXPECT_EQ(GetLastError(), test.openError) << disposition;
+      if (device == INVALID_HANDLE_VALUE) continue;
+      DWORD written = 0;
+      EXPECT_TRUE(WriteFile(device, "lost", 4, &written, nullptr));
+      EXPECT_EQ(written, 4u);
+      EXPECT_EQ(Read(device), "");
+      CloseHandle(device);
+    }
+    EXPECT_FALSE(CreateDirectoryW(Path(name), nullptr));
+    EXPECT_EQ(GetLastError(), test.createFolderError);
+    EXPECT_FALSE(DeleteFileW(Path(name)));
+    EXPECT_EQ(GetLastError(), test.deleteError);
+  }
+  EXPECT_EQ(NamesIn(u"f"), std::vector<std::u16string>{});
+
+  // Names that only begin like a device are names of files.
+  for (const char16_t* name : {u"COM0", u"nulx.txt", u"CONSOLE", u"LPT10"}) {
+    const HANDLE created = Open(u"f\\" + std::u16string(name), GENERIC_WRITE, 0, CREATE_NEW);
+    EXPECT_NE(created, INVALID_HANDLE_VALUE) << Narrow(name);
+    CloseHandle(created);
+  }
+  EXPECT_EQ(NamesIn(u"f").size(), 4u);
+}
+
+// A path may have MAX_PATH - 1 units; names may have 255, which the long prefix lets a path exceed.
+TEST_F(FileRulesTest, PathsReachMaxPathLessTheTerminator) {
+  std::u16string folder;
+  while (WinPath(folder).size() + 11 <= MAX_PATH - 13) {
+    folder += (folder.empty() ? u"" : u"\\") + std::u16string(10, u'f');
+    ASSERT_TRUE(CreateDirectoryW(Path(folder), nullptr)) << GetLastError();
+  }
+  const size_t fill = MAX_PATH - 1 - WinPath(folder).size() - 1;
+  const std::u16string longest = folder + u"\\" + std::u16string(fill, u'x');
+  ASSERT_EQ(WinPath(longest).size(), size_t{MAX_PATH - 1});
+  const HANDLE created = Open(longest, GENERIC_WRITE, 0, CREATE_NEW);
+  EXPECT_NE(created, INVALID_HANDLE_VALUE) << GetLastError();
+  CloseHandle(created);
+  EXPECT_EQ(GetFileAttributesW(Path(longest)), DWORD{FILE_ATTRIBUTE_ARCHIVE});
+  EXPECT_TRUE(DeleteFileW(Path(longest)));
+
+  const std::u16string longName = u"\\\\?\\" + WinPath(std::u16string(255, u'n'));
+  const HANDLE named =
+      CreateFileW(WinText(longName.c_str()), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  EXPECT_NE(named, INVALID_HANDLE_VALUE) << GetLastError();
+  CloseHandle(named);
+  if (RunsUnderWine()) return;  // Wine takes longer paths without the prefix, and fails a longer name with 2
+  EXPECT_EQ(Open(longest + u"x", GENERIC_WRITE, 0, CREATE_NEW), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_FILENAME_EXCED_RANGE});
+  const std::u16string tooLong = longName + u"n";
+  EXPECT_EQ(CreateFileW(WinText(tooLong.c_str()), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr),
+            INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_FILENAME_EXCED_RANGE});
+}
+
+}  // namespace
+
+// The layer's mapping of attributes, folders and files onto POSIX: permissions, links, shortcuts.
+#if ZZ_POSIX_MAPPING
 namespace {
 
 struct ErrorCase {
@@ -66,22 +302,22 @@ class FileSystemEntriesTest : public FileTest {
 
 TEST_F(FileSystemEntriesTest, AttributesFollowPermissionsNamesAndKinds) {
   const std::vector<std::pair<const char16_t*, DWORD>> cases = {
-      {u"file", FILE_ATTRIBUTE_NORMAL},
+      {u"file", FILE_ATTRIBUTE_ARCHIVE},
       {u"folder", FILE_ATTRIBUTE_DIRECTORY},
-      {u".hidden", FILE_ATTRIBUTE_HIDDEN},
+      {u".hidden", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE},
       {u".hiddenfolder", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN},
-      {u"locked", FILE_ATTRIBUTE_READONLY},
+      {u"locked", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE},
       // Shortcuts are files whatever they point to; other links are reparse points of their target's kind,
       // never read-only, and a file when the target cannot be reached.
-      {u"link.lnk", FILE_ATTRIBUTE_NORMAL},
-      {u"upper.LNK", FILE_ATTRIBUTE_NORMAL},
-      {u"dangling.lnk", FILE_ATTRIBUTE_NORMAL},
+      {u"link.lnk", FILE_ATTRIBUTE_ARCHIVE},
+      {u"upper.LNK", FILE_ATTRIBUTE_ARCHIVE},
+      {u"dangling.lnk", FILE_ATTRIBUTE_ARCHIVE},
       {u"plainlink", FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY},
-      {u"filelink", FILE_ATTRIBUTE_REPARSE_POINT},
-      {u"lockedlink", FILE_ATTRIBUTE_REPARSE_POINT},
-      {u"danglinglink", FILE_ATTRIBUTE_REPARSE_POINT},
+      {u"filelink", FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_ARCHIVE},
+      {u"lockedlink", FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_ARCHIVE},
+      {u"danglinglink", FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_ARCHIVE},
       {u".hiddenlink", FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN},
-      {u"loop", FILE_ATTRIBUTE_REPARSE_POINT},
+      {u"loop", FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_ARCHIVE},
   };
   for (const auto& [name, attributes] : cases) {
     SCOPED_TRACE(Narrow(name));
@@ -107,15 +343,17 @@ TEST_F(FileSystemEntriesTest, TheReadOnlyAttributeIsTheWritePermission) {
   struct stat status;
   ASSERT_EQ(stat(PosixPath("file").c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0222, 0u);
-  EXPECT_EQ(GetFileAttributesW(WinPath(u"file").c_str()), DWORD{FILE_ATTRIBUTE_READONLY});
+  EXPECT_EQ(GetFileAttributesW(WinPath(u"file").c_str()),
+            DWORD{FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE});
   ASSERT_TRUE(SetFileAttributesW(WinPath(u"file").c_str(), FILE_ATTRIBUTE_NORMAL));
   ASSERT_EQ(stat(PosixPath("file").c_str(), &status), 0);
   EXPECT_NE(status.st_mode & S_IWUSR, 0u);
-  EXPECT_EQ(GetFileAttributesW(WinPath(u"file").c_str()), DWORD{FILE_ATTRIBUTE_NORMAL});
+  EXPECT_EQ(GetFileAttributesW(WinPath(u"file").c_str()), DWORD{FILE_ATTRIBUTE_ARCHIVE});
 
   // Hidden follows the name, and a shortcut has no permissions: both calls succeed and change nothing.
   EXPECT_TRUE(SetFileAttributesW(WinPath(u".hidden").c_str(), FILE_ATTRIBUTE_NORMAL));
-  EXPECT_EQ(GetFileAttributesW(WinPath(u".hidden").c_str()), DWORD{FILE_ATTRIBUTE_HIDDEN});
+  EXPECT_EQ(GetFileAttributesW(WinPath(u".hidden").c_str()),
+            DWORD{FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE});
   EXPECT_TRUE(SetFileAttributesW(WinPath(u"link.lnk").c_str(), FILE_ATTRIBUTE_READONLY));
   EXPECT_EQ(GetFileAttributesW(WinPath(u"folder").c_str()), DWORD{FILE_ATTRIBUTE_DIRECTORY});
   ExpectFailures({{u"missing", ERROR_FILE_NOT_FOUND}, {u"missing\\file", ERROR_PATH_NOT_FOUND}},
@@ -128,7 +366,7 @@ TEST_F(FileSystemEntriesTest, TheRunTimesAccessAndChangeModeFollowTheReadOnlyAtt
   const std::u16string file = WinPath(u"file");
   ASSERT_EQ(_wchmod(file.c_str(), _S_IREAD), 0);
   EXPECT_EQ(Permissions("file") & 0222, 0u);
-  EXPECT_EQ(GetFileAttributesW(file.c_str()), DWORD{FILE_ATTRIBUTE_READONLY});
+  EXPECT_EQ(GetFileAttributesW(file.c_str()), DWORD{FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE});
   struct AccessCase {
     int mode;
     int result;
@@ -234,7 +472,8 @@ TEST_F(FileSystemEntriesTest, SecurityCarriesTheAccessListAndTheGroupFromFileToF
   EXPECT_FALSE(SetFileSecurityW(WinPath(u"copy").c_str(), kBoth, unaligned));
   EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_PARAMETER});
   ASSERT_TRUE(SetFileSecurityW(WinPath(u"copy").c_str(), DACL_SECURITY_INFORMATION, unaligned));
-  EXPECT_EQ(GetFileAttributesW(WinPath(u"copy").c_str()), DWORD{FILE_ATTRIBUTE_READONLY});
+  EXPECT_EQ(GetFileAttributesW(WinPath(u"copy").c_str()),
+            DWORD{FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE});
   // A shortcut's link has no permissions to change.
   EXPECT_TRUE(SetFileSecurityW(WinPath(u"link.lnk").c_str(), DACL_SECURITY_INFORMATION, unaligned));
   EXPECT_EQ(Permissions("folder"), 0755u);
@@ -308,7 +547,8 @@ TEST_F(FileSystemEntriesTest, LinksAreRemovedThemselvesAsTheirKindNeverTheirTarg
   }
   EXPECT_TRUE(Exists("folder/inside"));
   EXPECT_EQ(Contents("file"), "12345");
-  EXPECT_EQ(GetFileAttributesW(WinPath(u"locked").c_str()), DWORD{FILE_ATTRIBUTE_READONLY});
+  EXPECT_EQ(GetFileAttributesW(WinPath(u"locked").c_str()),
+            DWORD{FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE});
 }
 
 TEST_F(FileSystemEntriesTest, OpeningALinkReachesItsTarget) {
@@ -332,7 +572,8 @@ TEST_F(FileSystemEntriesTest, CopyingKeepsDataPermissionsAndLastWriteTime) {
   ASSERT_EQ(utimensat(AT_FDCWD, PosixPath("locked").c_str(), times, 0), 0);
   ASSERT_TRUE(CopyFileW(WinPath(u"locked").c_str(), WinPath(u"copy").c_str(), TRUE));
   EXPECT_EQ(Contents("copy"), "keep");
-  EXPECT_EQ(GetFileAttributesW(WinPath(u"copy").c_str()), DWORD{FILE_ATTRIBUTE_READONLY});
+  EXPECT_EQ(GetFileAttributesW(WinPath(u"copy").c_str()),
+            DWORD{FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE});
   struct stat status;
   ASSERT_EQ(stat(PosixPath("copy").c_str(), &status), 0);
   EXPECT_EQ(status.st_mtim.tv_sec, times[1].tv_sec);
@@ -437,3 +678,4 @@ TEST(FileErrorTextTest, EveryErrorTheFileCallsSetHasASystemText) {
 }
 
 }  // namespace
+#endif  // ZZ_POSIX_MAPPING

@@ -1,10 +1,10 @@
 // FileTest: a fixture that gives each test a fresh folder with HOME, XDG_CONFIG_HOME and TMPDIR redirected
-// into it (TempHome), and names for its entries in both notations.
+// into it (TempHome), and names for its entries in both notations. It builds on Windows too, where the
+// folder's own path is already a Windows path.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -24,9 +24,13 @@ inline std::string Narrow(std::u16string_view text) {
   return narrow;
 }
 
-// The Windows path of an absolute POSIX path of ASCII characters.
+// The Windows path of an absolute path of ASCII characters with "/" separators: on POSIX a path on drive Z:.
 inline std::u16string WindowsPathOf(const std::string& posixPath) {
+#ifdef _WIN32
+  std::u16string path = Wide(posixPath);
+#else
   std::u16string path = u"Z:" + Wide(posixPath);
+#endif
   for (char16_t& unit : path) {
     if (unit == u'/') unit = u'\\';
   }
@@ -58,9 +62,12 @@ class FileTest : public ::testing::Test {
     return contents.str();
   }
   bool Exists(const std::string& relative) const {
-    struct stat status;
-    return lstat(PosixPath(relative).c_str(), &status) == 0;
+    std::error_code error;
+    return std::filesystem::symlink_status(PosixPath(relative), error).type() !=
+               std::filesystem::file_type::not_found &&
+           !error;
   }
+#ifndef _WIN32
   void MakeReadOnly(const std::string& relative) const { chmod(PosixPath(relative).c_str(), 0444); }
   // The permission bits of an entry (links followed).
   mode_t Permissions(const std::string& relative) const {
@@ -68,11 +75,12 @@ class FileTest : public ::testing::Test {
     stat(PosixPath(relative).c_str(), &status);
     return status.st_mode & 0777;
   }
+#endif
 
   HANDLE Open(std::u16string_view relative, DWORD access, DWORD share, DWORD disposition,
               DWORD flagsAndAttributes = FILE_ATTRIBUTE_NORMAL) const {
-    return CreateFileW(WinPath(relative).c_str(), access, share, nullptr, disposition, flagsAndAttributes,
-                       nullptr);
+    return CreateFileW(WinText(WinPath(relative).c_str()), access, share, nullptr, disposition,
+                       flagsAndAttributes, nullptr);
   }
 
  private:

@@ -72,12 +72,12 @@ TEST_F(FindFileTest, ReportsTheDotEntriesFirstThenEveryEntryWithItsAttributes) {
             Sorted({u"a.txt", u"B.TXT", u"noext", u".hidden", u"sub", u"link.lnk", u"up", u"to-a"}));
   EXPECT_EQ(attributes[u"."], DWORD{FILE_ATTRIBUTE_DIRECTORY});
   EXPECT_EQ(attributes[u"sub"], DWORD{FILE_ATTRIBUTE_DIRECTORY});
-  EXPECT_EQ(attributes[u".hidden"], DWORD{FILE_ATTRIBUTE_HIDDEN});
-  EXPECT_EQ(attributes[u"link.lnk"], DWORD{FILE_ATTRIBUTE_NORMAL});
+  EXPECT_EQ(attributes[u".hidden"], DWORD{FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE});
+  EXPECT_EQ(attributes[u"link.lnk"], DWORD{FILE_ATTRIBUTE_ARCHIVE});
   // Other links are reparse points, of their target's kind.
   EXPECT_EQ(attributes[u"up"], DWORD{FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY});
-  EXPECT_EQ(attributes[u"to-a"], DWORD{FILE_ATTRIBUTE_REPARSE_POINT});
-  EXPECT_EQ(attributes[u"a.txt"], DWORD{FILE_ATTRIBUTE_NORMAL});
+  EXPECT_EQ(attributes[u"to-a"], DWORD{FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_ARCHIVE});
+  EXPECT_EQ(attributes[u"a.txt"], DWORD{FILE_ATTRIBUTE_ARCHIVE});
   EXPECT_EQ(sizes[u"a.txt"], 3u);
   EXPECT_EQ(Find(u"*", FIND_FIRST_EX_LARGE_FETCH), names);
 }

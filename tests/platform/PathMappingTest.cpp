@@ -74,7 +74,7 @@ TEST_F(PathMappingTest, EverySpellingOfAPathReachesTheSameFile) {
   };
   for (const std::u16string& spelling : spellings) {
     SCOPED_TRACE(Narrow(spelling));
-    EXPECT_EQ(GetFileAttributesW(spelling.c_str()), DWORD{FILE_ATTRIBUTE_NORMAL});
+    EXPECT_EQ(GetFileAttributesW(spelling.c_str()), DWORD{FILE_ATTRIBUTE_ARCHIVE});
   }
   // Long paths go to the file system as they are: "." and ".." are no names there.
   SetLastError(ERROR_SUCCESS);
@@ -90,7 +90,7 @@ TEST_F(PathMappingTest, RelativePathsResolveAgainstTheCurrentFolder) {
   ASSERT_EQ(chdir(PosixPath("sub").c_str()), 0);
   for (const char16_t* spelling : {u"file.txt", u".\\file.txt", u"..\\sub\\file.txt", u"Z:file.txt"}) {
     SCOPED_TRACE(Narrow(spelling));
-    EXPECT_EQ(GetFileAttributesW(spelling), DWORD{FILE_ATTRIBUTE_NORMAL});
+    EXPECT_EQ(GetFileAttributesW(spelling), DWORD{FILE_ATTRIBUTE_ARCHIVE});
   }
   const HANDLE file = CreateFileW(u"new.txt", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
@@ -119,7 +119,7 @@ TEST_F(PathMappingTest, PathsBeyondMaxPathNeedTheLongPrefix) {
       CreateFileW((u"\\\\?\\" + file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
   ASSERT_NE(created, INVALID_HANDLE_VALUE);
   CloseHandle(created);
-  EXPECT_EQ(GetFileAttributesW((u"\\\\?\\" + file).c_str()), DWORD{FILE_ATTRIBUTE_NORMAL});
+  EXPECT_EQ(GetFileAttributesW((u"\\\\?\\" + file).c_str()), DWORD{FILE_ATTRIBUTE_ARCHIVE});
 }
 
 TEST_F(PathMappingTest, NamesAreUtf8OnDisk) {
@@ -135,6 +135,31 @@ TEST_F(PathMappingTest, NamesAreUtf8OnDisk) {
   ASSERT_NE(search, INVALID_HANDLE_VALUE);
   EXPECT_EQ(std::u16string(data.cFileName), name);
   FindClose(search);
+}
+
+// A POSIX folder may hold names that differ only in letter case, which a Windows folder cannot: the name as
+// written wins, then the first of the others in byte order; a name of more than 255 bytes of UTF-8 cannot be
+// stored, though Windows would take 255 UTF-16 units.
+TEST_F(PathMappingTest, AnExactNameWinsOverOnesThatDifferInLetterCase) {
+  MakeFolder("dir");
+  MakeFile("dir/Same", "Same");
+  MakeFile("dir/same", "same");
+  MakeFile("dir/SAME", "SAME");
+  const auto contents = [this](std::u16string_view name) {
+    const HANDLE file = Open(name, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+    char data[8];
+    DWORD read = 0;
+    const bool done = file != INVALID_HANDLE_VALUE && ReadFile(file, data, sizeof(data), &read, nullptr);
+    CloseHandle(file);
+    return done ? std::string(data, read) : "<failed>";
+  };
+  EXPECT_EQ(contents(u"dir\\same"), "same");
+  EXPECT_EQ(contents(u"DIR\\Same"), "Same");
+  EXPECT_EQ(contents(u"Dir\\sAmE"), "SAME");
+
+  const std::u16string accented(128, u'\u00E9');  // 256 bytes of UTF-8
+  EXPECT_EQ(Open(accented, GENERIC_WRITE, 0, CREATE_NEW), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_FILENAME_EXCED_RANGE});
 }
 
 }  // namespace

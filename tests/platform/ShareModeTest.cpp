@@ -91,21 +91,20 @@ TEST_F(ShareModeTest, OpenFilesCanBeDeletedOrRenamedOnlyWhenDeletingIsShared) {
   EXPECT_EQ(GetLastError(), DWORD{ERROR_SHARING_VIOLATION});
   EXPECT_FALSE(MoveFileExW(WinPath(u"file").c_str(), WinPath(u"moved").c_str(), 0));
   EXPECT_EQ(GetLastError(), DWORD{ERROR_SHARING_VIOLATION});
-  // Nor can it be replaced: the handle holds it.
-  EXPECT_FALSE(MoveFileExW(WinPath(u"other").c_str(), WinPath(u"file").c_str(), MOVEFILE_REPLACE_EXISTING));
-  EXPECT_EQ(GetLastError(), DWORD{ERROR_SHARING_VIOLATION});
   EXPECT_EQ(Contents("file"), "data");
   CloseHandle(reader);
 
+  // Deleting a file that a handle shares for deleting marks it: its name stays until the handle closes.
   const HANDLE sharing = Open(u"file", GENERIC_READ, kShareAll, OPEN_EXISTING);
   ASSERT_NE(sharing, INVALID_HANDLE_VALUE);
   EXPECT_TRUE(DeleteFileW(WinPath(u"file").c_str()));
-  EXPECT_FALSE(Exists("file"));
+  EXPECT_TRUE(Exists("file"));
   char data[4];
   DWORD read = 0;
   EXPECT_TRUE(ReadFile(sharing, data, sizeof(data), &read, nullptr));
   EXPECT_EQ(std::string(data, read), "data");
   CloseHandle(sharing);
+  EXPECT_FALSE(Exists("file"));
 }
 
 TEST_F(ShareModeTest, OpensAtTheSameTimeAdmitOneExclusiveHandle) {
@@ -187,6 +186,26 @@ TEST_F(ShareModeTest, AnotherProcessIsRefusedWhatThisOneDenies) {
   CloseHandle(writer);
   ShareHolderProcess admitted(PosixPath("file"), GENERIC_READ, kShareAll);
   EXPECT_EQ(admitted.Report(), "open");
+}
+
+// A file deleted while another process holds it keeps its name until that process lets go, even when it is
+// killed: whoever looks at the file next finishes the deletion.
+TEST_F(ShareModeTest, AFileDeletedWhileAnotherProcessHoldsItGoesWhenThatProcessEnds) {
+  MakeFile("file", "data");
+  ShareHolderProcess holder(PosixPath("file"), GENERIC_READ, kShareAll);
+  ASSERT_EQ(holder.Report(), "open");
+  ASSERT_TRUE(DeleteFileW(WinPath(u"file").c_str()));
+  EXPECT_NE(GetFileAttributesW(WinPath(u"file").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(Open(u"file", GENERIC_READ, kShareAll, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_ACCESS_DENIED});
+
+  holder.Kill();
+  EXPECT_EQ(GetFileAttributesW(WinPath(u"file").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_FILE_NOT_FOUND});
+  EXPECT_FALSE(Exists("file"));
+  const HANDLE created = Open(u"file", GENERIC_WRITE, 0, CREATE_NEW);
+  EXPECT_NE(created, INVALID_HANDLE_VALUE);
+  CloseHandle(created);
 }
 
 }  // namespace

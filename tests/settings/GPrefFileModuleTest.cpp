@@ -129,7 +129,6 @@ TEST_F(GPrefFileModuleTest, AReplacedFileKeepsItsModeAndGroup) {
 #endif
 
 TEST_F(GPrefFileModuleTest, ASaveThatAnotherHandleKeepsFromReplacingTheFileSaysSo) {
-  ZZ_SKIP_UNDER_WINE("a move over a file open without delete sharing fails with 5, not 32");
   GPrefFileModule module(Path(fFile), GetUnicodeEncoding());
   module.SetValue("S", "k", GString("old"));
   module.Save();
@@ -144,12 +143,18 @@ TEST_F(GPrefFileModuleTest, ASaveThatAnotherHandleKeepsFromReplacingTheFileSaysS
     ADD_FAILURE() << "saved over a file in use";
   } catch (const PWin32SystemException& e) {
     EXPECT_EQ(e.GetSystemErrorCode(), static_cast<uint32_t>(ERROR_SHARING_VIOLATION));
-    EXPECT_EQ(Utf8Of(e.GetFullDescription().Resolve()),
-              Utf8Of(Path(fFile).GetPathString()) +
-                  ": The process cannot access the file because it is being used by another process.");
+    // Wine's system texts are its own ("Sharing violation.").
+    if (!RunsUnderWine()) {
+      EXPECT_EQ(Utf8Of(e.GetFullDescription().Resolve()),
+                Utf8Of(Path(fFile).GetPathString()) +
+                    ": The process cannot access the file because it is being used by another process.");
+    }
   }
   CloseHandle(reader);
   EXPECT_TRUE(module.IsModified());
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"FarsendPlugins.pref"});
+  module.Save();
+  EXPECT_FALSE(module.IsModified());
 }
 
 }  // namespace

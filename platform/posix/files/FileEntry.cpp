@@ -23,15 +23,17 @@ enum class EntryKind { kPlain, kShortcut, kLink };
 FileEntry EntryOf(const struct statx& status, std::string_view name, EntryKind kind) {
   FileEntry entry;
   entry.isShortcut = kind == EntryKind::kShortcut;
+  entry.deletePending = kind == EntryKind::kPlain && IsDeletePending(status.stx_mode);
   const bool isFolder = S_ISDIR(status.stx_mode);
-  if (isFolder) entry.attributes |= FILE_ATTRIBUTE_DIRECTORY;
+  // Windows marks every file it creates or changes for archiving; a bit the file system cannot keep, so every
+  // file carries it, as under Wine.
+  entry.attributes |= isFolder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
   if (kind == EntryKind::kLink) entry.attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
   // A symbolic link has no permissions of its own.
   if (kind == EntryKind::kPlain && IsReadOnlyMode(status.stx_mode)) {
     entry.attributes |= FILE_ATTRIBUTE_READONLY;
   }
   if (!name.empty() && name.front() == '.') entry.attributes |= FILE_ATTRIBUTE_HIDDEN;
-  if (entry.attributes == 0) entry.attributes = FILE_ATTRIBUTE_NORMAL;
   // File systems without birth times give the time of the last status change instead.
   entry.creationTime =
       TimeOfStamp((status.stx_mask & STATX_BTIME) != 0 ? status.stx_btime : status.stx_ctime);

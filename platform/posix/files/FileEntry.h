@@ -23,6 +23,7 @@ struct FileEntry {
   FILETIME lastWriteTime{};
   uint64_t size = 0;
   bool isShortcut = false;
+  bool deletePending = false;  // a file deleted while handles hold it open (see ShareModes.h)
 };
 
 // Whether a name ends in ".lnk", letter case ignored.
@@ -30,6 +31,11 @@ bool IsShortcutName(std::string_view name);
 
 // Whether POSIX permissions make a file read-only in Windows terms: no write permission bit at all.
 inline bool IsReadOnlyMode(mode_t mode) { return (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
+
+// Whether a file is marked for deletion when its last handle closes. The mark is the sticky bit of its mode,
+// which Linux gives no meaning for files: it stays with the file whichever process set it, and every process
+// can tell it.
+inline bool IsDeletePending(mode_t mode) { return S_ISREG(mode) && (mode & S_ISVTX) != 0; }
 
 // The permissions of the files and folders the layer creates: the user's own, as on Windows, where what a
 // process creates in the user's profile (the application-data and temporary folders) inherits the profile's

@@ -32,6 +32,15 @@ DWORD MapGenericAccess(DWORD access) {
   return access | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
 }
 
+// Whether the disposition and flags are ones CreateFileW knows; truncating needs write access.
+bool IsValidRequest(const OpenRequest& request) {
+  const DWORD disposition = request.disposition;
+  const DWORD flags = request.flagsAndAttributes & kFlagBits;
+  if (disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING || (flags & ~kSupportedFlags) != 0)
+    return false;
+  return disposition != TRUNCATE_EXISTING || (MapGenericAccess(request.access) & FILE_WRITE_DATA) != 0;
+}
+
 std::shared_ptr<FileObject> Fail(DWORD error) {
   SetLastError(error);
   return nullptr;
@@ -66,14 +75,14 @@ std::shared_ptr<FileObject> OpenFolder(const std::string& path, DWORD access, co
   }
   const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return Fail(ErrorFromErrno(errno, path));
-  return std::make_shared<FileObject>(fd, access, FileObject::Kind::kFolder, std::string(NameOf(path)));
+  return std::make_shared<FileObject>(fd, access, FileObject::Kind::kFolder, path);
 }
 
 std::shared_ptr<FileObject> OpenShortcut(const std::string& path, DWORD access, bool transfersData) {
   if (transfersData) return Fail(ERROR_ACCESS_DENIED);
   const int fd = open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return Fail(ErrorFromErrno(errno, path));
-  return std::make_shared<FileObject>(fd, access, FileObject::Kind::kShortcut, std::string(NameOf(path)));
+  return std::make_shared<FileObject>(fd, access, FileObject::Kind::kShortcut, path);
 }
 
 // The rules of Windows for opening a file that exists: read-only files refuse writing and deleting, and
@@ -92,8 +101,8 @@ DWORD CheckExistingFile(const FileEntry& entry, DWORD access, const OpenRequest&
 // Completes the open of a file descriptor: the share modes, truncation, the read-only attribute asked for
 // and the last error of the dispositions that report whether the file existed.
 std::shared_ptr<FileObject> CompleteOpen(int fd, DescriptorMode descriptorMode, DWORD access,
-                                         const OpenRequest& request, const std::string& name, bool existed) {
-  auto file = std::make_shared<FileObject>(fd, access, FileObject::Kind::kFile, name);
+                                         const OpenRequest& request, const std::string& path, bool existed) {
+  auto file = std::make_shared<FileObject>(fd, access, FileObject::Kind::kFile, path);
   struct stat status;
   if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return Fail(ERROR_ACCESS_DENIED);
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -121,21 +130,30 @@ std::shared_ptr<FileObject> CompleteOpen(int fd, DescriptorMode descriptorMode, 
 
 }  // namespace
 
-FileObject::FileObject(int fd, DWORD access, Kind kind, std::string name)
-    : fFd(fd), fAccess(access), fKind(kind), fName(std::move(name)) {}
+FileObject::FileObject(int fd, DWORD access, Kind kind, std::string path)
+    : fFd(fd), fAccess(access), fKind(kind), fPath(std::move(path)) {}
 
-FileObject::~FileObject() { close(fFd); }
+FileObject::~FileObject() {
+  // The last handle of a file deleted while it was open takes its name along.
+  if (fKind == Kind::kFile) FinishPendingDelete(fFd, fPath);
+  close(fFd);
+}
+
+std::shared_ptr<FileObject> OpenNullDevice(const OpenRequest& request) {
+  if (!IsValidRequest(request)) return Fail(ERROR_INVALID_PARAMETER);
+  const int fd = open("/dev/null", O_RDWR | O_CLOEXEC);
+  if (fd < 0) return Fail(ErrorFromErrno(errno));
+  SetLastError(ERROR_SUCCESS);
+  return std::make_shared<FileObject>(fd, MapGenericAccess(request.access), FileObject::Kind::kNullDevice,
+                                      "/dev/null");
+}
 
 std::shared_ptr<FileObject> OpenFileObject(const std::string& posixPath, const OpenRequest& request,
                                            bool& existed) {
+  if (!IsValidRequest(request)) return Fail(ERROR_INVALID_PARAMETER);
   const DWORD disposition = request.disposition;
   const DWORD flags = request.flagsAndAttributes & kFlagBits;
-  if (disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING || (flags & ~kSupportedFlags) != 0) {
-    return Fail(ERROR_INVALID_PARAMETER);
-  }
   const DWORD access = MapGenericAccess(request.access);
-  if (disposition == TRUNCATE_EXISTING && (access & FILE_WRITE_DATA) == 0)
-    return Fail(ERROR_INVALID_PARAMETER);
   const bool read = (access & (FILE_READ_DATA | FILE_EXECUTE)) != 0;
   const bool write = (access & (FILE_WRITE_DATA | FILE_APPEND_DATA)) != 0;
   const bool truncates = disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING;
@@ -147,6 +165,11 @@ std::shared_ptr<FileObject> OpenFileObject(const std::string& posixPath, const O
     FileEntry entry;
     // Opening a link reaches its target, whose kind and read-only attribute count.
     existed = ReadFileEntry(AT_FDCWD, posixPath, name, entry, LinkView::kTarget);
+    // A file marked for deletion cannot be opened again; the mark of a process that died with the file open
+    // is finished here.
+    if (existed && entry.deletePending && FinishPendingDelete(-1, posixPath)) {
+      existed = ReadFileEntry(AT_FDCWD, posixPath, name, entry, LinkView::kTarget);
+    }
     if (!existed && errno != ENOENT) return Fail(ErrorFromErrno(errno, posixPath));
     if (!existed && (disposition == OPEN_EXISTING || disposition == TRUNCATE_EXISTING)) {
       return Fail(ErrorFromErrno(ENOENT, posixPath));
@@ -155,6 +178,8 @@ std::shared_ptr<FileObject> OpenFileObject(const std::string& posixPath, const O
       if (disposition == CREATE_NEW) return Fail(ERROR_FILE_EXISTS);
       return OpenFolder(posixPath, access, request);
     }
+    if (existed && entry.deletePending)
+      return Fail(disposition == CREATE_NEW ? ERROR_FILE_EXISTS : ERROR_ACCESS_DENIED);
     if (existed) {
       const DWORD error = CheckExistingFile(entry, access, request, truncates);
       if (error != ERROR_SUCCESS) return Fail(error);
@@ -167,7 +192,7 @@ std::shared_ptr<FileObject> OpenFileObject(const std::string& posixPath, const O
     const int fd = OpenDescriptor(posixPath, openFlags, read, write || truncates, mode, descriptorMode);
     if (fd < 0 && errno == EEXIST && !existed && attempt == 0) continue;
     if (fd < 0) return Fail(ErrorFromErrno(errno, posixPath));
-    return CompleteOpen(fd, descriptorMode, access, request, name, existed);
+    return CompleteOpen(fd, descriptorMode, access, request, posixPath, existed);
   }
 }
 

@@ -7,16 +7,18 @@
 #include <string>
 
 #include "platform/WinFile.h"
+#include "platform/posix/files/PathMapping.h"
 #include "platform/posix/kernel/HandleTable.h"
 
 namespace zzplatform {
 
 class FileObject : public KernelObject {
  public:
-  // What the descriptor stands for: data can only be read and written through a file.
-  enum class Kind { kFile, kFolder, kShortcut };
+  // What the descriptor stands for: data can only be read and written through a file or the null device.
+  enum class Kind { kFile, kFolder, kShortcut, kNullDevice };
 
-  FileObject(int fd, DWORD access, Kind kind, std::string name);
+  // path: the POSIX path the file was opened by.
+  FileObject(int fd, DWORD access, Kind kind, std::string path);
   ~FileObject() override;
   FileObject(const FileObject&) = delete;
   FileObject& operator=(const FileObject&) = delete;
@@ -26,13 +28,13 @@ class FileObject : public KernelObject {
   // The handle's access rights, generic rights mapped to the file rights they stand for.
   bool HasAccess(DWORD rights) const { return (fAccess & rights) != 0; }
   // The entry name of the file, which decides whether it is hidden.
-  const std::string& Name() const { return fName; }
+  std::string_view Name() const { return NameOf(fPath); }
 
  private:
   int fFd;
   DWORD fAccess;
   Kind fKind;
-  std::string fName;
+  std::string fPath;
 };
 
 // What one CreateFileW call asks for.
@@ -47,5 +49,10 @@ struct OpenRequest {
 // whether the file was there before; on failure answers null with the thread's last error set.
 std::shared_ptr<FileObject> OpenFileObject(const std::string& posixPath, const OpenRequest& request,
                                            bool& existed);
+
+// Opens the null device (NUL): every disposition succeeds with the last error 0, writes are taken and
+// dropped, reads find no data; share modes do not apply. Null with the last error set when request is not
+// valid.
+std::shared_ptr<FileObject> OpenNullDevice(const OpenRequest& request);
 
 }  // namespace zzplatform

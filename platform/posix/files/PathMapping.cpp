@@ -1,6 +1,8 @@
 #include "platform/posix/files/PathMapping.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
+#include <unicode/uchar.h>
 #include <unicode/ustring.h>
 #include <unistd.h>
 
@@ -118,6 +120,59 @@ bool AddComponents(std::u16string_view relative, bool verbatim, bool allowWildca
   return true;
 }
 
+// The error of a call that needs a file where a path names a device.
+DWORD DeviceError(ReservedDevice device) {
+  switch (device) {
+    case ReservedDevice::kNull:
+      return ERROR_INVALID_PARAMETER;
+    case ReservedDevice::kConsole:
+      return ERROR_INVALID_HANDLE;
+    default:
+      return ERROR_FILE_NOT_FOUND;
+  }
+}
+
+// The entry of folder whose name equals name but for letter case, the first in byte order; false when
+// there is none or the folder cannot be read.
+bool FindIgnoringCase(const std::string& folder, const std::string& name, std::string& found) {
+  DIR* directory = opendir(folder.empty() ? "/" : folder.c_str());
+  if (directory == nullptr) return false;
+  const std::u16string wanted = ToUtf16(name);
+  found.clear();
+  while (const dirent* entry = readdir(directory)) {
+    const std::string candidate = entry->d_name;
+    if ((found.empty() || candidate < found) && EqualIgnoringCase(ToUtf16(candidate), wanted)) {
+      found = candidate;
+    }
+  }
+  closedir(directory);
+  return !found.empty();
+}
+
+// Gives each name of an absolute POSIX path that does not exist as written the spelling of the entry of
+// its folder that differs only in letter case; the last name of a search pattern stays as written when it
+// holds wildcards.
+void ResolveLetterCase(std::string& posixPath, bool isPattern) {
+  struct stat status;
+  if (lstat(posixPath.c_str(), &status) == 0 || errno != ENOENT) return;
+  std::string resolved;
+  size_t start = 1;
+  while (start < posixPath.size()) {
+    const size_t end = std::min(posixPath.find('/', start), posixPath.size());
+    const std::string name = posixPath.substr(start, end - start);
+    const bool wildcards = isPattern && end == posixPath.size() && HasWildcards(ToUtf16(name));
+    std::string found;
+    if (lstat((resolved + '/' + name).c_str(), &status) == 0 || errno != ENOENT || wildcards ||
+        !FindIgnoringCase(resolved, name, found)) {
+      found = name;
+    }
+    resolved += '/' + found;
+    start = end + 1;
+  }
+  if (posixPath.back() == '/') resolved += '/';
+  posixPath = std::move(resolved);
+}
+
 size_t WindowsLength(const Components& components, bool endsWithSeparator) {
   if (components.empty()) return kDriveRootLength;
   size_t length = 2 + (endsWithSeparator ? 1 : 0);
@@ -128,6 +183,12 @@ size_t WindowsLength(const Components& components, bool endsWithSeparator) {
 }  // namespace
 
 bool ToPosixPath(LPCWSTR windowsPath, PathKind kind, std::string& posixPath) {
+  ReservedDevice device = ReservedDevice::kNone;
+  return ToPosixPath(windowsPath, kind, posixPath, device);
+}
+
+bool ToPosixPath(LPCWSTR windowsPath, PathKind kind, std::string& posixPath, ReservedDevice& device) {
+  device = ReservedDevice::kNone;
   if (windowsPath == nullptr) return Fail(ERROR_INVALID_PARAMETER);
   std::u16string_view path(windowsPath);
   if (path.empty()) return Fail(ERROR_PATH_NOT_FOUND);
@@ -162,6 +223,9 @@ bool ToPosixPath(LPCWSTR windowsPath, PathKind kind, std::string& posixPath) {
   if (!verbatim) {
     const size_t limit = kind == PathKind::kNewFolder ? kNewFolderMaxLength : MAX_PATH - 1;
     if (WindowsLength(components, endsWithSeparator) > limit) return Fail(ERROR_FILENAME_EXCED_RANGE);
+    // The long prefix passes names to the file system as they are, device names too.
+    if (!components.empty() && !endsWithSeparator) device = ReservedDeviceOf(components.back());
+    if (device != ReservedDevice::kNone) return Fail(DeviceError(device));
   }
 
   posixPath.clear();
@@ -172,7 +236,34 @@ bool ToPosixPath(LPCWSTR windowsPath, PathKind kind, std::string& posixPath) {
     posixPath += utf8;
   }
   if (posixPath.empty() || endsWithSeparator) posixPath += '/';
+  ResolveLetterCase(posixPath, kind == PathKind::kPattern);
   return true;
+}
+
+ReservedDevice ReservedDeviceOf(std::u16string_view name) {
+  // The part before the first period counts, without the spaces that end it ("nul .txt" is NUL).
+  std::u16string_view base = name.substr(0, name.find(u'.'));
+  while (!base.empty() && base.back() == u' ') base.remove_suffix(1);
+  if (base.size() == 3) {
+    if (StartsWithIgnoringCase(base, u"NUL")) return ReservedDevice::kNull;
+    if (StartsWithIgnoringCase(base, u"CON")) return ReservedDevice::kConsole;
+    const bool absent = StartsWithIgnoringCase(base, u"PRN") || StartsWithIgnoringCase(base, u"AUX");
+    return absent ? ReservedDevice::kAbsent : ReservedDevice::kNone;
+  }
+  const bool port = base.size() == 4 &&
+                    (StartsWithIgnoringCase(base, u"COM") || StartsWithIgnoringCase(base, u"LPT")) &&
+                    base[3] >= u'1' && base[3] <= u'9';
+  return port ? ReservedDevice::kAbsent : ReservedDevice::kNone;
+}
+
+bool HasWildcards(std::u16string_view name) { return name.find_first_of(u"*?") != std::u16string_view::npos; }
+
+char16_t FoldCase(char16_t unit) { return static_cast<char16_t>(u_foldCase(unit, U_FOLD_CASE_DEFAULT)); }
+
+bool EqualIgnoringCase(std::u16string_view first, std::u16string_view second) {
+  return first.size() == second.size() &&
+         std::equal(first.begin(), first.end(), second.begin(),
+                    [](char16_t a, char16_t b) { return a == b || FoldCase(a) == FoldCase(b); });
 }
 
 bool CurrentFolder(std::string& folder) {

@@ -17,10 +17,25 @@ enum class PathKind {
   kNewFolder,  // a folder to create: at most MAX_PATH - 13 units without the long prefix
 };
 
+// The devices that Windows opens in every folder under their reserved names (CON, PRN, AUX, NUL, COM1 to
+// COM9, LPT1 to LPT9, in any letter case, also with an extension: "nul.txt" is NUL). Only the null device
+// exists here; the console does not, as for a program without one, nor do printers and serial ports.
+enum class ReservedDevice { kNone, kNull, kConsole, kAbsent };
+
+// The device that a name stands for.
+ReservedDevice ReservedDeviceOf(std::u16string_view name);
+
 // The POSIX path that a Windows path names, absolute and normalised; it ends in "/" when the Windows path
-// ends in a separator. On failure answers false with the thread's last error set: 87 for a null path, 3 for
-// an empty path or a drive other than Z:, 53 for a network path, 2 for a device path, 123 for a name with a
-// character Windows forbids or an unpaired surrogate, 206 for a path too long.
+// ends in a separator. Windows names ignore letter case: each name that does not exist as written stands
+// for an entry of its folder whose name differs only in letter case (the first in byte order when there
+// are several), and a name that matches none stays as written. On failure answers false with the thread's
+// last error set: 87 for a null path, 3 for an empty path or a drive other than Z:, 53 for a network path,
+// 2 for a device path, 123 for a name with a character Windows forbids or an unpaired surrogate, 206 for a
+// path too long. A path whose last name is reserved for a device (not after the long prefix) names no file:
+// device tells which device, and the answer is false with the error of a call that needs a file there
+// (87 for the null device, 6 for the console, 2 for the absent devices).
+bool ToPosixPath(LPCWSTR windowsPath, PathKind kind, std::string& posixPath, ReservedDevice& device);
+// As above, for a caller that cannot use a device.
 bool ToPosixPath(LPCWSTR windowsPath, PathKind kind, std::string& posixPath);
 
 // The current folder of the process as a POSIX path; false with errno set when it cannot be read.
@@ -33,6 +48,14 @@ std::u16string ToWindowsPath(const std::string& posixPath);
 std::string_view NameOf(std::string_view posixPath);
 // The folder a POSIX path lies in ("/" for "/x" and for "/").
 std::string ParentOf(const std::string& posixPath);
+
+// Whether a name holds the wildcards * or ?.
+bool HasWildcards(std::u16string_view name);
+
+// A UTF-16 unit with its letter case folded (Unicode simple case folding), and names compared that way, as
+// Windows compares names.
+char16_t FoldCase(char16_t unit);
+bool EqualIgnoringCase(std::u16string_view first, std::u16string_view second);
 
 // UTF-16 to UTF-8; false when the text holds an unpaired surrogate.
 bool ToUtf8(std::u16string_view text, std::string& utf8);

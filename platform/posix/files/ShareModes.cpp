@@ -12,6 +12,7 @@
 
 #include "platform/WinError.h"
 #include "platform/WinFile.h"
+#include "platform/posix/files/FileEntry.h"
 #include "platform/posix/files/PathMapping.h"
 
 namespace zzplatform {
@@ -73,6 +74,9 @@ bool RecordKinds(int fd, short type, off_t id, unsigned accessKinds, unsigned de
   }
   return true;
 }
+
+// The kinds a probe denies to find whether any other handle holds the file open.
+constexpr unsigned kEveryKind = kShareKindRead | kShareKindWrite | kShareKindDelete;
 
 }  // namespace
 
@@ -138,6 +142,34 @@ DWORD ClaimShareAccess(int fd, bool readable, unsigned accessKinds, unsigned den
     if (failure != EAGAIN) return ErrorFromErrno(failure);
   }
   return ERROR_SHARING_VIOLATION;
+}
+
+DWORD DeleteOrMarkPending(int fd, const std::string& path) {
+  if (fd >= 0 && CheckShareAccess(fd, 0, kEveryKind) != ERROR_SUCCESS) {
+    struct stat status;
+    if (fstat(fd, &status) != 0 || fchmod(fd, (status.st_mode & 07777) | S_ISVTX) != 0)
+      return ErrorFromErrno(errno);
+    return ERROR_SUCCESS;
+  }
+  return unlink(path.c_str()) == 0 ? ERROR_SUCCESS : ErrorFromErrno(errno, path);
+}
+
+bool FinishPendingDelete(int fd, const std::string& path) {
+  const int own = fd < 0 ? open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC) : -1;
+  const int file = fd < 0 ? own : fd;
+  bool gone = false;
+  struct stat status;
+  struct stat named;
+  if (file >= 0 && fstat(file, &status) == 0 && IsDeletePending(status.st_mode)) {
+    const ShareGuard guard(file);
+    const bool held =
+        guard.Error() != ERROR_SUCCESS || CheckShareAccess(file, 0, kEveryKind) != ERROR_SUCCESS;
+    const bool sameFile =
+        lstat(path.c_str(), &named) == 0 && named.st_dev == status.st_dev && named.st_ino == status.st_ino;
+    gone = !held && sameFile && unlink(path.c_str()) == 0;
+  }
+  if (own >= 0) close(own);
+  return gone;
 }
 
 }  // namespace zzplatform

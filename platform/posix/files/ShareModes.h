@@ -9,6 +9,8 @@
 // leaves no share mode behind. See platform/README.md.
 #pragma once
 
+#include <string>
+
 #include "platform/WinTypes.h"
 
 namespace zzplatform {
@@ -49,5 +51,17 @@ DWORD CheckShareAccess(int fd, unsigned accessKinds, unsigned deniedKinds);
 // Checks and records a new handle's access and share mode on its descriptor fd (readable says whether fd
 // was opened for reading). Answers ERROR_SUCCESS, ERROR_SHARING_VIOLATION, or the error of a failed lock.
 DWORD ClaimShareAccess(int fd, bool readable, unsigned accessKinds, unsigned deniedKinds);
+
+// A file deleted while other handles hold it open (all of them sharing delete) keeps its name until the last
+// of them closes, as Windows marks a file for deletion on close (IsDeletePending in FileEntry.h).
+
+// Under a ShareGuard on fd, a descriptor of the file at path: removes the name, or marks the file when
+// other handles hold it open. Answers a Windows error.
+DWORD DeleteOrMarkPending(int fd, const std::string& path);
+
+// Removes the name of a file marked for deletion (at path, when it still names the file of fd; fd -1 opens
+// the file at path) once no handle but fd's holds it open. Answers whether the name is gone. Called by the
+// last handle as it closes, and by whoever meets the mark of a process that died with the file open.
+bool FinishPendingDelete(int fd, const std::string& path);
 
 }  // namespace zzplatform

@@ -34,7 +34,9 @@ BOOL Fail(DWORD error) {
 // The file object of a handle through which data can move; folders and shortcuts have none.
 std::shared_ptr<FileObject> DataFileOf(HANDLE handle) {
   std::shared_ptr<FileObject> file = zzplatform::FindHandle<FileObject>(handle);
-  if (file != nullptr && file->GetKind() != FileObject::Kind::kFile) {
+  const bool carriesData = file == nullptr || file->GetKind() == FileObject::Kind::kFile ||
+                           file->GetKind() == FileObject::Kind::kNullDevice;
+  if (!carriesData) {
     SetLastError(ERROR_INVALID_FUNCTION);
     return nullptr;
   }
@@ -76,15 +78,20 @@ unsigned DaysInMonth(unsigned year, unsigned month) {
 HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode,
                    LPSECURITY_ATTRIBUTES /*securityAttributes*/, DWORD creationDisposition,
                    DWORD flagsAndAttributes, HANDLE /*templateFile*/) {
-  std::string path;
-  if (!zzplatform::ToPosixPath(fileName, zzplatform::PathKind::kFile, path)) return INVALID_HANDLE_VALUE;
   zzplatform::OpenRequest request;
   request.access = desiredAccess;
   request.shareMode = shareMode;
   request.disposition = creationDisposition;
   request.flagsAndAttributes = flagsAndAttributes;
-  bool existed = false;
-  std::shared_ptr<FileObject> file = zzplatform::OpenFileObject(path, request, existed);
+  std::string path;
+  zzplatform::ReservedDevice device;
+  std::shared_ptr<FileObject> file;
+  if (zzplatform::ToPosixPath(fileName, zzplatform::PathKind::kFile, path, device)) {
+    bool existed = false;
+    file = zzplatform::OpenFileObject(path, request, existed);
+  } else if (device == zzplatform::ReservedDevice::kNull) {
+    file = zzplatform::OpenNullDevice(request);
+  }
   if (file == nullptr) return INVALID_HANDLE_VALUE;
   return zzplatform::AddHandle(std::move(file));
 }
@@ -161,6 +168,8 @@ BOOL FlushFileBuffers(HANDLE file) {
   const std::shared_ptr<FileObject> object = zzplatform::FindHandle<FileObject>(file);
   if (object == nullptr) return FALSE;
   if (!object->HasAccess(kWriteRights)) return Fail(ERROR_ACCESS_DENIED);
+  // The null device keeps nothing to flush.
+  if (object->GetKind() == FileObject::Kind::kNullDevice) return TRUE;
   if (fsync(object->Fd()) != 0) return Fail(zzplatform::ErrorFromErrno(errno));
   return TRUE;
 }
@@ -194,6 +203,8 @@ BOOL SetFileTime(HANDLE file, const FILETIME* /*creationTime*/, const FILETIME* 
     return zzplatform::TimespecOf(*time);
   };
   const timespec times[2] = {timeToSet(lastAccessTime), timeToSet(lastWriteTime)};
+  // The null device has no times of its own to keep.
+  if (object->GetKind() == FileObject::Kind::kNullDevice) return TRUE;
   if (futimens(object->Fd(), times) != 0) return Fail(zzplatform::ErrorFromErrno(errno));
   return TRUE;
 }

@@ -37,6 +37,15 @@ bool ReadEntry(const std::string& path, FileEntry& entry) {
   return zzplatform::ReadFileEntry(AT_FDCWD, path, zzplatform::NameOf(path), entry);
 }
 
+// As ReadEntry for a caller that reports the entry: a file marked for deletion is still there while a
+// handle holds it open; the mark of a process that died with the file open is finished here.
+bool ReadExistingEntry(const std::string& path, FileEntry& entry) {
+  if (!ReadEntry(path, entry)) return false;
+  if (!entry.deletePending || !zzplatform::FinishPendingDelete(-1, path)) return true;
+  errno = ENOENT;
+  return false;
+}
+
 // A symbolic link (no shortcut) to a folder: Windows' directory link, which RemoveDirectoryW removes and
 // DeleteFileW refuses as a folder.
 bool IsFolderLink(const std::string& path) {
@@ -46,23 +55,31 @@ bool IsFolderLink(const std::string& path) {
 }
 
 // Runs action (which answers a Windows error) while no other handle of the file at path can be opened, once
-// no open handle denies deleting it; denied gives error. Files that cannot be opened here (links, files
-// without read permission) cannot be held open by a handle that shares nothing either, so action runs at
-// once.
+// the open handles admit a handle with the share kinds accessKinds that denies deniedKinds; otherwise
+// answers error. The action is given the descriptor the guard is held on. Files that cannot be opened here
+// (links, files without read permission) cannot be held open by a handle that shares nothing either, so
+// action runs at once, given -1.
 template <typename Action>
-DWORD WithDeleteAccess(const std::string& path, DWORD error, Action action) {
+DWORD WithShareAccess(const std::string& path, unsigned accessKinds, unsigned deniedKinds, DWORD error,
+                      Action action) {
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return action();
+  if (fd < 0) return action(fd);
   DWORD result;
   {
     const zzplatform::ShareGuard guard(fd);
     result = guard.Error();
-    if (result == ERROR_SUCCESS) result = zzplatform::CheckShareAccess(fd, zzplatform::kShareKindDelete, 0);
+    if (result == ERROR_SUCCESS) result = zzplatform::CheckShareAccess(fd, accessKinds, deniedKinds);
     if (result == ERROR_SHARING_VIOLATION) result = error;
-    if (result == ERROR_SUCCESS) result = action();
+    if (result == ERROR_SUCCESS) result = action(fd);
   }
   close(fd);
   return result;
+}
+
+// As WithShareAccess, once no open handle denies deleting the file.
+template <typename Action>
+DWORD WithDeleteAccess(const std::string& path, DWORD error, Action action) {
+  return WithShareAccess(path, zzplatform::kShareKindDelete, 0, error, action);
 }
 
 DWORD SyncFolder(const std::string& folder) {
@@ -149,13 +166,27 @@ DWORD CopyFileContents(const std::string& source, const std::string& destination
   return error;
 }
 
+// The POSIX path of an entry whose attributes are asked for, or an empty path and the entry of a device
+// that a reserved name stands for: Windows describes every such device as a file to archive, without times
+// or size.
+bool ToPathOrDevice(LPCWSTR fileName, std::string& path, FileEntry& device) {
+  zzplatform::ReservedDevice reserved;
+  if (zzplatform::ToPosixPath(fileName, PathKind::kFile, path, reserved)) return true;
+  if (reserved == zzplatform::ReservedDevice::kNone) return false;
+  path.clear();
+  device = FileEntry();
+  device.attributes = FILE_ATTRIBUTE_ARCHIVE;
+  return true;
+}
+
 }  // namespace
 
 DWORD GetFileAttributesW(LPCWSTR fileName) {
   std::string path;
-  if (!zzplatform::ToPosixPath(fileName, PathKind::kFile, path)) return INVALID_FILE_ATTRIBUTES;
   FileEntry entry;
-  if (!ReadEntry(path, entry)) {
+  if (!ToPathOrDevice(fileName, path, entry)) return INVALID_FILE_ATTRIBUTES;
+  if (path.empty()) return entry.attributes;
+  if (!ReadExistingEntry(path, entry)) {
     SetLastError(ErrorFromErrno(errno, path));
     return INVALID_FILE_ATTRIBUTES;
   }
@@ -166,9 +197,9 @@ BOOL GetFileAttributesExW(LPCWSTR fileName, GET_FILEEX_INFO_LEVELS infoLevelId, 
   if (infoLevelId != GetFileExInfoStandard || fileInformation == nullptr)
     return Fail(ERROR_INVALID_PARAMETER);
   std::string path;
-  if (!zzplatform::ToPosixPath(fileName, PathKind::kFile, path)) return FALSE;
   FileEntry entry;
-  if (!ReadEntry(path, entry)) return Fail(ErrorFromErrno(errno, path));
+  if (!ToPathOrDevice(fileName, path, entry)) return FALSE;
+  if (!path.empty() && !ReadExistingEntry(path, entry)) return Fail(ErrorFromErrno(errno, path));
   auto* data = static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(fileInformation);
   data->dwFileAttributes = entry.attributes;
   data->ftCreationTime = entry.creationTime;
@@ -280,10 +311,10 @@ BOOL DeleteFileW(LPCWSTR fileName) {
   if (S_ISDIR(status.st_mode) || (link ? IsFolderLink(path) : zzplatform::IsReadOnlyMode(status.st_mode))) {
     return Fail(ERROR_ACCESS_DENIED);
   }
-  // Any other link goes itself, never its target.
-  return Succeed(WithDeleteAccess(path, ERROR_SHARING_VIOLATION, [&path] {
-    return unlink(path.c_str()) == 0 ? ERROR_SUCCESS : ErrorFromErrno(errno, path);
-  }));
+  // Any other link goes itself, never its target. A file that other handles hold open keeps its name until
+  // the last of them closes.
+  return Succeed(WithDeleteAccess(path, ERROR_SHARING_VIOLATION,
+                                  [&path](int fd) { return zzplatform::DeleteOrMarkPending(fd, path); }));
 }
 
 BOOL CopyFileW(LPCWSTR existingFileName, LPCWSTR newFileName, BOOL failIfExists) {
@@ -319,6 +350,10 @@ BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags) {
   }
   struct stat sourceStatus;
   if (lstat(source.c_str(), &sourceStatus) != 0) return Fail(ErrorFromErrno(errno, source));
+  // Moving opens the file, which a file marked for deletion refuses.
+  if (zzplatform::IsDeletePending(sourceStatus.st_mode)) {
+    return Fail(zzplatform::FinishPendingDelete(-1, source) ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
+  }
   struct stat destinationStatus;
   const bool replaces =
       lstat(destination.c_str(), &destinationStatus) == 0 &&
@@ -329,11 +364,14 @@ BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags) {
         S_ISDIR(destinationStatus.st_mode) || S_ISDIR(sourceStatus.st_mode) ||
         (!S_ISLNK(destinationStatus.st_mode) && zzplatform::IsReadOnlyMode(destinationStatus.st_mode));
     if (protectedTarget) return Fail(ERROR_ACCESS_DENIED);
-    // A file that an open handle does not share for deleting cannot be replaced.
-    const DWORD error = WithDeleteAccess(destination, ERROR_SHARING_VIOLATION, [] { return ERROR_SUCCESS; });
+    // A file that any handle holds open cannot be replaced, whatever it shares, as on NTFS.
+    constexpr unsigned kEveryKind =
+        zzplatform::kShareKindRead | zzplatform::kShareKindWrite | zzplatform::kShareKindDelete;
+    const DWORD error = WithShareAccess(destination, zzplatform::kShareKindDelete, kEveryKind,
+                                        ERROR_ACCESS_DENIED, [](int) { return ERROR_SUCCESS; });
     if (error != ERROR_SUCCESS) return Fail(error);
   }
-  const DWORD error = WithDeleteAccess(source, ERROR_SHARING_VIOLATION, [&] {
+  const DWORD error = WithDeleteAccess(source, ERROR_SHARING_VIOLATION, [&](int) {
     return rename(source.c_str(), destination.c_str()) == 0 ? ERROR_SUCCESS
                                                             : ErrorFromErrno(errno, destination);
   });

@@ -2,7 +2,6 @@
 // names match the pattern, "." and ".." first as NTFS does (except in the root folder, which has neither).
 #include <dirent.h>
 #include <fcntl.h>
-#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -21,12 +20,10 @@ namespace {
 constexpr DWORD kSupportedSearchFlags =
     FIND_FIRST_EX_CASE_SENSITIVE | FIND_FIRST_EX_LARGE_FETCH | FIND_FIRST_EX_ON_DISK_ENTRIES_ONLY;
 
-bool HasWildcards(std::u16string_view pattern) {
-  return pattern.find_first_of(u"*?") != std::u16string_view::npos;
-}
+using zzplatform::HasWildcards;
 
 char16_t FoldCase(char16_t unit, bool caseSensitive) {
-  return caseSensitive ? unit : static_cast<char16_t>(u_foldCase(unit, U_FOLD_CASE_DEFAULT));
+  return caseSensitive ? unit : zzplatform::FoldCase(unit);
 }
 
 // Matches a name against a pattern in which * stands for any run of units and ? for one unit.
