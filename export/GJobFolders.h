@@ -26,8 +26,16 @@ GPathName GetJobFolder(const GString& zozurirorName);
 // when that file exists already, the PDF goes into a new uniquely named subfolder of five digits instead.
 void MakeUniquePDFPath(const GPathName& folder, const GString& baseName, GPathName& out);
 
-// A new uniquely named folder of five digits in the user's temporary folder, private to the user.
+// A new uniquely named folder of five digits in the user's temporary folder, private to the user. When none
+// can be made, throws why the temporary folder takes no files (CheckFolderTakesFiles), or the creation's error.
 GPathName CreateExtractionFolder();
+
+// Finds out why writing a file failed: writes 64 KB into the file (created or emptied) and deletes it again.
+// The file system's error (a full disk, a read-only folder, access denied, a name too long) is thrown with its
+// system text, naming the file; returns when the file took the bytes.
+void CheckFileCanBeWritten(const GPathName& file);
+// The same for a probe file in the folder.
+void CheckFolderTakesFiles(const GPathName& folder);
 
 // The folder of the host's PDF presets, where the plug-in installs copies of the Zozurirors' presets:
 // the roaming application data followed by "Adobe", "Adobe PDF", "Settings".
