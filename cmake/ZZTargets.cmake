@@ -38,11 +38,14 @@ endfunction()
 
 # zz_add_test_suite(<target> SOURCES <source>... LINKS <library>... [PROPERTIES <name> <value>...]): a
 # GoogleTest executable whose tests CTest runs one by one (in the sanitizer tree with its leak suppressions),
-# each with the test properties given.
+# each with the test properties given. The first of LINKS is the library under test: every test carries its
+# name as CTest label, so that `ctest -L <library>` runs that library's tests.
 function(zz_add_test_suite target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LINKS;PROPERTIES")
   zz_add_test_program(${target} SOURCES ${arg_SOURCES} LINKS ${arg_LINKS} GTest::gtest_main)
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ${ZZ_SANITIZER_TEST_PROPERTIES} ${arg_PROPERTIES})
+  list(GET arg_LINKS 0 library)
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS ${library} ${ZZ_SANITIZER_TEST_PROPERTIES} ${arg_PROPERTIES})
 endfunction()
 
 # zz_project_libraries_of(<target> <out-variable>): the project's libraries that the target links, directly

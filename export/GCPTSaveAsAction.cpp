@@ -16,9 +16,15 @@ GString NoPDFSettingText(const GString& zozurirorName) {
   return GMessageText(static_cast<uint32_t>(kErrorNoPDFSetting)).AddArg(zozurirorName).Resolve();
 }
 
+// The Zozuriror's package gave no PDF setting: under the name the user picked, with what to do about it.
+GString UnreadablePackageText(const GString& zozurirorName) {
+  return NoPDFSettingText(GetShownZozurirorName(zozurirorName)) + GString("\n") + GetSaveAsText(kErrorPublishAgain);
+}
+
 }  // namespace
 
-GCPTSaveAsAction::GCPTSaveAsAction() : GCPTAbstractAction("Export to Zozuriror...", "Export to Zozuriror") {
+GCPTSaveAsAction::GCPTSaveAsAction()
+    : GCPTAbstractAction(GetSaveAsText(kTextExportMenuItem), GetSaveAsText(kTextExportTitle)) {
   Subscribe(kSaveAsSignal);
   Subscribe(kCancelSignal);
 }
@@ -36,7 +42,7 @@ bool GCPTSaveAsAction::Execute() {
     // Only whether the package holds a printer file matters here; its extraction goes at once.
     GExtractedPrinterFile printerFile;
     if (fProperties == nullptr || !CheckZozurirorPrinterFile(fZozurirorName, printerFile)) {
-      fErrorText = NoPDFSettingText(fZozurirorName);
+      fErrorText = UnreadablePackageText(fZozurirorName);
       return false;
     }
   }

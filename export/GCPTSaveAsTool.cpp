@@ -98,12 +98,8 @@ void GCPTSaveAsTool::HandOver() {
   if (handOff == GZozurirorHandOff::kNotSent) {
     ReportExportFailure(TextOf(kErrorCantLaunchZozuriror));
   } else if (handOff == GZozurirorHandOff::kWaiting) {
-    // The name the dialog shows; the Zozuriror's own when the registry cannot tell it now.
-    GString shownName = properties.GetZozurirorName();
-    try {
-      GetZozurirorDisplayName(properties.GetZozurirorName(), shownName);
-    } catch (const GException&) {
-    }
-    ReportExportFailure(GMessageText(static_cast<uint32_t>(kErrorJobWaiting)).AddArg(shownName).Resolve());
+    ReportExportFailure(GMessageText(static_cast<uint32_t>(kErrorJobWaiting))
+                            .AddArg(GetShownZozurirorName(properties.GetZozurirorName()))
+                            .Resolve());
   }
 }

@@ -5,7 +5,10 @@
 
 #include <memory>
 
+#include "core/errors/GException.h"
+#include "core/messages/GMessageText.h"
 #include "export/GCPTSaveAsProperties.h"
+#include "export/GSaveAsErrors.h"
 #include "settings/GPrefModule.h"
 #include "ui/GQUIConversions.h"
 #include "zozuriror/GZozurirorJob.h"
@@ -87,10 +90,29 @@ bool RemoveZozurirorFromPlugin(const GString& name) {
   return UpdateZozuriror(*registry, name, record);
 }
 
+GString GetShownZozurirorName(const GString& name) {
+  GString shown = name;
+  try {
+    GetZozurirorDisplayName(name, shown);
+  } catch (const GException&) {
+  }
+  return shown;
+}
+
 bool CheckZozurirorPrinterFile(const GString& name, GExtractedPrinterFile& printerFile,
                                uint32_t lockWaitMilliseconds) {
   GZozurirorRecord record;
-  return FindRecord(name, record, lockWaitMilliseconds) && ExtractPrinterFile(record.ContextFilePath, printerFile);
+  if (!FindRecord(name, record, lockWaitMilliseconds)) return false;
+  try {
+    return ExtractPrinterFile(record.ContextFilePath, printerFile);
+  } catch (const GException& failure) {
+    // The temporary folder failed, not the Zozuriror: say so under the name the user picked.
+    throw GCustomException(failure.GetErrorCode(),
+                           GMessageText(static_cast<uint32_t>(kErrorCantExtractPDFSetting))
+                               .AddArg(DisplayNameOf(name, record.ZozurirorName))
+                               .AddArg(failure.GetFullDescription().Resolve())
+                               .Resolve());
+  }
 }
 
 bool LoadZozuriror(const GString& name, GExtractedPrinterFile& printerFile, GPrefModule& settings,

@@ -36,8 +36,12 @@ bool GetZozurirorDisplayName(const GString& name, GString& out);
 bool GetZozurirorSettingsFolder(const GString& name, GString& out);
 // Takes the Zozuriror off the plug-in's list (IsPlugin false) in the registry.
 bool RemoveZozurirorFromPlugin(const GString& name);
+// The name a list shows for the Zozuriror (GetZozurirorDisplayName); its name when the registry cannot tell.
+GString GetShownZozurirorName(const GString& name);
 // Extracts the printer file of the Zozuriror's package; false when the Zozuriror is not found or its package
-// holds none. A wait for the registry's lock ends after lockWaitMilliseconds (then 40092 is thrown).
+// holds none. A wait for the registry's lock ends after lockWaitMilliseconds (then 40092 is thrown). A
+// temporary folder that takes no extraction throws 30060028, naming the Zozuriror by its display name, with
+// the file system's error.
 bool CheckZozurirorPrinterFile(const GString& name, GExtractedPrinterFile& printerFile,
                                uint32_t lockWaitMilliseconds = GZozurirorRegistryModule::kLockWaitMilliseconds);
 // Extracts the Zozuriror's printer file and copies the settings of its package into settings; version = the

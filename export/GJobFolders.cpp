@@ -10,6 +10,7 @@
 #include "core/errors/GFrameworkErrors.h"
 #include "core/files/GFileSystem.h"
 #include "core/files/GSpecialFolders.h"
+#include "core/streams/GFileStreams.h"
 #include "ui/GQUIConversions.h"
 #include "zozuriror/GZozurirorJob.h"
 
@@ -93,10 +94,31 @@ void MakeUniquePDFPath(const GPathName& folder, const GString& baseName, GPathNa
 }
 
 GPathName CreateExtractionFolder() {
-  GPathName folder(GetSpecialFolder(kSpecialFolderTemporary), "XXXXX");
-  CreateUniqueFolder(folder);  // new folders are the user's own
+  const GPathName temporary = GetSpecialFolder(kSpecialFolderTemporary);
+  GPathName folder(temporary, "XXXXX");
+  try {
+    CreateUniqueFolder(folder);  // new folders are the user's own
+  } catch (const GException&) {
+    // The unique name's failure does not say why; the temporary folder itself does.
+    CheckFolderTakesFiles(temporary);
+    throw;
+  }
   return folder;
 }
+
+void CheckFileCanBeWritten(const GPathName& file) {
+  constexpr int32_t kProbeBytes = 64 * 1024;
+  try {
+    GFile probe(file, kFileWrite | kFileCreateAlways);
+    probe.Write(GBuffer(std::string(kProbeBytes, '\0').data(), kProbeBytes));
+  } catch (const GException&) {
+    DeleteFileNoThrow(file);
+    throw;
+  }
+  DeleteFileNoThrow(file);
+}
+
+void CheckFolderTakesFiles(const GPathName& folder) { CheckFileCanBeWritten(GPathName(folder, "Zozuriror write check.tmp")); }
 
 GPathName GetPDFPresetFolder() {
   return GPathName(GPathName(GPathName(GetSpecialFolder(kSpecialFolderRoamingAppData), "Adobe"), "Adobe PDF"),

@@ -30,8 +30,16 @@ GString MakeSafeFolderName(const GString& name);
 // name that Windows keeps for a device ("NUL.pdf", "com1.pdf") gets a leading "_", as job folders do.
 void MakeUniquePDFPath(const GPathName& folder, const GString& baseName, GPathName& out);
 
-// A new uniquely named folder of five digits in the user's temporary folder, private to the user.
+// A new uniquely named folder of five digits in the user's temporary folder, private to the user. When none
+// can be made, throws why the temporary folder takes no files (CheckFolderTakesFiles), or the creation's error.
 GPathName CreateExtractionFolder();
+
+// Finds out why writing a file failed: writes 64 KB into the file (created or emptied) and deletes it again.
+// The file system's error (a full disk, a read-only folder, access denied, a name too long) is thrown with its
+// system text, naming the file; returns when the file took the bytes.
+void CheckFileCanBeWritten(const GPathName& file);
+// The same for a probe file in the folder.
+void CheckFolderTakesFiles(const GPathName& folder);
 
 // The folder of the host's PDF presets, where the plug-in installs copies of the Zozurirors' presets:
 // the roaming application data followed by "Adobe", "Adobe PDF", "Settings".

@@ -1,12 +1,14 @@
 // The export's texts: the errors the export and its host part report, and the title they are shown under.
 // A code is also the string ID that string files translate it under, so it keeps its number for good. The
 // list has the form of ZZ_FRAMEWORK_ERRORS (core/errors/GFrameworkErrors.h): X(name, code, English text),
-// in ascending order. Some codes are only registered, for translations that carry them.
+// in ascending order. Some codes are only registered, for translations that carry them. Besides the errors,
+// the list holds the texts of the menu item and of the export's title (kText...).
 #pragma once
 
 #include <cstdint>
 
 #include "core/errors/GFrameworkErrors.h"
+#include "core/text/GString.h"
 
 #define ZZ_SAVEAS_ERRORS(X) \
   X(kErrorCantAcquirePlugin, 30060000, "Can't acquire plug-in") \
@@ -38,10 +40,26 @@
   X(kErrorNoCurrentBook, 30060023, "No current book.") \
   X(kErrorJobWaiting, 30060024, \
     "The job for %1 is waiting for the Zozuriror application, which did not answer. Check that the Zozuriror " \
-    "application is running and not busy; it takes the job when it answers.")
+    "application is running and not busy; it takes the job when it answers.") \
+  X(kTextExportMenuItem, 30060025, "Export to Zozuriror...") \
+  X(kTextExportTitle, 30060026, "Export to Zozuriror") \
+  X(kErrorPublishAgain, 30060027, \
+    "Its package cannot be read. Publish the Zozuriror again from the Zozuriror application, then export " \
+    "again.") \
+  X(kErrorCantExtractPDFSetting, 30060028, "The PDF setting of %1 cannot be extracted into the temporary folder: %2") \
+  X(kErrorCantInstallPDFSetting, 30060029, "The PDF setting of %1 cannot be placed in the host's PDF settings: %2") \
+  X(kErrorPageRangeBeyondDocument, 30060030, \
+    "The document has no pages %1. Choose pages the document holds, or All, and export again.") \
+  X(kErrorCantWritePDF, 30060031, "The PDF %1 cannot be written: %2") \
+  X(kErrorHostDidNotWritePDF, 30060032, \
+    "The host did not write the PDF %1. Check that the disk has room and the folder can be written to, then " \
+    "export again.")
 
 enum GSaveAsError : int32_t { ZZ_SAVEAS_ERRORS(ZZ_ERROR_ENUMERATOR) };
 
 // Registers the texts ("enUS", WinAnsi); texts already there (from string files) are kept. The plug-in's
 // start-up calls it.
 void RegisterSaveAsErrorTexts();
+
+// The text of the ID in the current language; its built-in English text while the string tables have none.
+GString GetSaveAsText(GSaveAsError id);

@@ -31,10 +31,15 @@ struct PackageExtraction {
         archive(ToQtFilePath(package)),
         entryCount(archive.OpenArchive()) {}
 
-  // Extracts the current entry into the folder; on success the printer file is the folder and its name.
+  // Extracts the current entry into the folder; on success the printer file is the folder and its name. An
+  // entry that does not extract because the folder takes no files throws why (CheckFolderTakesFiles); one that
+  // does not read answers false.
   bool ExtractPrinterFile(GExtractedPrinterFile& printerFile) {
     const GPathName& path = folder->GetPathName();
-    if (!archive.ExtractCurrentToFolder(ToQtFilePath(path), password)) return false;
+    if (!archive.ExtractCurrentToFolder(ToQtFilePath(path), password)) {
+      CheckFolderTakesFiles(path);
+      return false;
+    }
     printerFile = GExtractedPrinterFile(GPathName(path, ToGString(RelativePathOf(archive))), folder);
     return true;
   }

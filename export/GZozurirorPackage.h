@@ -34,7 +34,8 @@ class GExtractedPrinterFile {
 };
 
 // Extracts the first "PrinterFiles/" entry that extracts; printerFile is then the extraction folder followed
-// by the entry's name. False when the package cannot be opened or no such entry extracts.
+// by the entry's name. False when the package cannot be opened or no such entry extracts; the file system's
+// error when the extraction folder cannot be made or takes no files (a full or read-only temporary folder).
 bool ExtractPrinterFile(const GPathName& package, GExtractedPrinterFile& printerFile);
 
 // Walks the entries until both parts were found, extracting each once: the first "Project/Project.prefs"

@@ -22,6 +22,7 @@ constexpr HostError kHostCantAcquireError = HostCode("!Acq");  // a suite the ex
 constexpr HostError kHostPresetMessageError = HostCode("EN?P");
 constexpr HostError kHostUserStoppedError = HostCode("STOP");
 constexpr HostError kHostUserStoppedLowerError = HostCode("stop");
+constexpr HostError kHostFileWriteError = HostCode("WRT!");  // the save-as event could not write the file
 
 // What a host answer leaves for the export.
 struct GAICSHostOutcome {

@@ -1,6 +1,7 @@
 #include "illustrator/GAICSModules.h"
 
 #include "core/framework/GFramework.h"
+#include "export/GSaveAsErrors.h"
 #include "illustrator/GAICSHostWindow.h"
 #include "illustrator/GAICSPluginModule.h"
 #include "illustrator/GAICSPluginPreferences.h"
@@ -65,4 +66,4 @@ void StopPluginModules() {
   GTerminateFramework();
 }
 
-const char* GetExportMenuText() { return "Export to Zozuriror..."; }
+GString GetExportMenuText() { return GetSaveAsText(kTextExportMenuItem); }

@@ -10,6 +10,8 @@
 // does no work twice.
 #pragma once
 
+#include "core/text/GString.h"
+
 // Starts every module; false when one could not start. A failure is reported to the user while the modules
 // that show it still run, and then everything this call started is stopped again, so the Shutdown that
 // follows has nothing of this call to stop.
@@ -23,5 +25,5 @@ void CompletePluginStartup();
 // when no start-up is left to stop (after a failed or missing one).
 void StopPluginModules();
 
-// The UTF-8 text of the plug-in's menu item.
-const char* GetExportMenuText();
+// The text of the plug-in's menu item in the user's language (English while the string tables have none).
+GString GetExportMenuText();

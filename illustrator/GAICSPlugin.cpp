@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "core/encodings/GSharedEncodings.h"
 #include "core/errors/GException.h"
 #include "core/framework/GFramework.h"
 #include "export/GExportFailureReport.h"
@@ -49,10 +50,10 @@ bool InstallMenuItem(HostPlugin* plugin) {
   GAICSAcquiredSuite<HostMenuSuite> menu;
   if (!menu.IsHeld()) return false;
 
-  const char* text = GetExportMenuText();
+  const GBuffer text = GetExportMenuText().GetAs(GetUTF8Encoding());
   HostString* itemText = nullptr;
-  HostError result =
-      strings->NewString(&itemText, text, static_cast<int32_t>(std::strlen(text)), kHostUTF8Encoding);
+  HostError result = strings->NewString(&itemText, reinterpret_cast<const char*>(text.GetData()),
+                                        static_cast<int32_t>(text.GetSize()), kHostUTF8Encoding);
   if (result != kHostNoError) return false;
   const HostMenuItemText menuText{kMenuGroupName, itemText};
   HostMenuItem* item = nullptr;

@@ -4,11 +4,13 @@
 
 #include "core/encodings/GSharedEncodings.h"
 #include "core/errors/GException.h"
+#include "core/messages/GMessageText.h"
 #include "core/memory/GArray.h"
 #include "core/memory/GNonCopyable.h"
 #include "export/GCPTSaveAsProperties.h"
 #include "export/GCPTZozurirorLookups.h"
 #include "export/GJobFolders.h"
+#include "export/GSaveAsErrors.h"
 #include "illustrator/GAICSHostCodes.h"
 #include "illustrator/GAICSSaveAsParameters.h"
 #include "zozuriror/GZozurirorRegistryModule.h"
@@ -74,6 +76,31 @@ std::string BytesIn(const GString& text, GEncoding* encoding) {
   return std::string(reinterpret_cast<const char*>(bytes.GetData()), static_cast<size_t>(bytes.GetSize()));
 }
 
+// Why a preset copy could not be made: the PDF settings folder's own failure when it takes no files, else
+// the text of the failure (empty when there is none).
+GString DescribeInstallFailure(const GString& failure) {
+  try {
+    CheckFolderTakesFiles(GetPDFPresetFolder());
+  } catch (const GException& reason) {
+    return reason.GetFullDescription().Resolve();
+  }
+  return failure;
+}
+
+// The host answered that it could not write the PDF: what the file system says about writing it, or, when
+// the file can be written now, that the host did not write it and what to check.
+GString DescribeWriteFailure(const GPathName& pdf) {
+  try {
+    CheckFileCanBeWritten(pdf);
+  } catch (const GException& reason) {
+    return GMessageText(static_cast<uint32_t>(kErrorCantWritePDF))
+        .AddArg(pdf.GetDisplayText())
+        .AddArg(reason.GetFullDescription().Resolve())
+        .Resolve();
+  }
+  return GMessageText(static_cast<uint32_t>(kErrorHostDidNotWritePDF)).AddArg(pdf.GetDisplayText()).Resolve();
+}
+
 bool Contains(const GArray<GString>& names, const GString& name) {
   for (int32_t i = 0; i < names.GetCount(); ++i) {
     if (names[i] == name) return true;
@@ -136,9 +163,15 @@ void GAICSSaveAsAction::SynchronisePresets(uint32_t lockWaitMilliseconds) {
         continue;
       }
       std::unique_ptr<GAICSPresetEntry> entry = GAICSPresetEntry::Install(printerFile.GetPathName(), GetPDFPresetFolder());
-      if (entry) fPresets.Set(name, std::move(entry));
-    } catch (const GException&) {
-      // This Zozuriror stays without a copy until the next synchronisation.
+      if (entry) {
+        fPresets.Set(name, std::move(entry));
+        fInstallFailures.Remove(name);
+      } else {
+        fInstallFailures.Set(name, DescribeInstallFailure(GString()));
+      }
+    } catch (const GException& failure) {
+      // This Zozuriror stays without a copy until the next synchronisation; an export to it says why.
+      fInstallFailures.Set(name, DescribeInstallFailure(failure.GetFullDescription().Resolve()));
     }
   }
   for (int32_t i = 0; i < doomed.GetCount(); ++i) fPresets.Remove(doomed[i]);
@@ -165,7 +198,15 @@ bool GAICSSaveAsAction::SaveDocumentAs(const GCPTSaveAsProperties& properties, c
   } forget{fCurrentPreset, fParameters};
   fCurrentPreset = FindPreset(properties.GetZozurirorName());
   if (!fCurrentPreset) {
-    SetErrorText(MakePluginErrorText(kErrorUnknown));
+    const GString* failure = fInstallFailures.Lookup(properties.GetZozurirorName());
+    if (failure && !failure->IsEmpty()) {
+      SetErrorText(GMessageText(static_cast<uint32_t>(kErrorCantInstallPDFSetting))
+                       .AddArg(GetShownZozurirorName(properties.GetZozurirorName()))
+                       .AddArg(*failure)
+                       .Resolve());
+    } else {
+      SetErrorText(MakePluginErrorText(kErrorUnknown));
+    }
     return false;
   }
   if (!HoldSuites()) return Record(kHostCantAcquireError);
@@ -173,8 +214,24 @@ bool GAICSSaveAsAction::SaveDocumentAs(const GCPTSaveAsProperties& properties, c
   HostObject<HostActionParameters> block((*fActionManager)->DisposeParameters);
   if (!Record((*fActionManager)->NewParameters(block.Receive()))) return false;
   fParameters = block.Get();
-  return SetParameters(properties) && SetTarget(jobFolder) && SetPreset(*fCurrentPreset) &&
-         Record((*fActionManager)->PlayEvent(kHostSaveAsEvent, kHostSaveAsDialogMode, fParameters));
+  if (!SetParameters(properties) || !SetTarget(jobFolder) || !SetPreset(*fCurrentPreset)) return false;
+  return RecordSave(properties, (*fActionManager)->PlayEvent(kHostSaveAsEvent, kHostSaveAsDialogMode, fParameters));
+}
+
+// The parameters were checked here, so a refused parameter of the event is the page range when there is one:
+// the host refuses pages the document does not have.
+bool GAICSSaveAsAction::RecordSave(const GCPTSaveAsProperties& properties, HostError code) {
+  if (code == kHostBadParameterError && properties.GetPageRangeFlag() != 0) {
+    SetErrorText(GMessageText(static_cast<uint32_t>(kErrorPageRangeBeyondDocument))
+                     .AddArg(GString("\"") + properties.GetPageRange() + GString("\""))
+                     .Resolve());
+  } else if (code == kHostFileWriteError) {
+    SetErrorText(DescribeWriteFailure(GetOutputPath()));
+  } else {
+    return Record(code);
+  }
+  SetOutputPath(GPathName());
+  return false;
 }
 
 bool GAICSSaveAsAction::CreatePackage(const GPathName& /*folder*/) { return true; }

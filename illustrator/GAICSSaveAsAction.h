@@ -44,6 +44,9 @@ class GAICSSaveAsAction : public GCPTSaveAsAction {
   bool HoldSuites();
   // Records the host's answer: the error text and the cancelled flag; true for success.
   bool Record(HostError code);
+  // Records the answer of the save-as event: a refused page range and a PDF the host could not write say so
+  // (with the file system's reason), any other answer as Record.
+  bool RecordSave(const GCPTSaveAsProperties& properties, HostError code);
   bool SetParameters(const GCPTSaveAsProperties& properties);
   bool SetTarget(const GPathName& jobFolder);
   // The full path text of the host file path, through a host string and its UTF-8 bytes.
@@ -53,6 +56,7 @@ class GAICSSaveAsAction : public GCPTSaveAsAction {
 
   HostActionParameters* fParameters = nullptr;  // of the export in progress; null between exports
   GHashTable<GString, std::unique_ptr<GAICSPresetEntry>> fPresets;
+  GHashTable<GString, GString> fInstallFailures;  // why a Zozuriror's copy could not be made, by name
   const GAICSPresetEntry* fCurrentPreset = nullptr;  // of the export in progress
   std::optional<GAICSAcquiredSuite<HostActionManagerSuite>> fActionManager;
   std::optional<GAICSAcquiredSuite<HostFoldersSuite>> fFolders;

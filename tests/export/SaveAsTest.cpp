@@ -220,6 +220,16 @@ TEST_F(SaveAsTest, TheTextsAreRegisteredUnderTheirNumbers) {
       {30060023, "No current book."},
       {30060024, "The job for %1 is waiting for the Zozuriror application, which did not answer. Check that the "
                  "Zozuriror application is running and not busy; it takes the job when it answers."},
+      {30060025, "Export to Zozuriror..."},
+      {30060026, "Export to Zozuriror"},
+      {30060027, "Its package cannot be read. Publish the Zozuriror again from the Zozuriror application, then "
+                 "export again."},
+      {30060028, "The PDF setting of %1 cannot be extracted into the temporary folder: %2"},
+      {30060029, "The PDF setting of %1 cannot be placed in the host's PDF settings: %2"},
+      {30060030, "The document has no pages %1. Choose pages the document holds, or All, and export again."},
+      {30060031, "The PDF %1 cannot be written: %2"},
+      {30060032, "The host did not write the PDF %1. Check that the disk has room and the folder can be written "
+                 "to, then export again."},
   };
   const GLanguageTable* english = GetLanguageTable("enUS");
   ASSERT_NE(english, nullptr);
@@ -229,7 +239,7 @@ TEST_F(SaveAsTest, TheTextsAreRegisteredUnderTheirNumbers) {
     EXPECT_EQ(Utf8Of(found->text), text) << id;
     EXPECT_EQ(found->text.GetEncoding(), GetWinAnsiEncoding()) << id;
   }
-  EXPECT_EQ(english->Lookup(30060025), nullptr);
+  EXPECT_EQ(english->Lookup(30060033), nullptr);
   EXPECT_EQ(english->Lookup(30059999), nullptr);
 }
 
@@ -511,7 +521,7 @@ TEST_F(SaveAsTest, AJobLeftWaitingForAnInstanceThatDoesNotAnswerIsToldUnderTheNa
                                     "takes the job when it answers.")});
 }
 
-TEST_F(SaveAsTest, APackageWithoutAPrinterFileIsReportedWithTheZozurirorsName) {
+TEST_F(SaveAsTest, APackageWithoutAPrinterFileIsReportedUnderTheDisplayNameWithTheNextStep) {
   {
     ZipPackageWriter writer(Path("no-preset.zip"));
     ASSERT_TRUE(writer.IsOpen());
@@ -519,12 +529,15 @@ TEST_F(SaveAsTest, APackageWithoutAPrinterFileIsReportedWithTheZozurirorsName) {
                                 Utf8Of(GetZozurirorPackagePassword())));
     ASSERT_TRUE(writer.Close());
   }
-  Publish("No preset",
-          {"--key", "nopreset", "--item", "ContextFilePath=" + Utf8Of(Path("no-preset.zip").GetPathString())});
+  Publish("No preset", {"--key", "nopreset", "--display-name", "Proofs without a preset", "--item",
+                        "ContextFilePath=" + Utf8Of(Path("no-preset.zip").GetPathString())});
   Export("No preset");
   EXPECT_EQ(fOutcomes.codes, (std::vector<int32_t>{GCPTSaveAsAction::kExportFailed}));
-  EXPECT_EQ(Shown(), Messages{Error("Unable to retrieve PDF setting: No preset")});
-  EXPECT_EQ(Utf8Of(fAction->GetErrorText()), "Unable to retrieve PDF setting: No preset");
+  const std::string expected =
+      "Unable to retrieve PDF setting: Proofs without a preset\nIts package cannot be read. Publish the Zozuriror "
+      "again from the Zozuriror application, then export again.";
+  EXPECT_EQ(Shown(), Messages{Error(expected)});
+  EXPECT_EQ(Utf8Of(fAction->GetErrorText()), expected);
   EXPECT_TRUE(fAction->jobFolders.empty());  // no PDF is written
 }
 

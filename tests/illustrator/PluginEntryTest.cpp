@@ -168,6 +168,23 @@ struct DialogTextCase {
   const char* shown;
 };
 
+// The menu item follows the user-interface language too (English where no string file translates it).
+TEST_F(PluginEntryTest, TheMenuItemFollowsTheUserInterfaceLanguage) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"de_DE.UTF-8", "Nach Zozuriror exportieren..."},
+      {"en_US.UTF-8", "Export to Zozuriror..."},
+      {"fr_FR.UTF-8", "Export to Zozuriror..."},
+  };
+  for (const auto& [locale, shown] : cases) {
+    SCOPED_TRACE(locale);
+    const ScopedEnvironmentVariable language("LC_ALL", std::string(locale));
+    ASSERT_EQ(fHost.SendStartup(), kHostNoError);
+    ASSERT_FALSE(fHost.MenuItems().empty());
+    EXPECT_EQ(fHost.MenuItems().back()->fText, shown);
+    EXPECT_EQ(fHost.SendShutdown(), kHostNoError);
+  }
+}
+
 TEST_F(PluginEntryTest, DialogTextsFollowTheUserInterfaceLanguage) {
   const DialogTextCase cases[] = {
       {"de_DE.UTF-8", "GCSPUSaveAsProvenaPDFDialog", "Pages:", "Seiten:"},

@@ -237,6 +237,49 @@ TEST_F(SaveAsActionTest, EveryHostAnswerLeavesItsText) {
   }
 }
 
+// The host's refusals that the plug-in can explain say what failed and why: pages the document does not have,
+// and a PDF the host could not write, with the file system's reason for it when there is one.
+TEST_F(SaveAsActionTest, ARefusedPageRangeAndAnUnwrittenPDFSayWhy) {
+  fAction = CreateSaveAsAction();
+  GCPTSaveAsProperties beyond("Proofs");
+  beyond.SetPageRange("9");  // the sample document has four pages
+  EXPECT_FALSE(Export(beyond));
+  EXPECT_EQ(Utf8Of(fAction->GetErrorText()),
+            "The document has no pages \"9\". Choose pages the document holds, or All, and export again.");
+  EXPECT_TRUE(fAction->GetOutputPath().IsEmpty());
+
+  // A document whose PDF name is 256 bytes long: the host cannot create the file.
+  const std::string longName = Path(std::string(252, 'x') + ".ai");
+  std::filesystem::copy_file(ZZ_SAMPLE_DOCUMENT, longName);
+  fHost.OpenDocument(longName);
+  EXPECT_FALSE(Export(GCPTSaveAsProperties("Proofs")));
+  const std::string pdf = Utf8Of(GPathName(fJobFolder, GString((std::string(252, 'x') + ".pdf").c_str())).GetDisplayText());
+  EXPECT_EQ(Utf8Of(fAction->GetErrorText()),
+            "The PDF " + pdf + " cannot be written: " + pdf + ": The filename or extension is too long.");
+
+  // A host that answers "WRT!" where the file can be written: no reason to give but what to check.
+  fHost.OpenDocument(ZZ_SAMPLE_DOCUMENT);
+  fHost.ForceSaveResult(HostCode("WRT!"));
+  EXPECT_FALSE(Export(GCPTSaveAsProperties("Proofs")));
+  EXPECT_EQ(Utf8Of(fAction->GetErrorText()),
+            "The host did not write the PDF " + Utf8Of(GPathName(fJobFolder, "Artwork.pdf").GetDisplayText()) +
+                ". Check that the disk has room and the folder can be written to, then export again.");
+}
+
+// A host PDF settings folder that cannot take the preset's copy: the export names the Zozuriror and the
+// folder's failure instead of an unknown error.
+TEST_F(SaveAsActionTest, APresetThatCannotBePlacedSaysWhy) {
+  const std::string settings = GetHostPdfSettingsFolder();
+  std::filesystem::create_directories(std::filesystem::path(settings).parent_path());
+  WriteFile(settings.substr(fHome.Root().size() + 1), "a file where the folder belongs");
+  fAction = CreateSaveAsAction();
+  EXPECT_FALSE(Export(GCPTSaveAsProperties("Proofs")));
+  const std::string text = Utf8Of(fAction->GetErrorText());
+  EXPECT_EQ(text.rfind("The PDF setting of Proofs cannot be placed in the host's PDF settings: ", 0), 0u) << text;
+  EXPECT_NE(text.find("Settings"), std::string::npos) << text;
+  std::filesystem::remove(settings);
+}
+
 TEST_F(SaveAsActionTest, SettingsThatAreNoLengthFailWithTheParameterText) {
   fAction = CreateSaveAsAction();
   const double invalid[] = {std::nan(""), std::numeric_limits<double>::infinity(), 999999999999.0, 2147483648.0, -3e9};
