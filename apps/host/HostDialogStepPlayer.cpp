@@ -46,6 +46,11 @@ bool IsPlainTextField(const QLineEdit* field) {
          qobject_cast<QComboBox*>(field->parentWidget()) == nullptr;
 }
 
+// The focus as a click of the mouse gives it, to a control that takes it so.
+void TakeClickFocus(QWidget* control) {
+  if (control->focusPolicy() & Qt::ClickFocus) control->setFocus(Qt::MouseFocusReason);
+}
+
 }  // namespace
 
 QString HostDialogStepPlayer::ShownText(const QAbstractButton* button) {
@@ -98,12 +103,23 @@ bool HostDialogStepPlayer::Pick(const QString& text, QWidget* window, std::strin
 
 bool HostDialogStepPlayer::Click(const QString& text, QWidget* window, std::string* outcome) {
   for (QAbstractButton* button : ShownWidgets<QAbstractButton>(window)) {
-    if (ShownText(button) != text && button->toolTip() != text) continue;
+    if (ShownText(button) != text && button->toolTip() != text && button->accessibleName() != text) continue;
     if (!button->isEnabled()) {
       *outcome = "the button is disabled";
       return false;
     }
+    // The press takes the focus, the release clicks: what the click does with the focus comes last.
+    TakeClickFocus(button);
     button->click();
+    return true;
+  }
+  for (QWidget* control : ShownWidgets<QWidget>(window)) {
+    if (control->accessibleName() != text) continue;
+    if (!control->isEnabled()) {
+      *outcome = "the control is disabled";
+      return false;
+    }
+    TakeClickFocus(control);
     return true;
   }
   *outcome = "the window has no such button; its buttons: " + Utf8(ShownButtonTexts(window));
@@ -122,9 +138,9 @@ bool HostDialogStepPlayer::Type(const QString& text, QWidget* window, std::strin
     }
   }
   QLineEdit* field = fields.size() == 1 ? fields.first() : nullptr;
-  if (fields.contains(qobject_cast<QLineEdit*>(QApplication::focusWidget()))) {
-    field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-  }
+  // The field with the focus, whichever it is (a spin box's too): the user clicked into it.
+  auto* focused = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  if (focused != nullptr && focused->window() == window && focused->isEnabled()) field = focused;
   if (field == nullptr) {
     *outcome = fields.isEmpty() ? (anyDisabled ? "the window's text field is disabled" : "the window has no text field")
                                 : "the window has several text fields and none of them has the focus";
