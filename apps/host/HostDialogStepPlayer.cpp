@@ -137,17 +137,25 @@ bool HostDialogStepPlayer::Type(const QString& text, QWidget* window, std::strin
       anyDisabled = true;
     }
   }
-  QLineEdit* field = fields.size() == 1 ? fields.first() : nullptr;
-  // The field with the focus, whichever it is (a spin box's too): the user clicked into it.
-  auto* focused = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-  if (focused != nullptr && focused->window() == window && focused->isEnabled()) field = focused;
+  QWidget* field = fields.size() == 1 ? fields.first() : nullptr;
+  // The field that has the window's focus, a text field or a spin box: the user clicked into it.
+  QWidget* focused = window->focusWidget();
+  if (focused != nullptr && focused->isEnabled() &&
+      (fields.contains(qobject_cast<QLineEdit*>(focused)) || qobject_cast<QAbstractSpinBox*>(focused) != nullptr)) {
+    field = focused;
+  }
   if (field == nullptr) {
     *outcome = fields.isEmpty() ? (anyDisabled ? "the window's text field is disabled" : "the window has no text field")
                                 : "the window has several text fields and none of them has the focus";
     return false;
   }
   // What the field holds is selected, so that the keys typed replace it.
-  field->selectAll();
+  auto* spinBox = qobject_cast<QAbstractSpinBox*>(field);
+  if (spinBox != nullptr) {
+    spinBox->selectAll();
+  } else {
+    static_cast<QLineEdit*>(field)->selectAll();
+  }
   if (text.isEmpty()) {
     SendKey(field, true, Qt::Key_Backspace, fHeld);
     SendKey(field, false, Qt::Key_Backspace, fHeld);
@@ -157,7 +165,8 @@ bool HostDialogStepPlayer::Type(const QString& text, QWidget* window, std::strin
     SendKey(field, true, key, fHeld, QString(c));
     SendKey(field, false, key, fHeld, QString(c));
   }
-  *outcome = "the field shows " + Quote(Utf8(field->text()));
+  *outcome = "the field shows " +
+             Quote(Utf8(spinBox != nullptr ? spinBox->text() : static_cast<QLineEdit*>(field)->text()));
   return true;
 }
 

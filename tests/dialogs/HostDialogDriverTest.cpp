@@ -22,8 +22,13 @@
 #include "tests/support/Watchdog.h"
 #include "ui/GCSPUUserMessage.h"
 #include "ui/GUserMessage.h"
+#include "zozuriror/GPluginSettings.h"
 
 namespace {
+
+std::string GetPluginString(GSettingsInterface& settings, const char* key) {
+  return settings.GetValue(kPluginSettingsSection, key).GetUTF8().GetCString();
+}
 
 struct DrivenRun {
   bool answered = false;  // what the driver says of the run
@@ -90,6 +95,23 @@ TEST_F(HostDialogDriverTest, PicksByTextTypesARangeAndClicksOk) {
   EXPECT_LOGGED(run, "> type \"1-2,4\"\n    the field shows \"1-2,4\"\n");
   EXPECT_EQ(run.pictures, std::vector<std::string>{Picture("01-Export-to-Zozuriror.png")});
   EXPECT_TRUE(std::filesystem::file_size(run.pictures[0]) > 0);
+}
+
+// The PDF panel played by the script: the Options "+" reached by its accessible name, a box ticked, a click
+// into the bleed amount by its name and the amount typed there; OK saves what the panel shows.
+TEST_F(HostDialogDriverTest, PlaysThePdfPanelThroughTheOptionsButton) {
+  SetPluginBool(fTool.settings, kPluginUserSettings, true);
+  int result = -1;
+  const DrivenRun run = DriveExportDialog(
+      {"pick Proofs", "click Options", "click Bleed:", "click Bleed amount", "type 9 pt", "click Crop", "click OK"},
+      &result);
+  EXPECT_TRUE(run.answered) << run.log;
+  EXPECT_EQ(result, QDialog::Accepted);
+  EXPECT_EQ(fTool.saveCount, 1);
+  EXPECT_EQ(GetPluginString(fTool.settings, "BleedChoice"), "BleedValueSet");
+  EXPECT_EQ(GetPluginString(fTool.settings, "BleedTopValue"), "9");
+  EXPECT_EQ(GetPluginString(fTool.settings, "Trim"), "true");
+  EXPECT_LOGGED(run, "> type \"9 pt\"\n    the field shows \"9 pt\"\n");
 }
 
 // OK is clicked only when the dialog offers it: for a complete range. Keys the field refuses are not typed.

@@ -117,6 +117,12 @@ TEST_F(ExportEndToEndTest, ThePdfHasThePagesAndBleedChosenAndTheApplicationJourn
        1,
        "4",
        "[0 -3 618 804]"},
+      {"a bleed the user sets in the PDF panel",
+       {"UserSettings=true"},
+       {"click Options", "click Bleed:", "click Bleed amount", "type 9 pt"},
+       5,
+       "all",
+       "[-9 -9 621 801]"},
   };
   ListeningZozuriror application(Path("jobs.txt"), Path("received"));
   ASSERT_TRUE(application.IsReady());
