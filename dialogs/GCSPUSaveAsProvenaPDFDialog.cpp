@@ -198,7 +198,9 @@ void GCSPUSaveAsProvenaPDFDialog::MakeConnections() {
   connect(fPageRange, &QLineEdit::textChanged, this, &GCSPUSaveAsProvenaPDFDialog::UpdateOkButton);
   // The page choice is one stop of the tab order, its checked button (the arrow keys choose), as in Windows.
   connect(fPagesGroup, QOverload<QAbstractButton*, bool>::of(&QButtonGroup::buttonToggled), this,
-          [](QAbstractButton* button, bool checked) { button->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus); });
+          [](QAbstractButton* button, bool checked) {
+            button->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
+          });
   connect(fNoticesButton, &QPushButton::clicked, this, &GCSPUSaveAsProvenaPDFDialog::ShowLegalNotices);
 }
 
