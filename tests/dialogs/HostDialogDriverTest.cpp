@@ -164,13 +164,14 @@ TEST_F(HostDialogDriverTest, OpensTheLegalNoticesAndClosesThemWithDone) {
             (std::vector<std::string>{Picture("01-Export-to-Zozuriror.png"), Picture("02-Copyrights.png")}));
 }
 
-// Message boxes of the UI toolkit's presenter and of the plug-in's, answered with the button the step names.
+// Message boxes of the UI toolkit's presenter and of the plug-in's, answered with the button the step names;
+// the log says which window a box comes up over.
 TEST_F(HostDialogDriverTest, AnswersMessageBoxesAndTellsTheirTitleIconAndText) {
   DrivenRun run =
       Drive({"answer OK"}, [] { GetUserMessage()->ReportError("Export failed", "No Zozuriror took the job."); });
   EXPECT_TRUE(run.answered) << run.log;
   EXPECT_LOGGED(run, "Message box \"Export failed\", critical icon: \"No Zozuriror took the job.\"; buttons \"OK\"; "
-                     "picture " + Picture("01-Export-failed.png"));
+                     "over no window shown; picture " + Picture("01-Export-failed.png"));
 
   GUserAnswer answer = GUserAnswer::kAccepted;
   run = Drive({"answer Cancel"}, [&] { answer = GCSPUUserMessage().Confirm("Replace", "Replace the preset?"); });
