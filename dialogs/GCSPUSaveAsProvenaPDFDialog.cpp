@@ -65,13 +65,22 @@ class BusyCursor {
   BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
+// The controls of the window, its own windows (the legal notices) apart.
+QList<QWidget*> Controls(QWidget* window) {
+  QList<QWidget*> controls;
+  for (QWidget* child : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (!child->isWindow()) controls.append(child);
+  }
+  return controls;
+}
+
 QLabel* NewLabel(const QString& text, QWidget* parent) { return new QLabel(text, parent); }
 
 }  // namespace
 
 GCSPUSaveAsProvenaPDFDialog::GCSPUSaveAsProvenaPDFDialog(const GString& title, GCSPUExportDialogTool& tool)
     : GQUIWindow(title, true, nullptr), fTool(tool) {
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint);
   BuildWidgets();
   BuildLayout();
   fPanel->ShowSlugArea(fTool.IsOptionEnabled(kOptionSlugArea));
@@ -90,12 +99,15 @@ GCSPUSaveAsProvenaPDFDialog::GCSPUSaveAsProvenaPDFDialog(const GString& title, G
     fPageRangeChoice->setEnabled(false);
   }
   UpdateOkButton();
+  fPDFSettings->setFocus(Qt::TabFocusReason);
 }
 
 GCSPUSaveAsProvenaPDFDialog::~GCSPUSaveAsProvenaPDFDialog() = default;
 
+// The widgets are made in the order of the layout, which is their tab order.
 void GCSPUSaveAsProvenaPDFDialog::BuildWidgets() {
   fPDFSettings = new QComboBox(this);
+  fPDFSettings->setAccessibleName(tr("PDF Settings"));
   fAllPages = new QRadioButton(tr("All"), this);
   fPageRangeChoice = new QRadioButton(tr("Range:"), this);
   fPagesGroup = new QButtonGroup(this);
@@ -104,11 +116,10 @@ void GCSPUSaveAsProvenaPDFDialog::BuildWidgets() {
   fPagesGroup->addButton(fPageRangeChoice, kPageRangeID);
   fPageRange = new QLineEdit(this);
   fPageRange->setPlaceholderText(tr("e.g. 1-5,8,11-13"));
+  fPageRange->setAccessibleName(tr("Page range"));
   fPageRange->setValidator(
       new QRegExpValidator(QRegExp(QString::fromLatin1(kPageRangePattern), Qt::CaseSensitive), fPageRange));
-  fButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  OkButton()->setText(tr("OK"));
-  fButtons->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
+  fRangeProblem = new QLabel(this);
   fMessage = new QLabel(this);
   fRegistryNotice = new QLabel(this);
   fRegistryNotice->setWordWrap(true);
@@ -131,12 +142,18 @@ void GCSPUSaveAsProvenaPDFDialog::BuildWidgets() {
 
   fNoticesButton = new QPushButton(QString(QChar(0x00A9)), this);
   fNoticesButton->setToolTip(tr("Copyrights"));
+  fNoticesButton->setAccessibleName(tr("Copyrights"));
   fNoticesButton->setAutoDefault(false);
+  fButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  OkButton()->setText(tr("OK"));
+  fButtons->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
 }
 
 void GCSPUSaveAsProvenaPDFDialog::BuildLayout() {
   auto* grid = new QGridLayout;
-  grid->addWidget(NewLabel(tr("PDF Settings:"), this), 0, 0);
+  QLabel* listLabel = NewLabel(tr("PDF Settings:"), this);
+  listLabel->setBuddy(fPDFSettings);
+  grid->addWidget(listLabel, 0, 0);
   grid->addWidget(fPDFSettings, 0, 1, 1, 2);
   grid->addItem(new QSpacerItem(0, 10), 1, 0);
   grid->addWidget(NewLabel(tr("Pages:"), this), 2, 0);
@@ -144,6 +161,10 @@ void GCSPUSaveAsProvenaPDFDialog::BuildLayout() {
   grid->addWidget(fPageRangeChoice, 3, 1);
   grid->addWidget(fPageRange, 3, 2);
   grid->addItem(new QSpacerItem(0, 10), 4, 0);
+  // Under the field, in the room of a line that it keeps also when empty: the dialog does not jump as the user
+  // types.
+  grid->addWidget(fRangeProblem, 4, 2);
+  fRangeProblem->setMinimumHeight(fRangeProblem->fontMetrics().height());
   grid->addWidget(fIncludeFilePackage, 5, 0, 1, 4);
   grid->addWidget(fOptions, 6, 0, 1, 4);
 
@@ -163,7 +184,8 @@ void GCSPUSaveAsProvenaPDFDialog::BuildLayout() {
   layout->addStretch();
   layout->setSizeConstraint(QLayout::SetFixedSize);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  setFocusPolicy(Qt::StrongFocus);
+  // Its size is fixed: nothing offers to change it.
+  setSizeGripEnabled(false);
 }
 
 void GCSPUSaveAsProvenaPDFDialog::MakeConnections() {
@@ -178,20 +200,32 @@ void GCSPUSaveAsProvenaPDFDialog::MakeConnections() {
   connect(this, &QDialog::accepted, this, &GCSPUSaveAsProvenaPDFDialog::OnExit);
   connect(this, &QDialog::rejected, this, &GCSPUSaveAsProvenaPDFDialog::OnExit);
   connect(fPageRange, &QLineEdit::textChanged, this, &GCSPUSaveAsProvenaPDFDialog::UpdateOkButton);
+  // The page choice is one stop of the tab order, its checked button (the arrow keys choose), as in Windows.
+  connect(fPagesGroup, QOverload<QAbstractButton*, bool>::of(&QButtonGroup::buttonToggled), this,
+          [](QAbstractButton* button, bool checked) {
+            button->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
+          });
   connect(fNoticesButton, &QPushButton::clicked, this, &GCSPUSaveAsProvenaPDFDialog::ShowLegalNotices);
 }
 
-bool GCSPUSaveAsProvenaPDFDialog::IsCompletePageRange(const QString& text) {
-  if (!QRegExp(QString::fromLatin1(kPageRangePattern), Qt::CaseSensitive).exactMatch(text)) return false;
+bool GCSPUSaveAsProvenaPDFDialog::IsCompletePageRange(const QString& text) { return PageRangeProblem(text).isEmpty(); }
+
+QString GCSPUSaveAsProvenaPDFDialog::PageRangeProblem(const QString& text) {
+  if (text.isEmpty()) return tr("Enter the pages");
+  if (!QRegExp(QString::fromLatin1(kPageRangePattern), Qt::CaseSensitive).exactMatch(text)) {
+    return tr("Unfinished range");
+  }
   for (const QString& part : text.split(QLatin1Char(','))) {
     const QStringList pages = part.split(QLatin1Char('-'));
     bool firstIsNumber = false;
     bool lastIsNumber = false;
     const qulonglong first = pages.first().toULongLong(&firstIsNumber);
     const qulonglong last = pages.last().toULongLong(&lastIsNumber);
-    if (!firstIsNumber || !lastIsNumber || first == 0 || last < first) return false;
+    if (!firstIsNumber || !lastIsNumber) return tr("Page number too large");
+    if (first == 0 || last == 0) return tr("Pages start at 1");
+    if (last < first) return tr("Range %1 is reversed").arg(part);
   }
-  return true;
+  return QString();
 }
 
 QPushButton* GCSPUSaveAsProvenaPDFDialog::OkButton() const { return fButtons->button(QDialogButtonBox::Ok); }
@@ -286,6 +320,11 @@ void GCSPUSaveAsProvenaPDFDialog::OnPDFSettingsSelectionChanged(int inIndex) {
 
 void GCSPUSaveAsProvenaPDFDialog::OnRadioGroupClicked(int inButtonId) {
   fPageRange->setEnabled(inButtonId == kPageRangeID);
+  if (inButtonId == kPageRangeID) {
+    // As the label of the field: the pages are typed next.
+    fPageRange->setFocus(Qt::OtherFocusReason);
+    fPageRange->selectAll();
+  }
   UpdateOkButton();
 }
 
@@ -308,16 +347,27 @@ void GCSPUSaveAsProvenaPDFDialog::OkOrRemoveClicked() {
   }
 }
 
+// The dialog stays up, busy, until the export has ended: the host's save and the hand-off block this thread
+// for seconds, and its messages come up over the dialog.
 void GCSPUSaveAsProvenaPDFDialog::Export() {
-  accept();
   RunReportingFailures([this] {
     if (fPageRangeChoice->isChecked()) fTool.SetPageRange(ToGString(fPageRange->text()));
     GSettingsInterface& settings = fTool.GetPluginSettings();
     if (GetPluginBool(settings, kPluginUserSettings)) fPanel->SaveToSettings(settings);
     SetPluginBool(settings, kPluginIncludeFilePackage, fIncludeFilePackage->isChecked());
+    ShowBusy();
     const BusyCursor busy;
     fTool.SaveAs();
   });
+  accept();
+}
+
+void GCSPUSaveAsProvenaPDFDialog::ShowBusy() {
+  for (QWidget* control : Controls(this)) control->setEnabled(control == fMessage);
+  fMessage->setText(tr("Handing the job to the Zozuriror application\u2026"));
+  // Painted now: no event is handled until the export ends.
+  layout()->activate();
+  repaint();
 }
 
 void GCSPUSaveAsProvenaPDFDialog::RemoveSelectedZozuriror() {
@@ -365,8 +415,10 @@ void GCSPUSaveAsProvenaPDFDialog::SetMode(Mode mode) {
 }
 
 void GCSPUSaveAsProvenaPDFDialog::UpdateOkButton() {
-  const bool pagesChosen = fMode == kModeRemove || !fPageRangeChoice->isChecked() ||
-                           IsCompletePageRange(fPageRange->text());
+  const QString problem = fPageRangeChoice->isChecked() ? PageRangeProblem(fPageRange->text()) : QString();
+  fRangeProblem->setText(problem);
+  fPageRange->setAccessibleDescription(problem);
+  const bool pagesChosen = fMode == kModeRemove || problem.isEmpty();
   OkButton()->setEnabled(fPDFSettings->count() > 0 && pagesChosen);
 }
 
@@ -385,12 +437,17 @@ void GCSPUSaveAsProvenaPDFDialog::ShowLegalNotices() {
 void GCSPUSaveAsProvenaPDFDialog::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Alt && !event->isAutoRepeat()) SetMode(kModeRemove);
   GQUIWindow::keyPressEvent(event);
-  setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void GCSPUSaveAsProvenaPDFDialog::keyReleaseEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Alt && !event->isAutoRepeat()) SetMode(kModeOK);
   GQUIWindow::keyReleaseEvent(event);
+}
+
+void GCSPUSaveAsProvenaPDFDialog::showEvent(QShowEvent* event) {
+  GQUIWindow::showEvent(event);
+  // The focus (on the list when the dialog opens) is drawn, as after a move by the keyboard.
+  setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 void GCSPUSaveAsProvenaPDFDialog::changeEvent(QEvent* event) {

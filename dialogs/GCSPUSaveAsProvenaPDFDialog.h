@@ -10,8 +10,10 @@
 // and, per Zozuriror settings folder, the state of the "Include File Package" box (a section named after the
 // folder, key "IncludeFilePackageChecked"); when it closes, that key goes from the sections of folders that
 // are no longer listed. While "Range:" is chosen, OK is enabled only for a complete range of pages from 1 on,
-// none reversed. When the registry file that the list comes from is damaged, a notice under the list names it
-// and says that Zozurirors may be missing and how to get them back.
+// none reversed; a line under the field says why OK is off. When the registry file that the list comes from
+// is damaged, a notice under the list names it and says that Zozurirors may be missing and how to get them
+// back. After OK the dialog stays up, disabled, with the wait cursor and a line saying that the job is being
+// handed to the Zozuriror application, until the export has ended; its messages come up over the dialog.
 #pragma once
 #include <cstdint>
 
@@ -40,6 +42,8 @@ class GCSPUSaveAsProvenaPDFDialog : public GQUIWindow {
 
   // A complete page range: pages from 1 on, no range reversed ("1-5,8,11-13").
   static bool IsCompletePageRange(const QString& text);
+  // Why the text is not a complete page range, in a few words; empty when it is one.
+  static QString PageRangeProblem(const QString& text);
 
  public slots:
   void OkOrRemoveClicked();
@@ -52,6 +56,7 @@ class GCSPUSaveAsProvenaPDFDialog : public GQUIWindow {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:
@@ -65,6 +70,8 @@ class GCSPUSaveAsProvenaPDFDialog : public GQUIWindow {
   void UpdateOkButton();
   void RemoveSelectedZozuriror();
   void Export();
+  // Disables the controls and says that the export runs, until the dialog closes.
+  void ShowBusy();
   void ShowLegalNotices();
   QPushButton* OkButton() const;
   // The settings folder name of the Zozuriror as the section of its box state; empty when unknown.
@@ -76,6 +83,7 @@ class GCSPUSaveAsProvenaPDFDialog : public GQUIWindow {
   QRadioButton* fPageRangeChoice;
   QButtonGroup* fPagesGroup;
   QLineEdit* fPageRange;
+  QLabel* fRangeProblem;  // under the range field: why OK is off
   QDialogButtonBox* fButtons;
   QLabel* fMessage;
   QLabel* fRegistryNotice;  // shown while the listed registry file is damaged

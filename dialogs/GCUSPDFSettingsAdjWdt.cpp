@@ -42,6 +42,7 @@ GCUSPDFSettingsAdjWdt::GCUSPDFSettingsAdjWdt(QWidget* parent) : QWidget(parent) 
   fBleedCheck = NewCheckBox(tr("Bleed:"), tr("Check this option and enter the bleed amount."), this);
   fBleedAmount = new GQUIUnitSpinBox(this);
   fBleedAmount->setMaximumWidth(kAmountMaximumWidth);
+  fBleedAmount->setAccessibleName(tr("Bleed amount"));
   fUseDocBleed = NewCheckBox(tr("Use Document Bleed Settings"),
                              tr("Check this option to use the bleed amounts defined within the original document"),
                              this);
@@ -57,6 +58,8 @@ GCUSPDFSettingsAdjWdt::GCUSPDFSettingsAdjWdt(QWidget* parent) : QWidget(parent) 
   fWeightLabel->setToolTip(weightTip);
   fWeight = new QComboBox(this);
   fWeight->setToolTip(weightTip);
+  fWeightLabel->setBuddy(fWeight);
+  fWeight->setAccessibleName(tr("Weight"));
   fWeight->addItem(QStringLiteral("0.125 pt"), kMarkWeight0125);
   fWeight->addItem(QStringLiteral("0.25 pt"), kMarkWeight025);
   fWeight->addItem(QStringLiteral("0.50 pt"), kMarkWeight050);
@@ -66,6 +69,8 @@ GCUSPDFSettingsAdjWdt::GCUSPDFSettingsAdjWdt(QWidget* parent) : QWidget(parent) 
   fOffset = new GQUIUnitSpinBox(this);
   fOffset->setMaximumWidth(kAmountMaximumWidth);
   fOffset->setToolTip(offsetTip);
+  fOffsetLabel->setBuddy(fOffset);
+  fOffset->setAccessibleName(tr("Offset"));
   fColorBarsMark = NewCheckBox(tr("Color Bars"), marksTip, this);
   fPageInfoMark = NewCheckBox(tr("Page Information"), marksTip, this);
   fCropMark = NewCheckBox(tr("Crop"), marksTip, this);
@@ -112,6 +117,14 @@ void GCUSPDFSettingsAdjWdt::BuildLayout() {
   layout->addWidget(fSlugArea);
   layout->addWidget(fPrintSpreads);
   layout->addStretch();
+
+  // The tab order follows the layout, row by row.
+  QWidget* const order[] = {fAllMarks,   fCropMark,   fBleedMark,  fRegistrationMark, fColorBarsMark,
+                            fPageInfoMark, fWeight,  fOffset,     fBleedCheck,       fBleedAmount,
+                            fUseDocBleed, fSlugArea, fPrintSpreads};
+  for (size_t i = 1; i < sizeof order / sizeof order[0]; ++i) {
+    setTabOrder(order[i - 1], order[i]);
+  }
 }
 
 void GCUSPDFSettingsAdjWdt::MakeConnections() {

@@ -7,7 +7,7 @@ namespace {
 // Qt's standard boxes, with their first accepting button as the default.
 QMessageBox::StandardButton RunStandardBox(QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
                                            const GString& title, const GString& text) {
-  return RunMessageBox({icon, buttons, QMessageBox::Ok, false}, title, text);
+  return RunMessageBox({icon, buttons, QMessageBox::Ok}, title, text);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // GCSPUUserMessage: the plug-in's user-message presenter, which the plug-in installs after the UI module's
 // start. Inform, ReportError and Confirm show Qt's standard message boxes (information, critical, warning)
-// parented to the default dialog parent, placed where Qt places them; every other request keeps the silent
+// parented to the default dialog parent and centred on it (GQUIMessageBox.h); every other request keeps the silent
 // answers of the base presenter.
 #pragma once
 

@@ -66,7 +66,11 @@ void GQUICollapsibleFrame::SetExpanded(bool expanded) {
       fHeader->setVisible(expanded && (fFlags & kNeverShowHeader) == 0);
     }
   }
-  fTitle->setText(expanded ? fExpandedTitle : fCollapsedTitle);
+  const QString& title = expanded ? fExpandedTitle : fCollapsedTitle;
+  fTitle->setText(title);
+  // The button draws its sign and has no text: it is named by the title, and says what a click does.
+  fButton->setAccessibleName(title);
+  fButton->setToolTip(expanded ? tr("Hide %1").arg(title) : tr("Show %1").arg(title));
   updateGeometry();
 }
 

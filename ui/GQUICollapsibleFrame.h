@@ -1,6 +1,7 @@
 // GQUICollapsibleFrame: a titled section of a dialog whose content folds away under a plus/minus button, so
 // that rarely used options take no room until the user opens them. Beside the title it may carry a header
-// widget, which the flags can keep visible while the content is folded.
+// widget, which the flags can keep visible while the content is folded. The button, which has no text, is
+// named by the title (its accessible name) and its tool tip says what a click does ("Show Options").
 //
 // Layout (a grid with a margin of 5): the button, the title and the header widget in the first row, the
 // content below across the three columns; the content row and the header column take the extra room.

@@ -1,5 +1,7 @@
 #include "ui/GQUIMessageBox.h"
 
+#include <QApplication>
+
 #include "ui/GQUIApplication.h"
 #include "ui/GQUIConversions.h"
 #include "ui/GQUIScreenPlacement.h"
@@ -10,8 +12,7 @@ namespace {
 class PlacedMessageBox : public QMessageBox {
  public:
   PlacedMessageBox(const GQUIMessageBoxForm& form, const GString& title, const GString& text)
-      : QMessageBox(form.icon, ToQString(title), ToQString(text), form.buttons, GetDefaultDialogParent()),
-        fCentred(form.centred) {
+      : QMessageBox(form.icon, ToQString(title), ToQString(text), form.buttons, GetDefaultDialogParent()) {
     setDefaultButton(form.defaultButton);
     setAttribute(Qt::WA_QuitOnClose, false);
   }
@@ -19,17 +20,24 @@ class PlacedMessageBox : public QMessageBox {
  protected:
   void showEvent(QShowEvent* event) override {
     QMessageBox::showEvent(event);
-    if (fCentred) CentreUnderCursor(this);
+    CentreOnOwner(this);
   }
+};
 
- private:
-  const bool fCentred;
+// The arrow cursor while the object lives, over a busy cursor the caller may have set.
+class ArrowCursor {
+ public:
+  ArrowCursor() { QApplication::setOverrideCursor(Qt::ArrowCursor); }
+  ~ArrowCursor() { QApplication::restoreOverrideCursor(); }
+  ArrowCursor(const ArrowCursor&) = delete;
+  ArrowCursor& operator=(const ArrowCursor&) = delete;
 };
 
 }  // namespace
 
 QMessageBox::StandardButton RunMessageBox(const GQUIMessageBoxForm& form, const GString& title, const GString& text) {
   PlacedMessageBox box(form, title, text);
+  const ArrowCursor arrow;
   box.exec();
   return box.standardButton(box.clickedButton());
 }

@@ -13,3 +13,14 @@ void CentreUnderCursor(QWidget* window) {
   const QRect frame = window->frameGeometry();
   window->move(area.left() + area.width() / 2 - frame.width() / 2, area.top() + area.height() / 2 - frame.height() / 2);
 }
+
+void CentreOnOwner(QWidget* window) {
+  const QWidget* owner = window->parentWidget() != nullptr ? window->parentWidget()->window() : nullptr;
+  if (owner == nullptr || !owner->isVisible()) {
+    CentreUnderCursor(window);
+    return;
+  }
+  const QRect area = owner->frameGeometry();
+  const QRect frame = window->frameGeometry();
+  window->move(area.left() + area.width() / 2 - frame.width() / 2, area.top() + area.height() / 2 - frame.height() / 2);
+}

@@ -5,3 +5,6 @@
 class QWidget;
 
 void CentreUnderCursor(QWidget* window);
+// Centred on the window's owner (the window of its parent) while the owner is shown; otherwise as
+// CentreUnderCursor.
+void CentreOnOwner(QWidget* window);

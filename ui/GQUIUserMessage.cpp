@@ -14,10 +14,10 @@
 
 namespace {
 
-QMessageBox::StandardButton RunCentredBox(QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
-                                          QMessageBox::StandardButton defaultButton, const GString& title,
-                                          const GString& text) {
-  return RunMessageBox({icon, buttons, defaultButton, true}, title, text);
+QMessageBox::StandardButton RunBox(QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
+                                   QMessageBox::StandardButton defaultButton, const GString& title,
+                                   const GString& text) {
+  return RunMessageBox({icon, buttons, defaultButton}, title, text);
 }
 
 GUserAnswer AnswerOf(bool accepted) { return accepted ? GUserAnswer::kAccepted : GUserAnswer::kNotAccepted; }
@@ -52,21 +52,21 @@ GUserAnswer GQUIUserMessage::ConfirmAlt(const GString& title, const GString& tex
 }
 
 void GQUIUserMessage::Inform(const GString& title, const GString& text) {
-  RunCentredBox(QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok, title, text);
+  RunBox(QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok, title, text);
 }
 
 void GQUIUserMessage::ReportError(const GString& title, const GString& text) {
-  RunCentredBox(QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok, title, text);
+  RunBox(QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok, title, text);
 }
 
 GUserAnswer GQUIUserMessage::Confirm(const GString& title, const GString& text) {
-  return AnswerOf(RunCentredBox(QMessageBox::Warning, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok, title,
-                                text) == QMessageBox::Ok);
+  return AnswerOf(RunBox(QMessageBox::Warning, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok, title,
+                         text) == QMessageBox::Ok);
 }
 
 GUserAnswer GQUIUserMessage::AskYesNo(const GString& title, const GString& text) {
-  return AnswerOf(RunCentredBox(QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, title,
-                                text) == QMessageBox::Yes);
+  return AnswerOf(RunBox(QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, title,
+                         text) == QMessageBox::Yes);
 }
 
 GUserAnswer GQUIUserMessage::ChooseFileToOpen(const GString& title, const GString& filter, GPathName& out) {

@@ -1,5 +1,5 @@
 // GQUIUserMessage: the UI toolkit's user-message presenter, installed by the UI module's start while the
-// default one is in place. Its messages are Qt message boxes centred on the screen under the mouse cursor:
+// default one is in place. Its messages are Qt message boxes centred on their owner (GQUIMessageBox.h):
 // Inform (OK, information icon), ReportError (OK, critical), Confirm (OK and Cancel, warning), AskYesNo
 // (Yes and No, question), each with its first button as the default. InformOnce shows the toolkit's alert
 // dialog with "Don't show this message again"; files are chosen in Qt's file dialogs and passwords in the

@@ -71,7 +71,9 @@ void GQUIWindow::show() {
   QWidget::show();
   raise();
   activateWindow();
-  setFocus(Qt::OtherFocusReason);
+  // The control that has the window's focus keeps it: the window itself is no stop of the tab order.
+  QWidget* focus = focusWidget();
+  (focus != nullptr ? focus : this)->setFocus(Qt::OtherFocusReason);
 }
 
 void GQUIWindow::showEvent(QShowEvent* event) {

@@ -28,7 +28,8 @@ class GQUIWindow : public QDialog {
   QString GetGeometryKey() const;
 
  public slots:
-  // Shows the window and brings it to the front with the focus.
+  // Shows the window and brings it to the front with the focus, on the control that has the window's focus
+  // (the window itself only when none has).
   void show();
 
  protected:

@@ -3,9 +3,12 @@
 // a word and its text, written as a person reads it on the screen:
 //
 //   pick TEXT     choose the item shown as TEXT in the window's list (a combo box)
-//   click TEXT    click the button whose text (or tool tip) is TEXT: a push button ("OK", "Remove", "Done",
-//                 "©" or its tool tip "Copyrights") or a radio button or check box ("All", "Range:")
-//   type TEXT     type TEXT, key by key, into the window's text field, after selecting what it holds
+//   click TEXT    click the button whose text, tool tip or accessible name is TEXT: a push button ("OK",
+//                 "Remove", "Done", "©" or its tool tip "Copyrights"), a radio button or check box ("All",
+//                 "Range:"), the "+" of the Options frame ("Options"); or click into the control whose
+//                 accessible name is TEXT ("Bleed amount"), which then has the focus
+//   type TEXT     type TEXT, key by key, into the text field that has the focus, or else the window's one
+//                 text field, after selecting what it holds
 //   hold Alt      press the Alt key and keep it down
 //   release Alt   let the Alt key go
 //   answer TEXT   the window is a message box: click its button TEXT

@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -44,6 +43,11 @@ void SendKey(QWidget* receiver, bool press, Qt::Key key, Qt::KeyboardModifiers h
 bool IsPlainTextField(const QLineEdit* field) {
   return qobject_cast<QAbstractSpinBox*>(field->parentWidget()) == nullptr &&
          qobject_cast<QComboBox*>(field->parentWidget()) == nullptr;
+}
+
+// The focus as a click of the mouse gives it, to a control that takes it so.
+void TakeClickFocus(QWidget* control) {
+  if (control->focusPolicy() & Qt::ClickFocus) control->setFocus(Qt::MouseFocusReason);
 }
 
 }  // namespace
@@ -98,12 +102,23 @@ bool HostDialogStepPlayer::Pick(const QString& text, QWidget* window, std::strin
 
 bool HostDialogStepPlayer::Click(const QString& text, QWidget* window, std::string* outcome) {
   for (QAbstractButton* button : ShownWidgets<QAbstractButton>(window)) {
-    if (ShownText(button) != text && button->toolTip() != text) continue;
+    if (ShownText(button) != text && button->toolTip() != text && button->accessibleName() != text) continue;
     if (!button->isEnabled()) {
       *outcome = "the button is disabled";
       return false;
     }
+    // The press takes the focus, the release clicks: what the click does with the focus comes last.
+    TakeClickFocus(button);
     button->click();
+    return true;
+  }
+  for (QWidget* control : ShownWidgets<QWidget>(window)) {
+    if (control->accessibleName() != text) continue;
+    if (!control->isEnabled()) {
+      *outcome = "the control is disabled";
+      return false;
+    }
+    TakeClickFocus(control);
     return true;
   }
   *outcome = "the window has no such button; its buttons: " + Utf8(ShownButtonTexts(window));
@@ -121,9 +136,12 @@ bool HostDialogStepPlayer::Type(const QString& text, QWidget* window, std::strin
       anyDisabled = true;
     }
   }
-  QLineEdit* field = fields.size() == 1 ? fields.first() : nullptr;
-  if (fields.contains(qobject_cast<QLineEdit*>(QApplication::focusWidget()))) {
-    field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  QWidget* field = fields.size() == 1 ? fields.first() : nullptr;
+  // The field that has the window's focus, a text field or a spin box: the user clicked into it.
+  QWidget* focused = window->focusWidget();
+  if (focused != nullptr && focused->isEnabled() &&
+      (fields.contains(qobject_cast<QLineEdit*>(focused)) || qobject_cast<QAbstractSpinBox*>(focused) != nullptr)) {
+    field = focused;
   }
   if (field == nullptr) {
     *outcome = fields.isEmpty() ? (anyDisabled ? "the window's text field is disabled" : "the window has no text field")
@@ -131,7 +149,12 @@ bool HostDialogStepPlayer::Type(const QString& text, QWidget* window, std::strin
     return false;
   }
   // What the field holds is selected, so that the keys typed replace it.
-  field->selectAll();
+  auto* spinBox = qobject_cast<QAbstractSpinBox*>(field);
+  if (spinBox != nullptr) {
+    spinBox->selectAll();
+  } else {
+    static_cast<QLineEdit*>(field)->selectAll();
+  }
   if (text.isEmpty()) {
     SendKey(field, true, Qt::Key_Backspace, fHeld);
     SendKey(field, false, Qt::Key_Backspace, fHeld);
@@ -141,7 +164,8 @@ bool HostDialogStepPlayer::Type(const QString& text, QWidget* window, std::strin
     SendKey(field, true, key, fHeld, QString(c));
     SendKey(field, false, key, fHeld, QString(c));
   }
-  *outcome = "the field shows " + Quote(Utf8(field->text()));
+  *outcome = "the field shows " +
+             Quote(Utf8(spinBox != nullptr ? spinBox->text() : static_cast<QLineEdit*>(field)->text()));
   return true;
 }
 

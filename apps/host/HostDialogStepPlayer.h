@@ -1,6 +1,7 @@
 // HostDialogStepPlayer: plays the steps of the dialog script (HostDialogScript.h) on a Qt window as a user
-// does them. It finds the widgets by what the user sees: the items of a list, the texts and tool tips of
-// buttons, the one text field; keys are pressed as the platform delivers them, so that the window also
+// does them. It finds the widgets by what the user sees or a screen reader tells: the items of a list, the
+// texts, tool tips and accessible names of buttons and controls, the field with the focus or the one text
+// field; keys are pressed as the platform delivers them, so that the window also
 // reads them from the keyboard's state; and it keeps the keys the script holds down for the steps after.
 #pragma once
 

@@ -35,8 +35,12 @@ std::string DescribeMessageBox(const QMessageBox* box) {
   for (QAbstractButton* button : box->buttons()) {
     buttons.append(QLatin1Char('"') + HostDialogStepPlayer::ShownText(button) + QLatin1Char('"'));
   }
+  // The window the box comes up over, when it is one the user sees.
+  const QWidget* owner = box->parentWidget() != nullptr ? box->parentWidget()->window() : nullptr;
+  const std::string over =
+      owner != nullptr && owner->isVisible() ? "over " + Quote(Utf8(owner->windowTitle())) : "over no window shown";
   return "Message box " + Quote(Utf8(box->windowTitle())) + ", " + IconName(box->icon()) + " icon: " +
-         Quote(Utf8(box->text())) + "; buttons " + Utf8(buttons.join(QStringLiteral(", ")));
+         Quote(Utf8(box->text())) + "; buttons " + Utf8(buttons.join(QStringLiteral(", "))) + "; " + over;
 }
 
 // The part of a picture's file name that the window's title gives: its letters and digits, the rest as

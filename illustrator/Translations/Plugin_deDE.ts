@@ -98,9 +98,53 @@
         <source>Remove</source>
         <translation>Entfernen</translation>
     </message>
+    <message>
+        <source>PDF Settings</source>
+        <translation>PDF-Einstellungen</translation>
+    </message>
+    <message>
+        <source>Page range</source>
+        <translation>Seitenbereich</translation>
+    </message>
+    <message>
+        <source>Enter the pages</source>
+        <translation>Seiten eingeben</translation>
+    </message>
+    <message>
+        <source>Unfinished range</source>
+        <translation>Unvollständiger Bereich</translation>
+    </message>
+    <message>
+        <source>Page number too large</source>
+        <translation>Seitenzahl zu groß</translation>
+    </message>
+    <message>
+        <source>Pages start at 1</source>
+        <translation>Seiten beginnen bei 1</translation>
+    </message>
+    <message>
+        <source>Range %1 is reversed</source>
+        <translation>Bereich %1 ist umgekehrt</translation>
+    </message>
+    <message>
+        <source>Handing the job to the Zozuriror application…</source>
+        <translation>Der Auftrag wird an die Zozuriror-Anwendung übergeben…</translation>
+    </message>
 </context>
 <context>
     <name>GCUSPDFSettingsAdjWdt</name>
+    <message>
+        <source>Bleed amount</source>
+        <translation>Anschnittbetrag</translation>
+    </message>
+    <message>
+        <source>Weight</source>
+        <translation>Stärke</translation>
+    </message>
+    <message>
+        <source>Offset</source>
+        <translation>Versatz</translation>
+    </message>
     <message>
         <source>Select marks to be included in the final PDF.</source>
         <translation>Wählen Sie die Marken, die das fertige PDF enthalten soll.</translation>
@@ -176,6 +220,17 @@
     <message>
         <source>Registration</source>
         <translation>Passermarken</translation>
+    </message>
+</context>
+<context>
+    <name>GQUICollapsibleFrame</name>
+    <message>
+        <source>Show %1</source>
+        <translation>%1 einblenden</translation>
+    </message>
+    <message>
+        <source>Hide %1</source>
+        <translation>%1 ausblenden</translation>
     </message>
 </context>
 </TS>

@@ -1,13 +1,18 @@
 // The export dialog with a stand-in for the export's tool: the list of Zozurirors and the remembered choice,
-// the page range and when OK is offered, the Alt "Remove" mode, the preferences it cleans when it closes, and
-// the legal notices.
+// the page range and when OK is offered, the Alt "Remove" mode, the preferences it cleans when it closes, the
+// legal notices; the dialog from the keyboard and for a screen reader, and what it shows while the export
+// hands the job over.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -22,6 +27,7 @@
 #include "tests/support/RecordingUserMessage.h"
 #include "tests/support/UIFixture.h"
 #include "tests/support/WidgetPictures.h"
+#include "ui/GCSPUUserMessage.h"
 #include "ui/GQUICollapsibleFrame.h"
 #include "ui/GQUIConversions.h"
 #include "zozuriror/GPluginSettings.h"
@@ -285,6 +291,206 @@ TEST_F(ExportDialogTest, ADamagedRegistryIsNoticedUnderTheList) {
   SaveWidgetPicture(dialog.get(), "ExportDialogDamagedRegistry");
   dialog->reject();
   EXPECT_TRUE(GPreferences::HasKeyIn(kPrefModuleUser, "MissingFolder", "IncludeFilePackageChecked"));
+}
+
+// The dialog from the keyboard, shown and active as the user meets it.
+class ExportDialogKeyboardTest : public ExportDialogTest {
+ protected:
+  void SetUp() override {
+    ExportDialogTest::SetUp();
+    SetPluginBool(fTool.settings, kPluginUserSettings, true);  // the Options frame is offered
+    fDialog = NewDialog();
+    fDialog->show();
+
+    fDialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fDialog.get()));
+  }
+
+  // A key as the platform delivers it: to the widget that has the focus.
+  static void Press(Qt::Key key, Qt::KeyboardModifiers held = Qt::NoModifier, const QString& text = {}) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::sendKeyEvent(QTest::Press, focus, key, text, held);
+  }
+  static void Release(Qt::Key key, Qt::KeyboardModifiers held = Qt::NoModifier, const QString& text = {}) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::sendKeyEvent(QTest::Release, focus, key, text, held);
+  }
+  static void Click(Qt::Key key, Qt::KeyboardModifiers held = Qt::NoModifier, const QString& text = {}) {
+    Press(key, held, text);
+    Release(key, held, text);
+  }
+  // What a screen reader names the widget.
+  static std::string AccessibleName(QWidget* widget) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    return accessible != nullptr ? accessible->text(QAccessible::Name).toStdString() : std::string();
+  }
+
+  std::unique_ptr<GCSPUSaveAsProvenaPDFDialog> fDialog;
+};
+
+// The focus is shown on the list when the dialog opens, and Tab goes through the controls in the order of the
+// layout, the dialog itself no stop of it.
+TEST_F(ExportDialogKeyboardTest, OpensWithTheFocusShownOnTheListAndTabsInLayoutOrder) {
+  EXPECT_EQ(QApplication::focusWidget(), List(fDialog.get()));
+  EXPECT_TRUE(fDialog->testAttribute(Qt::WA_KeyboardFocusChange));
+  SaveWidgetPicture(fDialog.get(), "ExportDialogFirstFocus");
+  // The stops after the list, once round; the page choice is one stop, its checked button, as in Windows.
+  const auto tabRound = [this] {
+    std::vector<std::string> stops;
+    List(fDialog.get())->setFocus(Qt::TabFocusReason);
+    for (int tab = 0; tab < 12; ++tab) {
+      Click(Qt::Key_Tab);
+      QWidget* focus = QApplication::focusWidget();
+      if (focus == List(fDialog.get())) break;
+      stops.push_back(focus == fDialog.get() ? "the dialog itself" : AccessibleName(focus));
+    }
+    return stops;
+  };
+  EXPECT_EQ(tabRound(), (std::vector<std::string>{"All", "Options", "Copyrights", "OK", "Cancel"}));
+  Radio(fDialog.get(), "Range:")->click();
+  QTest::keyClicks(RangeField(fDialog.get()), "2");
+  EXPECT_EQ(tabRound(), (std::vector<std::string>{"Range:", "Page range", "Options", "Copyrights", "OK", "Cancel"}));
+}
+
+// "Range:" puts the focus in its field, which then keeps it through the modifier keys, and the field's
+// editing keys work: Shift for "-", Ctrl+A, Shift with the arrows.
+TEST_F(ExportDialogKeyboardTest, RangeGivesItsFieldTheFocusAndModifiersLeaveItThere) {
+  QLineEdit* field = RangeField(fDialog.get());
+  QTest::mouseClick(Radio(fDialog.get(), "Range:"), Qt::LeftButton);
+  ASSERT_EQ(QApplication::focusWidget(), field);
+
+  Click(Qt::Key_1, Qt::NoModifier, "1");
+  Press(Qt::Key_Shift, Qt::ShiftModifier);
+  Click(Qt::Key_Minus, Qt::ShiftModifier, "-");
+  Release(Qt::Key_Shift);
+  EXPECT_EQ(field->text().toStdString(), "1-");
+  Press(Qt::Key_Control, Qt::ControlModifier);
+  Click(Qt::Key_A, Qt::ControlModifier);
+  Release(Qt::Key_Control);
+  EXPECT_EQ(field->selectedText().toStdString(), "1-");
+  Click(Qt::Key_3, Qt::NoModifier, "3");
+  Press(Qt::Key_Shift, Qt::ShiftModifier);
+  Click(Qt::Key_Left, Qt::ShiftModifier);
+  Release(Qt::Key_Shift);
+  EXPECT_EQ(field->text().toStdString(), "3");
+  EXPECT_EQ(field->selectedText().toStdString(), "3");
+  Press(Qt::Key_Alt, Qt::AltModifier);
+  Release(Qt::Key_Alt);
+  EXPECT_EQ(QApplication::focusWidget(), field);
+
+  // Clicking "Range:" again selects what the field holds, for the next pages to replace it.
+  QTest::mouseClick(Radio(fDialog.get(), "Range:"), Qt::LeftButton);
+  EXPECT_EQ(field->selectedText().toStdString(), "3");
+  SaveWidgetPicture(fDialog.get(), "ExportDialogRangeTyped");
+}
+
+// Under the field the dialog says why OK is off, and says nothing when the range can be exported or all
+// pages are chosen.
+TEST_F(ExportDialogKeyboardTest, TheReasonOkIsOffShowsBesideTheField) {
+  const struct {
+    const char* typed;
+    const char* reason;
+  } cases[] = {
+      {"", "Enter the pages"},     {"1-", "Unfinished range"}, {"1,", "Unfinished range"},
+      {"0", "Pages start at 1"},   {"2-0", "Pages start at 1"}, {"5-3", "Range 5-3 is reversed"},
+      {"1-5,8,11-13", ""},         {"3", ""},
+  };
+  Radio(fDialog.get(), "Range:")->click();
+  QLineEdit* field = RangeField(fDialog.get());
+  fDialog->layout()->activate();
+  const QSize shownSize = fDialog->size();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    field->clear();
+    QTest::keyClicks(field, c.typed);
+    QLabel* reason = Label(fDialog.get(), c.reason);
+    ASSERT_NE(reason, nullptr);
+    EXPECT_TRUE(reason->isVisible());
+    EXPECT_EQ(Ok(fDialog.get())->isEnabled(), std::string(c.reason).empty());
+    EXPECT_EQ(field->accessibleDescription().toStdString(), c.reason);
+    // Next to the field, under it.
+    EXPECT_EQ(reason->geometry().left(), field->geometry().left());
+    EXPECT_GE(reason->geometry().top(), field->geometry().bottom());
+    fDialog->layout()->activate();
+    EXPECT_EQ(fDialog->size(), shownSize);  // the dialog keeps its size
+    if (std::string(c.typed) == "5-3") SaveWidgetPicture(fDialog.get(), "ExportDialogRangeReversed");
+  }
+  Radio(fDialog.get(), "All")->click();
+  EXPECT_EQ(Label(fDialog.get(), "Range 5-3 is reversed"), nullptr);
+}
+
+// Every control the user can reach has a name for a screen reader and for the host's dialog script, the
+// Options frame's "+" and the panel's fields too.
+TEST_F(ExportDialogKeyboardTest, EveryControlHasAnAccessibleName) {
+  fDialog->findChild<GQUICollapsibleFrame*>()->DisclosableButtonClicked();
+  std::vector<std::string> unnamed;
+  int named = 0;
+  for (QWidget* control : fDialog->findChildren<QWidget*>()) {
+    if (!control->isVisible() || control->focusPolicy() == Qt::NoFocus || control->focusProxy() != nullptr) continue;
+    // The inner field of a spin box or list belongs to it.
+    if (qobject_cast<QLineEdit*>(control) != nullptr && control != RangeField(fDialog.get())) continue;
+    if (AccessibleName(control).empty()) {
+      unnamed.push_back(control->metaObject()->className());
+    } else {
+      ++named;
+    }
+  }
+  EXPECT_EQ(unnamed, std::vector<std::string>{});
+  EXPECT_GT(named, 10);
+  EXPECT_EQ(AccessibleName(RangeField(fDialog.get())), "Page range");
+  SaveWidgetPicture(fDialog.get(), "ExportDialogOptionsOpen");
+}
+
+// The dialog's size is fixed: no minimise or maximise button, no size grip.
+TEST_F(ExportDialogKeyboardTest, TheFixedSizeDialogOffersNoResizing) {
+  const Qt::WindowFlags flags = fDialog->windowFlags();
+  EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+  EXPECT_TRUE(flags & Qt::MSWindowsFixedSizeDialogHint);
+  EXPECT_FALSE(fDialog->isSizeGripEnabled());
+  EXPECT_EQ(fDialog->minimumSize(), fDialog->maximumSize());
+}
+
+// From OK until the export has ended the dialog stays up, disabled, says what it does and shows the wait
+// cursor; a message of the export (a job left waiting) comes up over the dialog with the arrow cursor.
+TEST_F(ExportDialogKeyboardTest, DuringTheHandOffTheDialogShowsThatTheExportRuns) {
+  SetUserMessage(new GCSPUUserMessage);
+  bool shown = false;
+  bool okEnabled = true;
+  bool listEnabled = true;
+  Qt::CursorShape cursor = Qt::ArrowCursor;
+  Qt::CursorShape cursorOverTheBox = Qt::WaitCursor;
+  QWidget* boxOwner = nullptr;
+  QPoint boxCentre;
+  fTool.onSaveAs = [&] {
+    shown = fDialog->isVisible();
+    okEnabled = Ok(fDialog.get())->isEnabled();
+    listEnabled = List(fDialog.get())->isEnabled();
+    cursor = QApplication::overrideCursor() != nullptr ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor;
+    EXPECT_NE(Label(fDialog.get(), "Handing the job to the Zozuriror application\u2026"), nullptr);
+    SaveWidgetPicture(fDialog.get(), "ExportDialogHandingOff");
+    ModalAnswers answers({[&](QWidget* box) {
+      boxOwner = box->parentWidget();
+      boxCentre = box->frameGeometry().center();
+      cursorOverTheBox = QApplication::overrideCursor()->shape();
+      SaveWidgetPicture(box, "ExportDialogJobLeftWaiting");
+      static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+    }});
+    GetUserMessage()->ReportError("Export to Zozuriror error", "The job waits for Proofs.");
+  };
+  ModalAnswers answers({[](QWidget* modal) { QTest::mouseClick(Ok(modal), Qt::LeftButton); }});
+  EXPECT_EQ(fDialog->exec(), QDialog::Accepted);
+  EXPECT_EQ(fTool.saveCount, 1);
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(okEnabled);
+  EXPECT_FALSE(listEnabled);
+  EXPECT_EQ(cursor, Qt::WaitCursor);
+  EXPECT_EQ(boxOwner, fDialog.get());
+  EXPECT_LE((boxCentre - fDialog->frameGeometry().center()).manhattanLength(), 2);
+  EXPECT_EQ(cursorOverTheBox, Qt::ArrowCursor);
+  EXPECT_FALSE(fDialog->isVisible());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 }  // namespace

@@ -22,8 +22,13 @@
 #include "tests/support/Watchdog.h"
 #include "ui/GCSPUUserMessage.h"
 #include "ui/GUserMessage.h"
+#include "zozuriror/GPluginSettings.h"
 
 namespace {
+
+std::string GetPluginString(GSettingsInterface& settings, const char* key) {
+  return settings.GetValue(kPluginSettingsSection, key).GetUTF8().GetCString();
+}
 
 struct DrivenRun {
   bool answered = false;  // what the driver says of the run
@@ -92,6 +97,23 @@ TEST_F(HostDialogDriverTest, PicksByTextTypesARangeAndClicksOk) {
   EXPECT_TRUE(std::filesystem::file_size(run.pictures[0]) > 0);
 }
 
+// The PDF panel played by the script: the Options "+" reached by its accessible name, a box ticked, a click
+// into the bleed amount by its name and the amount typed there; OK saves what the panel shows.
+TEST_F(HostDialogDriverTest, PlaysThePdfPanelThroughTheOptionsButton) {
+  SetPluginBool(fTool.settings, kPluginUserSettings, true);
+  int result = -1;
+  const DrivenRun run = DriveExportDialog(
+      {"pick Proofs", "click Options", "click Bleed:", "click Bleed amount", "type 9 pt", "click Crop", "click OK"},
+      &result);
+  EXPECT_TRUE(run.answered) << run.log;
+  EXPECT_EQ(result, QDialog::Accepted);
+  EXPECT_EQ(fTool.saveCount, 1);
+  EXPECT_EQ(GetPluginString(fTool.settings, "BleedChoice"), "BleedValueSet");
+  EXPECT_EQ(GetPluginString(fTool.settings, "BleedTopValue"), "9");
+  EXPECT_EQ(GetPluginString(fTool.settings, "Trim"), "true");
+  EXPECT_LOGGED(run, "> type \"9 pt\"\n    the field shows \"9 pt\"\n");
+}
+
 // OK is clicked only when the dialog offers it: for a complete range. Keys the field refuses are not typed.
 TEST_F(HostDialogDriverTest, OkIsClickedOnlyWhenTheRangeTypedIsComplete) {
   const struct {
@@ -142,13 +164,14 @@ TEST_F(HostDialogDriverTest, OpensTheLegalNoticesAndClosesThemWithDone) {
             (std::vector<std::string>{Picture("01-Export-to-Zozuriror.png"), Picture("02-Copyrights.png")}));
 }
 
-// Message boxes of the UI toolkit's presenter and of the plug-in's, answered with the button the step names.
+// Message boxes of the UI toolkit's presenter and of the plug-in's, answered with the button the step names;
+// the log says which window a box comes up over.
 TEST_F(HostDialogDriverTest, AnswersMessageBoxesAndTellsTheirTitleIconAndText) {
   DrivenRun run =
       Drive({"answer OK"}, [] { GetUserMessage()->ReportError("Export failed", "No Zozuriror took the job."); });
   EXPECT_TRUE(run.answered) << run.log;
   EXPECT_LOGGED(run, "Message box \"Export failed\", critical icon: \"No Zozuriror took the job.\"; buttons \"OK\"; "
-                     "picture " + Picture("01-Export-failed.png"));
+                     "over no window shown; picture " + Picture("01-Export-failed.png"));
 
   GUserAnswer answer = GUserAnswer::kAccepted;
   run = Drive({"answer Cancel"}, [&] { answer = GCSPUUserMessage().Confirm("Replace", "Replace the preset?"); });

@@ -1,8 +1,9 @@
 // StandInExportTool: the export's tool for tests of the export dialog, over a list of Zozurirors in memory;
 // every Zozuriror shares one settings module. It records what the dialog asks of it: the selections, the page
-// range, the exports.
+// range, the exports; a test sees the dialog from inside an export through its hook, as the hand-off runs.
 #pragma once
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ class StandInExportTool : public GCSPUExportDialogTool {
   std::string pageRange;
   bool rangeSet = false;
   int saveCount = 0;
+  std::function<void()> onSaveAs;  // runs inside SaveAs, where the export hands the job over
   GPrefMemoryModule settings;
 
   bool IsOptionEnabled(int32_t key) const override { return options.count(key) > 0; }
@@ -65,7 +67,10 @@ class StandInExportTool : public GCSPUExportDialogTool {
     rangeSet = true;
     pageRange = Text(text);
   }
-  void SaveAs() override { ++saveCount; }
+  void SaveAs() override {
+    ++saveCount;
+    if (onSaveAs) onSaveAs();
+  }
 
  private:
   static std::string Text(const GString& text) { return text.GetUTF8().GetCString(); }

@@ -117,6 +117,12 @@ TEST_F(ExportEndToEndTest, ThePdfHasThePagesAndBleedChosenAndTheApplicationJourn
        1,
        "4",
        "[0 -3 618 804]"},
+      {"a bleed the user sets in the PDF panel",
+       {"UserSettings=true"},
+       {"click Options", "click Bleed:", "click Bleed amount", "type 9 pt"},
+       5,
+       "all",
+       "[-9 -9 621 801]"},
   };
   ListeningZozuriror application(Path("jobs.txt"), Path("received"));
   ASSERT_TRUE(application.IsReady());
@@ -175,6 +181,20 @@ TEST_F(ExportEndToEndTest, WithoutARunningApplicationTheUserIsToldAndNoJobIsLeft
             std::string::npos)
       << run.fOutput;
   EXPECT_EQ(Directories(), "session\nglobal\n");
+}
+
+// An application that does not take the job: the dialog stays up, busy, while the hand-off waits for it, and
+// the message that the job is left waiting comes up over the dialog.
+TEST_F(ExportEndToEndTest, AJobTheApplicationDoesNotTakeIsToldOverTheDialog) {
+  PublishZozuriror({"Proofs", "--display-name", "Proofs on the press"});
+  ListeningZozuriror application(Path("jobs.txt"), Path("received"), {"--no-drain"});
+  ASSERT_TRUE(application.IsReady());
+  const ProgramRun run = Export({"pick Proofs on the press", "click OK", "answer OK"});
+  EXPECT_EQ(run.fExitStatus, 0) << run.fOutput;
+  const size_t box = run.fOutput.find("Message box \"Export to Zozuriror error\", critical icon: \"The job for "
+                                      "Proofs on the press is waiting");
+  ASSERT_NE(box, std::string::npos) << run.fOutput;
+  EXPECT_NE(run.fOutput.find("; over \"Export to Zozuriror\"; picture ", box), std::string::npos) << run.fOutput;
 }
 
 // A save the host cancels ends the export silently: no message box, no job in the application's mailbox

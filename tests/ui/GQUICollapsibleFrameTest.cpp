@@ -1,5 +1,5 @@
-// Collapsible frames: what the state and the flags show, the signal of the button, replaced widgets, and the
-// drawn plus and minus.
+// Collapsible frames: what the state and the flags show, the signal of the button and its name, replaced
+// widgets, and the drawn plus and minus.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -70,6 +70,18 @@ TEST(CollapsibleFrameTest, TheButtonTogglesAndSignalsWhileSetExpandedIsSilent) {
   frame.frame.SetExpanded(false);
   EXPECT_EQ(changes.count(), 1);
   SaveWidgetPicture(&frame.frame, "CollapsibleFrameCollapsed");
+}
+
+// The button draws its sign and has no text: a screen reader and the host's dialog script know it by the
+// title, and its tool tip says what a click does.
+TEST(CollapsibleFrameTest, TheButtonIsNamedByTheTitleAndTellsWhatAClickDoes) {
+  Frame frame(false);
+  auto* button = frame.frame.findChild<GQUIExpandCollapseButton*>();
+  EXPECT_EQ(button->accessibleName(), "Options...");
+  EXPECT_EQ(button->toolTip(), "Show Options...");
+  button->click();
+  EXPECT_EQ(button->accessibleName(), "Options");
+  EXPECT_EQ(button->toolTip(), "Hide Options");
 }
 
 TEST(CollapsibleFrameTest, AReplacedWidgetIsHiddenAndTheNewOneTakesTheState) {

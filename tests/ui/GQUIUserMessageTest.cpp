@@ -3,8 +3,10 @@
 // and file dialogs.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -25,6 +27,7 @@
 #include "tests/support/UIFixture.h"
 #include "tests/support/WidgetPictures.h"
 #include "ui/GCSPUUserMessage.h"
+#include "ui/GQUIApplication.h"
 #include "ui/GQUICreatePasswordDialog.h"
 #include "ui/GQUIPrefAlertDialogBase.h"
 #include "ui/GQUIUserMessage.h"
@@ -178,6 +181,62 @@ TEST_F(PresenterTest, ThePluginsBoxesAreQtsStandardBoxesThatDoNotQuitTheApplicat
     EXPECT_FALSE(seen.quitsOnClose);
   }
   EXPECT_FALSE(presenter.AskYesNo("Title", "Text") == GUserAnswer::kAccepted);  // the base's answer, no box
+}
+
+// A box comes up centred on its owner while the owner is shown; under a host window that is not shown (the
+// host's window the plug-in cannot embed in) it comes up centred on the screen, not over that window's
+// corner. While it waits for the user the cursor is the arrow, whatever busy cursor the caller set.
+TEST_F(PresenterTest, BoxesAreCentredOnAShownOwnerOrElseOnTheScreenAndShowTheArrow) {
+  SetHostWindowProvider([]() -> HWND { return nullptr; });  // a host window that shows nothing of the plug-in's
+  GQUIUserMessage toolkit;
+  GCSPUUserMessage plugin;
+  QDialog owner;
+  owner.setWindowTitle("Owner");
+  owner.setGeometry(420, 260, 360, 300);
+  const struct {
+    const char* presenter;
+    GUserMessage* call;
+    bool ownerShown;
+  } cases[] = {
+      {"toolkit, no owner shown", &toolkit, false},
+      {"plug-in, no owner shown", &plugin, false},
+      {"toolkit over the owner", &toolkit, true},
+      {"plug-in over the owner", &plugin, true},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.presenter);
+    if (each.ownerShown) {
+      owner.show();
+      owner.activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    }
+    SeenBox seen;
+    Qt::CursorShape cursor = Qt::WaitCursor;
+    QWidget* parent = nullptr;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    {
+      const auto press = NoteAndPress(seen, QMessageBox::Ok,
+                                      each.ownerShown ? QStringLiteral("MessageBoxOverItsOwner") : QString());
+      ModalAnswers answers({[&](QWidget* modal) {
+        cursor = QApplication::overrideCursor() != nullptr ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor;
+        parent = modal->parentWidget();
+        press(modal);
+      }});
+      each.call->ReportError("Title", "Text");
+    }
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QApplication::restoreOverrideCursor();
+    EXPECT_EQ(cursor, Qt::ArrowCursor);
+    if (each.ownerShown) {
+      EXPECT_EQ(parent, &owner);
+      const QRect area = owner.frameGeometry();
+      EXPECT_EQ(seen.position, QPoint(area.left() + area.width() / 2 - seen.frameSize.width() / 2,
+                                      area.top() + area.height() / 2 - seen.frameSize.height() / 2));
+    } else {
+      EXPECT_EQ(seen.position, CentreFor(seen.frameSize));
+    }
+    owner.hide();
+  }
 }
 
 // The alert dialog as a test sees it.
