@@ -32,6 +32,7 @@
 #include "settings/GPreferences.h"
 #include "ui/GQUICollapsibleFrame.h"
 #include "ui/GQUIConversions.h"
+#include "ui/GQUIOverrideCursor.h"
 #include "ui/GUserMessage.h"
 #include "zozuriror/GPluginSettings.h"
 
@@ -55,15 +56,6 @@ void RunReportingFailures(const std::function<void()>& step) {
     ReportExportFailure(e);
   }
 }
-
-// The cursor shows that the plug-in is busy while the object lives.
-class BusyCursor {
- public:
-  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 // The controls of the window, its own windows (the legal notices) apart.
 QList<QWidget*> Controls(QWidget* window) {
@@ -356,7 +348,7 @@ void GCSPUSaveAsProvenaPDFDialog::Export() {
     if (GetPluginBool(settings, kPluginUserSettings)) fPanel->SaveToSettings(settings);
     SetPluginBool(settings, kPluginIncludeFilePackage, fIncludeFilePackage->isChecked());
     ShowBusy();
-    const BusyCursor busy;
+    const GQUIOverrideCursor busy(Qt::WaitCursor);
     fTool.SaveAs();
   });
   accept();

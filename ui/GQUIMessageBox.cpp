@@ -4,6 +4,7 @@
 
 #include "ui/GQUIApplication.h"
 #include "ui/GQUIConversions.h"
+#include "ui/GQUIOverrideCursor.h"
 #include "ui/GQUIScreenPlacement.h"
 
 namespace {
@@ -24,20 +25,12 @@ class PlacedMessageBox : public QMessageBox {
   }
 };
 
-// The arrow cursor while the object lives, over a busy cursor the caller may have set.
-class ArrowCursor {
- public:
-  ArrowCursor() { QApplication::setOverrideCursor(Qt::ArrowCursor); }
-  ~ArrowCursor() { QApplication::restoreOverrideCursor(); }
-  ArrowCursor(const ArrowCursor&) = delete;
-  ArrowCursor& operator=(const ArrowCursor&) = delete;
-};
 
 }  // namespace
 
 QMessageBox::StandardButton RunMessageBox(const GQUIMessageBoxForm& form, const GString& title, const GString& text) {
   PlacedMessageBox box(form, title, text);
-  const ArrowCursor arrow;
+  const GQUIOverrideCursor arrow(Qt::ArrowCursor);
   box.exec();
   return box.standardButton(box.clickedButton());
 }
