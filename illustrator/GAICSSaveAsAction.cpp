@@ -116,6 +116,7 @@ GAICSSaveAsAction::~GAICSSaveAsAction() {
   fFilePaths.reset();
   fFolders.reset();
   fActionManager.reset();
+  const GSmartFileListSaves saves;  // the copies are forgotten in one save
   fPresets.RemoveAll();
 }
 
