@@ -58,11 +58,12 @@ void ExpectModulesStopped() {
   EXPECT_EQ(GetIPCManager(), nullptr);
 }
 
-// Counts the times a file is opened, as the kernel tells them (inotify), from its construction on.
+// Counts the times a file is opened, as the kernel tells them (inotify), from its construction on. The closes
+// are watched too, since the kernel merges an event with the same one unread before it.
 class FileOpenCount {
  public:
   explicit FileOpenCount(const std::string& path) : fQueue(inotify_init1(IN_NONBLOCK)) {
-    EXPECT_GE(inotify_add_watch(fQueue, path.c_str(), IN_OPEN), 0) << path;
+    EXPECT_GE(inotify_add_watch(fQueue, path.c_str(), IN_OPEN | IN_CLOSE), 0) << path;
   }
   ~FileOpenCount() { close(fQueue); }
   // The opens since the last call.

@@ -32,7 +32,6 @@
 #include "tests/support/TempHome.h"
 #include "tests/support/Watchdog.h"
 #include "zozuriror/GPluginSettings.h"
-#include "zozuriror/GZozurirorRegistry.h"
 
 namespace {
 
@@ -389,7 +388,7 @@ TEST_F(SaveAsActionTest, ADamagedRegistryLeavesTheCopiesOfTheZozurirorsItLacks) 
   fAction = CreateSaveAsAction();
   ASSERT_EQ(PresetCopies().size(), 2u);
 
-  std::ofstream(Utf8Of(GetZozurirorRegistryPath().GetPlatformText()), std::ios::trunc);
+  WriteFile("config/Talvaro Prefs Folder/Printer Processor/TalvaroPrinterProcessor.prefs", "");
   ASSERT_TRUE(Export(GCPTSaveAsProperties("Proofs"))) << Utf8Of(fAction->GetErrorText());
   EXPECT_EQ(PresetCopies().size(), 2u);
   EXPECT_NE(fAction->FindPreset("Plates"), nullptr);
