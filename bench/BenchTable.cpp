@@ -181,7 +181,7 @@ Result ReadResult(const JsonValue& run) {
   result.throughput = result.counted ? run.Number("items_per_second") : run.Number("bytes_per_second");
   result.goal = run.Number(zzbench::kGoalCounter);
   // Counters with a unit in their name ("<name>_ms", "<name>_KiB") are shown beside the row.
-  const std::pair<std::string, const char*> units[] = {{"_ms", "ms"}, {"_KiB", "KiB"}};
+  const std::pair<std::string, const char*> units[] = {{"_ms", "ms"}, {"_us", "us"}, {"_KiB", "KiB"}};
   for (const auto& member : run.members) {
     const std::string& key = member.first;
     if (member.second.kind != JsonValue::Kind::kNumber) continue;

@@ -1,6 +1,9 @@
 // The plug-in's Startup to Shutdown in the host stand-in: the built plug-in module, loaded once as the host
-// loads it (PluginEntryTest does the same), sent "Startup" and then "Shutdown", with 1 and with 50 published
-// Zozurirors in the registry of a home of its own. The floor, in the same host: a module that does nothing
+// loads it (PluginEntryTest does the same), sent "Startup" and then "Shutdown", with 1, 50 and 500 published
+// Zozurirors in the registry of a home of its own, each with a real package (the stand-in's package writer,
+// the packages' password) in the application's settings cache, so that Startup installs every preset. The
+// rows of more than one Zozuriror show beside them what each further one adds to a cycle (growth_per_Z_us,
+// against the same module's cycle with one Zozuriror, measured first). The floor, in the same host: a module that does nothing
 // (EmptyPlugin.cpp) sent the same two messages, with a bare QApplication created and destroyed between them,
 // as a Qt plug-in's start-up needs at least. Cycles per second; the counter cycle_ms is one cycle's time.
 // Before timing, each Startup must install the export menu item and each Shutdown give back every suite
@@ -8,15 +11,21 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include <QApplication>
 
+#include "apps/host/HostSaveDocumentAs.h"
 #include "apps/host/StandInHost.h"
+#include "apps/zozuriror/ZipPackageWriter.h"
 #include "bench/BenchRegistry.h"
 #include "bench/BenchSupport.h"
 #include "core/errors/GException.h"
+#include "core/files/GFileSystem.h"
+#include "export/GPackagePassword.h"
 #include "ui/GQUISharedApplication.h"
 
 namespace {
@@ -53,10 +62,21 @@ bool LoadInto(StandInHost& host, const char* module, benchmark::State& state) {
   return true;
 }
 
-// Whether one Startup installs the export item and the Shutdown after it leaves nothing held.
-bool CycleIsSound(StandInHost& host) {
+// The preset copies in the host's PDF settings folder.
+int PresetCopyCount() {
+  int count = 0;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(GetHostPdfSettingsFolder(), ignored)) {
+    if (entry.path().filename().string().rfind("Talvaro_Zozuriror_PDF", 0) == 0) ++count;
+  }
+  return count;
+}
+
+// Whether one Startup installs the export item and every preset, and the Shutdown after it leaves nothing
+// held.
+bool CycleIsSound(StandInHost& host, int zozurirors) {
   if (host.SendStartup() != kHostNoError) return false;
-  const bool installed = host.MenuItems().size() == 1;
+  const bool installed = host.MenuItems().size() == 1 && PresetCopyCount() == zozurirors;
   return host.SendShutdown() == kHostNoError && installed && host.UnbalancedSuites().empty() &&
          host.LiveObjects().Total() == 0;
 }
@@ -67,18 +87,65 @@ void SetCycleCounters(benchmark::State& state) {
                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// Publishes the entries 0..count-1 with a package each, as the application publishes them: the package
+// "<settings cache>/<key>/<key>.zip" with a preset and the project settings, named by the entry.
+void PublishWithPackages(int count) {
+  const std::string password = zzbench::Utf8Of(GetZozurirorPackagePassword());
+  std::unique_ptr<GPrefModule> registry = OpenZozurirorRegistry();
+  registry->RemoveSection(zzbench::Bytes(kZozurirorRegistrySection));
+  for (int i = 0; i < count; ++i) {
+    const std::string key = "Zozuriror" + std::to_string(i);
+    const GPathName folder(GetZozurirorSettingsCacheFolder(), zzbench::Utf8(key));
+    CreateFolder(folder);
+    const GPathName package(folder, zzbench::Utf8(key + ".zip"));
+    ZipPackageWriter writer(package);
+    const bool written =
+        writer.IsOpen() &&
+        writer.AddEntry("PrinterFiles/" + key + ".joboptions",
+                        "<<\n  /Description << /ENU (Proofs " + std::to_string(i) + ") >>\n>> setdistillerparams\n",
+                        password) &&
+        writer.AddEntry("Project/Project.prefs", "#BEGINPREFS\n[PluginSettings]\nBleed = \"true\"\n#ENDPREFS\n",
+                        password);
+    if (!writer.Close() || !written) throw GCustomException(0, zzbench::Utf8("cannot write the package " + key));
+    GDictionary items(kSettingsTableSize);
+    ReadZozurirorEntry(zzbench::EntryText(i), items);
+    items.Set(zzbench::Bytes("ContextFilePath"), package.GetPathString());
+    GString entry;
+    WriteDictText(items, entry);
+    registry->SetValue(kZozurirorRegistrySection, zzbench::Bytes(key), entry);
+  }
+  registry->Save();
+}
+
+// One cycle's time in milliseconds, over enough cycles to be steady; untimed by the framework.
+double MeasureCycleMilliseconds(StandInHost& host) {
+  constexpr int kCycles = 30;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kCycles; ++i) {
+    host.SendStartup();
+    host.SendShutdown();
+  }
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / kCycles;
+}
+
 void PluginCycles(benchmark::State& state, const StartupFixture& fixture, int zozurirors) {
   if (!fixture.IsUsable(state)) return;
-  try {
-    zzbench::PublishZozurirors(zozurirors);
-  } catch (const GException& e) {
-    state.SkipWithError(zzbench::Utf8Of(GetExceptionText(e)).c_str());
-    return;
-  }
   StandInHost host;
   if (!LoadInto(host, ZZ_PLUGIN_MODULE, state)) return;
-  if (!CycleIsSound(host)) {
-    state.SkipWithError("Startup and Shutdown do not leave the host as it was");
+  double oneZozuriror = 0;
+  try {
+    PublishWithPackages(zozurirors);
+    if (!CycleIsSound(host, zozurirors)) {
+      state.SkipWithError("Startup does not install every preset, or Shutdown leaves the host changed");
+      return;
+    }
+    if (zozurirors > 1) {
+      PublishWithPackages(1);
+      oneZozuriror = MeasureCycleMilliseconds(host);
+      PublishWithPackages(zozurirors);
+    }
+  } catch (const GException& e) {
+    state.SkipWithError(zzbench::Utf8Of(GetExceptionText(e)).c_str());
     return;
   }
   for (auto _ : state) {
@@ -86,6 +153,10 @@ void PluginCycles(benchmark::State& state, const StartupFixture& fixture, int zo
     benchmark::DoNotOptimize(host.SendShutdown());
   }
   SetCycleCounters(state);
+  if (zozurirors > 1) {
+    const double cycle = state.iterations() > 0 ? MeasureCycleMilliseconds(host) : 0;
+    state.counters["growth_per_Z_us"] = (cycle - oneZozuriror) * 1000.0 / (zozurirors - 1);
+  }
 }
 
 void FloorCycles(benchmark::State& state, const StartupFixture& fixture) {
@@ -106,12 +177,12 @@ void FloorCycles(benchmark::State& state, const StartupFixture& fixture) {
 const bool gRegistered = [] {
   const auto fixture = std::make_shared<StartupFixture>();
   const char* floor = "empty+QApp";
-  for (const int zozurirors : {1, 50}) {
+  for (const int zozurirors : {1, 50, 500}) {
     const std::string caseName = "plug-in Startup..Shutdown " + std::to_string(zozurirors) + " Z";
     zzbench::RegisterOurs(caseName, [fixture, zozurirors](benchmark::State& state) {
       PluginCycles(state, *fixture, zozurirors);
     })->UseRealTime();
-    zzbench::RegisterPeer(caseName, floor, zozurirors == 1 ? 0.8 : 0, [fixture](benchmark::State& state) {
+    zzbench::RegisterPeer(caseName, floor, zozurirors == 1 ? 0.6 : 0, [fixture](benchmark::State& state) {
       FloorCycles(state, *fixture);
     })->UseRealTime();
   }

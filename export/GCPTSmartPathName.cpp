@@ -22,6 +22,19 @@ constexpr char kPresetCopyPrefix[] = "talvaro_zozuriror_pdf";
 constexpr char kPresetCopyExtension[] = ".joboptions";
 constexpr int32_t kPresetCopyDigits = 5;
 
+// The open GSmartFileListSaves scopes, and whether a path was remembered or forgotten within them.
+int32_t gDeferredSaveDepth = 0;
+bool gSavePending = false;
+
+// Saves the preference modules now, or at the end of the outermost GSmartFileListSaves.
+void SaveSmartFileList() {
+  if (gDeferredSaveDepth > 0) {
+    gSavePending = true;
+    return;
+  }
+  GPreferences::SaveAll();
+}
+
 GBuffer KeyBytes(const GString& key) { return key.GetAs(GetASCIIEncoding()); }
 
 // Deletes the file, or the folder with everything in it; never throws.
@@ -80,7 +93,7 @@ GCPTSmartPathName::GCPTSmartPathName(const GPathName& path) : fPath(path) {
   fKey = GString(kPathKeyPrefix) + GString(count + 1);
   GPreferences::SetPathName(kPrefModuleUser, kSmartFileListSection, KeyBytes(fKey), fPath);
   GPreferences::SetInt(kPrefModuleUser, kSmartFileListSection, kMaxCountKey, count + 1);
-  GPreferences::SaveAll();
+  SaveSmartFileList();
 }
 
 GCPTSmartPathName::~GCPTSmartPathName() {
@@ -91,9 +104,21 @@ GCPTSmartPathName::~GCPTSmartPathName() {
   if (fKey.IsEmpty() || !GPreferences::HasKeyIn(kPrefModuleUser, kSmartFileListSection, KeyBytes(fKey))) return;
   GPreferences::RemoveKey(kPrefModuleUser, kSmartFileListSection, KeyBytes(fKey));
   try {
-    GPreferences::SaveAll();
+    SaveSmartFileList();
   } catch (const GException&) {
     // The key is gone from the module; it is saved with the next save.
+  }
+}
+
+GSmartFileListSaves::GSmartFileListSaves() { ++gDeferredSaveDepth; }
+
+GSmartFileListSaves::~GSmartFileListSaves() {
+  if (--gDeferredSaveDepth > 0 || !gSavePending) return;
+  gSavePending = false;
+  try {
+    GPreferences::SaveAll();
+  } catch (const GException&) {
+    // The changes stay in the modules; they are saved with the next save.
   }
 }
 
@@ -107,5 +132,9 @@ void CleanSmartFileList() {
     if (!path.IsEmpty() && IsPlacedByThePlugin(path)) DeletePath(path);
     GPreferences::RemoveKey(kPrefModuleUser, kSmartFileListSection, keys[i]);
   }
-  GPreferences::SetInt(kPrefModuleUser, kSmartFileListSection, kMaxCountKey, 0);
+  // An empty list left as it was leaves the modules unchanged, so that a shut-down that changed nothing
+  // writes no file.
+  if (GPreferences::GetStringFrom(kPrefModuleUser, kSmartFileListSection, kMaxCountKey) != GString("0")) {
+    GPreferences::SetInt(kPrefModuleUser, kSmartFileListSection, kMaxCountKey, 0);
+  }
 }

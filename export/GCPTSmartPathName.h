@@ -25,6 +25,17 @@ class GCPTSmartPathName : private GNonCopyable {
   GString fKey;  // the preference key; empty when not remembered
 };
 
+// GSmartFileListSaves: while one lives, the smart paths made and ended do not save the preference modules
+// each on their own: the outermost one's end saves them once, when a path was remembered or forgotten in
+// the meantime, so that a task that places and removes many files writes the list once. Its end never
+// throws: a failed save leaves the changes in the modules for the next save. (A crash before that end loses
+// what the task remembered, as a crash before any save does.) Main thread only.
+class GSmartFileListSaves : private GNonCopyable {
+ public:
+  GSmartFileListSaves();
+  ~GSmartFileListSaves();
+};
+
 // Deletes every remembered path and empties the list. The list is outside input: only keys that exist are
 // walked (whatever "MaxCount" says), and only what the plug-in places is deleted, anything below the user's
 // temporary folder and preset copies ("Talvaro_Zozuriror_PDF" and five digits, ".joboptions") in the PDF

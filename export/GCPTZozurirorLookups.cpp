@@ -61,6 +61,23 @@ bool ListPluginZozurirors(GArray<GPluginZozuriror>& zozurirors, bool& registryDa
   return kept;
 }
 
+void ReadPluginZozurirorRecords(GPluginZozurirorRecords& out, uint32_t lockWaitMilliseconds) {
+  const std::unique_ptr<GPrefModule> registry = OpenZozurirorRegistry(lockWaitMilliseconds);
+  out.RegistryDamaged = IsZozurirorRegistryDamaged(*registry);
+  GArray<GZozurirorListItem> listed;
+  ListZozurirors(*registry, listed);
+  for (int32_t i = 0; i < listed.GetCount(); ++i) {
+    const GZozurirorListItem& item = listed[i];
+    GZozurirorRecord record;
+    if (item.IsPlugin && FindZozuriror(*registry, item.Name, record)) {
+      out.Names.Append(item.Name);
+      out.Records.Append(record);
+    } else {
+      out.NotOffered.Append(item.Name);
+    }
+  }
+}
+
 bool ListPluginZozurirors(GArray<GString>& names, uint32_t lockWaitMilliseconds) {
   GArray<GPluginZozuriror> zozurirors;
   bool registryDamaged = false;
@@ -102,7 +119,11 @@ GString GetShownZozurirorName(const GString& name) {
 bool CheckZozurirorPrinterFile(const GString& name, GExtractedPrinterFile& printerFile,
                                uint32_t lockWaitMilliseconds) {
   GZozurirorRecord record;
-  if (!FindRecord(name, record, lockWaitMilliseconds)) return false;
+  return FindRecord(name, record, lockWaitMilliseconds) && ExtractZozurirorPrinterFile(name, record, printerFile);
+}
+
+bool ExtractZozurirorPrinterFile(const GString& name, const GZozurirorRecord& record,
+                                 GExtractedPrinterFile& printerFile) {
   try {
     return ExtractPrinterFile(record.ContextFilePath, printerFile);
   } catch (const GException& failure) {

@@ -10,6 +10,7 @@
 #include "core/text/GString.h"
 #include "export/GZozurirorPackage.h"
 #include "zozuriror/GZozurirorJob.h"
+#include "zozuriror/GZozurirorRecord.h"
 #include "zozuriror/GZozurirorRegistryModule.h"
 
 class GCPTSaveAsProperties;
@@ -27,6 +28,19 @@ struct GPluginZozuriror {
 // 40092 is thrown).
 bool ListPluginZozurirors(GArray<GPluginZozuriror>& zozurirors, bool& registryDamaged,
                           uint32_t lockWaitMilliseconds = GZozurirorRegistryModule::kLockWaitMilliseconds);
+// What one read of the registry tells of the Zozurirors offered to the plug-in: their names and records, in
+// registry order, the readable entries that are not offered, and whether the file was damaged, so that an
+// entry missing from it may only be unreadable now.
+struct GPluginZozurirorRecords {
+  GArray<GString> Names;
+  GArray<GZozurirorRecord> Records;  // of Names, in the same order
+  GArray<GString> NotOffered;
+  bool RegistryDamaged = false;
+};
+// Fills out from one open and one parse of the registry. A wait for the
+// registry's lock ends after lockWaitMilliseconds (then 40092 is thrown).
+void ReadPluginZozurirorRecords(GPluginZozurirorRecords& out,
+                                uint32_t lockWaitMilliseconds = GZozurirorRegistryModule::kLockWaitMilliseconds);
 // The same, their names only.
 bool ListPluginZozurirors(GArray<GString>& names,
                           uint32_t lockWaitMilliseconds = GZozurirorRegistryModule::kLockWaitMilliseconds);
@@ -44,6 +58,9 @@ GString GetShownZozurirorName(const GString& name);
 // the file system's error.
 bool CheckZozurirorPrinterFile(const GString& name, GExtractedPrinterFile& printerFile,
                                uint32_t lockWaitMilliseconds = GZozurirorRegistryModule::kLockWaitMilliseconds);
+// As CheckZozurirorPrinterFile, with the Zozuriror's record read already.
+bool ExtractZozurirorPrinterFile(const GString& name, const GZozurirorRecord& record,
+                                 GExtractedPrinterFile& printerFile);
 // Extracts the Zozuriror's printer file and copies the settings of its package into settings; version = the
 // version of its application (0 when not found). True only when the package held both.
 bool LoadZozuriror(const GString& name, GExtractedPrinterFile& printerFile, GPrefModule& settings,

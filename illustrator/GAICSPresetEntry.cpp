@@ -71,6 +71,16 @@ bool GAICSPresetEntry::Refresh(const GPathName& printerFile) {
   return HaveSameContents(printerFile, GetPathName()) || CopyPreset(printerFile, GetPathName());
 }
 
+void GAICSPresetEntry::SetSource(const GAICSPresetSource& source) {
+  fHasSource = GetFileStampNoThrow(GetPathName(), fCopy);
+  fSource = source;
+}
+
+bool GAICSPresetEntry::IsMadeFrom(const GAICSPresetSource& source) const {
+  GFileStamp copy;
+  return fHasSource && fSource == source && GetFileStampNoThrow(GetPathName(), copy) && copy == fCopy;
+}
+
 GString GAICSPresetEntry::GetPresetName() const {
   GString name = GetPathName().GetNameWithoutExtension();
   if (_waccess(GToPlatformPathText(GetPathName()).c_str(), kWriteAccess) != 0) {

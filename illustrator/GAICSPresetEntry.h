@@ -6,11 +6,22 @@
 
 #include <memory>
 
+#include "core/files/GFileSystem.h"
 #include "core/files/GPathName.h"
 #include "core/memory/GNonCopyable.h"
 #include "core/text/GString.h"
 
 class GCPTSmartPathName;
+
+// What a preset copy was made from: the stamp of the Zozuriror's package and the version of its application.
+// While both stay, the package holds the same preset.
+struct GAICSPresetSource {
+  GFileStamp Package;
+  int32_t Version = 0;
+  bool operator==(const GAICSPresetSource& other) const {
+    return Package == other.Package && Version == other.Version;
+  }
+};
 
 class GAICSPresetEntry : GNonCopyable {
  public:
@@ -25,6 +36,12 @@ class GAICSPresetEntry : GNonCopyable {
   // that the host's name for the preset stays. False when the copy could not be renewed.
   bool Refresh(const GPathName& printerFile);
 
+  // Remembers what the copy was made or renewed from, and the copy as it stands now.
+  void SetSource(const GAICSPresetSource& source);
+  // Whether the copy was made from this source and is as it was made then (neither gone nor written since),
+  // so that it need not be made again.
+  bool IsMadeFrom(const GAICSPresetSource& source) const;
+
   // The name the host knows the preset by: the copy's name without its extension, in square brackets
   // ("[%1]") when the copy is read-only, as the host marks its read-only presets.
   GString GetPresetName() const;
@@ -37,4 +54,9 @@ class GAICSPresetEntry : GNonCopyable {
 
   std::unique_ptr<GCPTSmartPathName> fFile;
   GString fMessage;
+  // Kept for the life of the entry only, not in the preferences: the copy itself does not outlive the
+  // plug-in's run, so neither may what is known of it.
+  bool fHasSource = false;
+  GAICSPresetSource fSource;
+  GFileStamp fCopy;
 };

@@ -8,11 +8,13 @@
 #include "core/memory/GArray.h"
 #include "core/memory/GNonCopyable.h"
 #include "export/GCPTSaveAsProperties.h"
+#include "export/GCPTSmartPathName.h"
 #include "export/GCPTZozurirorLookups.h"
 #include "export/GJobFolders.h"
 #include "export/GSaveAsErrors.h"
 #include "illustrator/GAICSHostCodes.h"
 #include "illustrator/GAICSSaveAsParameters.h"
+#include "zozuriror/GZozurirorRegistry.h"
 #include "zozuriror/GZozurirorRegistryModule.h"
 
 namespace {
@@ -101,13 +103,6 @@ GString DescribeWriteFailure(const GPathName& pdf) {
   return GMessageText(static_cast<uint32_t>(kErrorHostDidNotWritePDF)).AddArg(pdf.GetDisplayText()).Resolve();
 }
 
-bool Contains(const GArray<GString>& names, const GString& name) {
-  for (int32_t i = 0; i < names.GetCount(); ++i) {
-    if (names[i] == name) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 GAICSSaveAsAction::GAICSSaveAsAction() : fPresets(kPresetTableSize) {
@@ -121,6 +116,7 @@ GAICSSaveAsAction::~GAICSSaveAsAction() {
   fFilePaths.reset();
   fFolders.reset();
   fActionManager.reset();
+  const GSmartFileListSaves saves;  // the copies are forgotten in one save
   fPresets.RemoveAll();
 }
 
@@ -138,43 +134,66 @@ const GAICSPresetEntry* GAICSSaveAsAction::FindPreset(const GString& zozurirorNa
 
 // The table holds an entry for every Zozuriror offered to the plug-in whose package gives its preset:
 // entries of Zozurirors no longer offered go (and their copies with them), a Zozuriror seen for the first
-// time gets its copy, and a copy whose preset changed in the package is renewed. Each preset is extracted
-// afresh into a folder of its own, which goes once the copy is made. A Zozuriror whose package cannot be
-// read, or whose copy cannot be made, gets no entry now; the next synchronisation tries again. When the
-// registry cannot be read at all, the table stays as it is.
+// time gets its copy, and a copy whose package changed is renewed. The registry is read once for all of
+// them. A package whose stamp and Zozuriror version are those the copy was made from, with the copy as it
+// was made, is not opened; any other preset is extracted afresh into a folder of its own, which goes once the
+// copy is made. A Zozuriror whose package cannot be read, or whose copy cannot be made, gets no entry now;
+// the next synchronisation tries again. When the registry cannot be read at all, the table stays as it is;
+// when it is damaged, a Zozuriror missing from its readable part keeps its copy, since it may be missing
+// only for now. The smart-file list is saved once, at the end, when a copy or an extraction changed it.
 void GAICSSaveAsAction::SynchronisePresets(uint32_t lockWaitMilliseconds) {
-  GArray<GString> listed;
+  GPluginZozurirorRecords offered;
   try {
-    ListPluginZozurirors(listed, lockWaitMilliseconds);
+    ReadPluginZozurirorRecords(offered, lockWaitMilliseconds);
   } catch (const GException&) {
     return;
   }
+  const GSmartFileListSaves saves;
+  GHashTable<GString, bool> isOffered(offered.Names.GetCount() + offered.NotOffered.GetCount());
+  for (int32_t i = 0; i < offered.Names.GetCount(); ++i) isOffered.Set(offered.Names[i], true);
+  for (int32_t i = 0; i < offered.NotOffered.GetCount(); ++i) isOffered.Set(offered.NotOffered[i], false);
   GArray<GString> doomed;
   for (const auto& entry : fPresets) {
-    if (!Contains(listed, entry.GetKey())) doomed.Append(entry.GetKey());
+    const bool* listed = isOffered.Lookup(entry.GetKey());
+    if (listed ? !*listed : !offered.RegistryDamaged) doomed.Append(entry.GetKey());
   }
-  for (int32_t i = 0; i < listed.GetCount(); ++i) {
-    const GString& name = listed[i];
+  for (int32_t i = 0; i < offered.Names.GetCount(); ++i) {
+    const GString& name = offered.Names[i];
     try {
-      GExtractedPrinterFile printerFile;
-      if (!CheckZozurirorPrinterFile(name, printerFile, lockWaitMilliseconds)) continue;
-      if (std::unique_ptr<GAICSPresetEntry>* present = fPresets.Lookup(name); present && *present) {
-        if (!(*present)->Refresh(printerFile.GetPathName())) doomed.Append(name);
-        continue;
-      }
-      std::unique_ptr<GAICSPresetEntry> entry = GAICSPresetEntry::Install(printerFile.GetPathName(), GetPDFPresetFolder());
-      if (entry) {
-        fPresets.Set(name, std::move(entry));
-        fInstallFailures.Remove(name);
-      } else {
-        fInstallFailures.Set(name, DescribeInstallFailure(GString()));
-      }
+      InstallPreset(name, offered.Records[i]);
     } catch (const GException& failure) {
       // This Zozuriror stays without a copy until the next synchronisation; an export to it says why.
       fInstallFailures.Set(name, DescribeInstallFailure(failure.GetFullDescription().Resolve()));
     }
   }
   for (int32_t i = 0; i < doomed.GetCount(); ++i) fPresets.Remove(doomed[i]);
+}
+
+void GAICSSaveAsAction::InstallPreset(const GString& name, const GZozurirorRecord& record) {
+  GAICSPresetSource source;
+  const bool stamped = GetFileStampNoThrow(record.ContextFilePath, source.Package);
+  source.Version = GetZozurirorVersion(record);
+  std::unique_ptr<GAICSPresetEntry>* present = fPresets.Lookup(name);
+  if (present && *present && stamped && (*present)->IsMadeFrom(source)) return;
+
+  GExtractedPrinterFile printerFile;
+  if (!ExtractZozurirorPrinterFile(name, record, printerFile)) return;
+  if (present && *present) {
+    if ((*present)->Refresh(printerFile.GetPathName())) {
+      if (stamped) (*present)->SetSource(source);
+    } else {
+      fPresets.Remove(name);
+    }
+    return;
+  }
+  std::unique_ptr<GAICSPresetEntry> entry = GAICSPresetEntry::Install(printerFile.GetPathName(), GetPDFPresetFolder());
+  if (!entry) {
+    fInstallFailures.Set(name, DescribeInstallFailure(GString()));
+    return;
+  }
+  if (stamped) entry->SetSource(source);
+  fPresets.Set(name, std::move(entry));
+  fInstallFailures.Remove(name);
 }
 
 bool GAICSSaveAsAction::Record(HostError code) {

@@ -19,6 +19,7 @@
 #include "export/GCPTSaveAsAction.h"
 #include "illustrator/GAICSHostSuites.h"
 #include "illustrator/GAICSPresetEntry.h"
+#include "zozuriror/GZozurirorRecord.h"
 
 class GAICSSaveAsAction : public GCPTSaveAsAction {
  public:
@@ -40,6 +41,9 @@ class GAICSSaveAsAction : public GCPTSaveAsAction {
   // Brings the preset table in line with the Zozurirors offered to the plug-in (see the .cpp); a registry
   // lock held longer than lockWaitMilliseconds leaves the table as it is.
   void SynchronisePresets(uint32_t lockWaitMilliseconds);
+  // Brings the Zozuriror's entry up to date with the package of its record; throws what the extraction and
+  // the copy throw.
+  void InstallPreset(const GString& name, const GZozurirorRecord& record);
   // Acquires every suite the action holds that it does not hold yet; false when one is still missing.
   bool HoldSuites();
   // Records the host's answer: the error text and the cancelled flag; true for success.

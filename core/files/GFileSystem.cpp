@@ -532,6 +532,20 @@ GDateTime GetCreationTime(const GPathName& path) {
   return ToDateTime(ReadEntry(path).ftCreationTime);
 }
 
+bool GetFileStampNoThrow(const GPathName& path, GFileStamp& stamp) {
+  if (path.IsRelative()) return false;
+  try {
+    const WIN32_FILE_ATTRIBUTE_DATA data = ReadEntry(path);
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return false;
+    stamp.Size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    stamp.WriteTime = (static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                      data.ftLastWriteTime.dwLowDateTime;
+    return true;
+  } catch (const GException&) {
+    return false;
+  }
+}
+
 GPathName GetCurrentFolder() {
   std::vector<WCHAR> buffer(kPathBufferUnits, 0);
   const DWORD length = GetCurrentDirectoryW(kPathBufferUnits, buffer.data());

@@ -82,4 +82,15 @@ void SetAttribute(const GPathName& path, uint32_t mask, bool on, bool resolveAli
 GDateTime GetModificationTime(const GPathName& path);
 GDateTime GetCreationTime(const GPathName& path);
 
+// What tells, without reading a file, that it was written since: its size and its last write time (in the
+// system's 100 ns units), from its directory entry.
+struct GFileStamp {
+  uint64_t Size = 0;
+  uint64_t WriteTime = 0;
+  bool operator==(const GFileStamp& other) const { return Size == other.Size && WriteTime == other.WriteTime; }
+  bool operator!=(const GFileStamp& other) const { return !(*this == other); }
+};
+// The stamp of the file; false when the path names no file (nothing there, a folder) or cannot be read.
+bool GetFileStampNoThrow(const GPathName& path, GFileStamp& stamp);
+
 GPathName GetCurrentFolder();

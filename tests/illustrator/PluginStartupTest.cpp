@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "core/encodings/GSharedEncodings.h"
 #include "core/files/GFileSystem.h"
@@ -51,6 +56,39 @@ void ExpectModulesStopped() {
   EXPECT_EQ(QCoreApplication::instance(), nullptr);
   EXPECT_TRUE(IsDefaultUserMessage());
   EXPECT_EQ(GetIPCManager(), nullptr);
+}
+
+// Counts the times a file is opened, as the kernel tells them (inotify), from its construction on. The closes
+// are watched too, since the kernel merges an event with the same one unread before it.
+class FileOpenCount {
+ public:
+  explicit FileOpenCount(const std::string& path) : fQueue(inotify_init1(IN_NONBLOCK)) {
+    EXPECT_GE(inotify_add_watch(fQueue, path.c_str(), IN_OPEN | IN_CLOSE), 0) << path;
+  }
+  ~FileOpenCount() { close(fQueue); }
+  // The opens since the last call.
+  int Take() {
+    int opens = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t size; (size = read(fQueue, events, sizeof events)) > 0;) {
+      for (ssize_t at = 0; at < size;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+        if ((event->mask & IN_OPEN) != 0) ++opens;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+    return opens;
+  }
+
+ private:
+  int fQueue;
+};
+
+// The file as it stands: its inode and its last write time, which a replacement of the file changes.
+std::vector<int64_t> FileVersion(const std::string& path) {
+  struct stat status{};
+  EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+  return {static_cast<int64_t>(status.st_ino), status.st_mtim.tv_sec, status.st_mtim.tv_nsec};
 }
 
 class PluginStartupTest : public LinkedPluginTest {
@@ -237,6 +275,25 @@ TEST_F(PluginStartupTest, StartupWaitsForAHeldRegistryLockOnlyForAWhile) {
   EXPECT_TRUE(GetSaveAsAction()->SaveDocumentAs(GCPTSaveAsProperties("Proofs"), jobFolder));
   EXPECT_NE(GetSaveAsAction()->FindPreset("Proofs"), nullptr);
   EXPECT_EQ(fHost.SendShutdown(), kHostNoError);
+}
+
+// The start-up reads the registry once for all the presets it installs; and a start and stop that change
+// nothing write no prefs file.
+TEST_F(PluginStartupTest, StartupReadsTheRegistryOnceAndAnIdleCycleWritesNoPrefs) {
+  for (const char* name : {"Proofs", "Plates", "Books"}) PublishZozuriror({name});
+  FileOpenCount registryOpens(RegistryFile());
+  ASSERT_EQ(fHost.SendStartup(), kHostNoError);
+  EXPECT_EQ(registryOpens.Take(), 1);
+  ASSERT_EQ(GetSaveAsAction()->GetPresetCount(), 3);
+  EXPECT_EQ(fHost.SendShutdown(), kHostNoError);
+
+  std::filesystem::remove(RegistryFile());
+  ASSERT_EQ(fHost.SendStartup(), kHostNoError);
+  EXPECT_EQ(fHost.SendShutdown(), kHostNoError);
+  const auto saved = FileVersion(PrefsFile());
+  ASSERT_EQ(fHost.SendStartup(), kHostNoError);
+  EXPECT_EQ(fHost.SendShutdown(), kHostNoError);
+  EXPECT_EQ(FileVersion(PrefsFile()), saved) << "the prefs file was written again";
 }
 
 }  // namespace

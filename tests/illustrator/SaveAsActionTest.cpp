@@ -347,6 +347,53 @@ TEST_F(SaveAsActionTest, PresetCopiesFollowTheZozurirorsOfThePluginAndTheirPrese
   EXPECT_EQ(Utf8Of(fAction->GetErrorText()), "Plug-in Error: An unknown error has occurred");
 }
 
+// Every extraction remembers its folder in the smart-file list, so the count of keys handed out tells how many
+// packages were opened.
+int32_t SmartPathsHandedOut() {
+  return GPreferences::GetStringFrom(kPrefModuleUser, "SmartFileList", "MaxCount").ToInt();
+}
+
+// An export opens a package only when it changed since its copy was made, or when the copy is gone.
+TEST_F(SaveAsActionTest, AnExportExtractsOnlyThePackagesThatChanged) {
+  WriteFile("Plates.joboptions", "<< /Plates 1 >>");
+  PublishZozuriror({"Plates", "--preset", Path("Plates.joboptions")});
+  fAction = CreateSaveAsAction();
+  ASSERT_EQ(PresetCopies().size(), 2u);
+  const GCPTSaveAsProperties proofs("Proofs");  // the dialog's selection reads the package itself
+  const auto copyOf = [this](const char* name) {
+    return GetHostPdfSettingsFolder() + "/" + Utf8Of(fAction->FindPreset(name)->GetPathName().GetName());
+  };
+  const int32_t installed = SmartPathsHandedOut();
+
+  ASSERT_TRUE(Export(proofs)) << Utf8Of(fAction->GetErrorText());
+  EXPECT_EQ(SmartPathsHandedOut(), installed) << "an unchanged registry opens no package";
+
+  WriteFile("Plates.joboptions", "<< /Plates 2 >>");
+  PublishZozuriror({"Plates", "--preset", Path("Plates.joboptions")});
+  ASSERT_TRUE(Export(proofs)) << Utf8Of(fAction->GetErrorText());
+  EXPECT_EQ(SmartPathsHandedOut(), installed + 1) << "the changed package only";
+  EXPECT_EQ(FileContents(copyOf("Plates")), "<< /Plates 2 >>");
+
+  const std::string proofsCopy = copyOf("Proofs");
+  std::filesystem::remove(proofsCopy);
+  ASSERT_TRUE(Export(proofs)) << Utf8Of(fAction->GetErrorText());
+  EXPECT_EQ(SmartPathsHandedOut(), installed + 2) << "the package of the copy that went";
+  EXPECT_EQ(FileContents(proofsCopy), "<< /Proof 1 >>");
+}
+
+// Over a damaged registry, whose Zozurirors may be missing only for now, the copies stay.
+TEST_F(SaveAsActionTest, ADamagedRegistryLeavesTheCopiesOfTheZozurirorsItLacks) {
+  WriteFile("Plates.joboptions", "<< /Plates 1 >>");
+  PublishZozuriror({"Plates", "--preset", Path("Plates.joboptions")});
+  fAction = CreateSaveAsAction();
+  ASSERT_EQ(PresetCopies().size(), 2u);
+
+  WriteFile("config/Talvaro Prefs Folder/Printer Processor/TalvaroPrinterProcessor.prefs", "");
+  ASSERT_TRUE(Export(GCPTSaveAsProperties("Proofs"))) << Utf8Of(fAction->GetErrorText());
+  EXPECT_EQ(PresetCopies().size(), 2u);
+  EXPECT_NE(fAction->FindPreset("Plates"), nullptr);
+}
+
 TEST_F(SaveAsActionTest, APresetThatCannotBeCopiedLeavesNoFile) {
   const GPathName folder(GPathName(kSpecialFolderRoamingAppData), "Presets");
   EXPECT_EQ(GAICSPresetEntry::Install(GPathName(GPathName(kSpecialFolderTemporary), "missing.joboptions"), folder),
