@@ -5,7 +5,11 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ui/GQUIUnitSpinBox.h"
 #include "zozuriror/GPluginSettings.h"
@@ -13,6 +17,8 @@
 namespace {
 
 constexpr int kAmountMaximumWidth = 80;
+// The widest amount a field is made to show whole: no bleed or mark offset of a page comes near it.
+constexpr double kWidestAmountPoints = -1000;
 
 QCheckBox* NewCheckBox(const QString& text, const QString& toolTip, QWidget* parent) {
   auto* box = new QCheckBox(text, parent);
@@ -31,6 +37,23 @@ QHBoxLayout* NewRow(std::initializer_list<std::pair<int, QWidget*>> items) {
   return row;
 }
 
+// Makes the field 80 pixels wide, or as wide as the widest amount needs to be shown whole in the current
+// unit ("-352.7778 mm") where the font needs more, so that no amount is cut off ("0.7056 mm" was).
+void SizeAmountField(GQUIUnitSpinBox* field) {
+  QStyleOptionSpinBox option;
+  option.initFrom(field);
+  option.buttonSymbols = field->buttonSymbols();
+  option.frame = field->hasFrame();
+  const QLineEdit* edit = field->findChild<QLineEdit*>();
+  const QMargins margins = edit != nullptr ? edit->textMargins() : QMargins();
+  // The text, a space and the cursor, as the spin box measures its own hint.
+  const QString text = field->textFromValue(kWidestAmountPoints) + QLatin1Char(' ');
+  const QSize contents(field->fontMetrics().horizontalAdvance(text) + 2 + margins.left() + margins.right(),
+                       field->sizeHint().height());
+  const int width = field->style()->sizeFromContents(QStyle::CT_SpinBox, &option, contents, field).width();
+  field->setFixedWidth(std::max(kAmountMaximumWidth, width));
+}
+
 void SetChecked(QCheckBox* box, const GSettingsInterface& settings, const char* key) {
   box->setChecked(GetPluginBool(settings, key));
 }
@@ -41,7 +64,7 @@ GCUSPDFSettingsAdjWdt::GCUSPDFSettingsAdjWdt(QWidget* parent) : QWidget(parent) 
   const QString marksTip = tr("Select marks to be included in the final PDF.");
   fBleedCheck = NewCheckBox(tr("Bleed:"), tr("Check this option and enter the bleed amount."), this);
   fBleedAmount = new GQUIUnitSpinBox(this);
-  fBleedAmount->setMaximumWidth(kAmountMaximumWidth);
+  SizeAmountField(fBleedAmount);
   fBleedAmount->setAccessibleName(tr("Bleed amount"));
   fUseDocBleed = NewCheckBox(tr("Use Document Bleed Settings"),
                              tr("Check this option to use the bleed amounts defined within the original document"),
@@ -67,7 +90,7 @@ GCUSPDFSettingsAdjWdt::GCUSPDFSettingsAdjWdt(QWidget* parent) : QWidget(parent) 
   fOffsetLabel = new QLabel(tr("Offset:"), this);
   fOffsetLabel->setToolTip(offsetTip);
   fOffset = new GQUIUnitSpinBox(this);
-  fOffset->setMaximumWidth(kAmountMaximumWidth);
+  SizeAmountField(fOffset);
   fOffset->setToolTip(offsetTip);
   fOffsetLabel->setBuddy(fOffset);
   fOffset->setAccessibleName(tr("Offset"));

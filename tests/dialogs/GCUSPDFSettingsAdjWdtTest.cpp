@@ -4,10 +4,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <string>
 
+#include "core/text/GMeasurementUnits.h"
 #include "dialogs/GCUSPDFSettingsAdjWdt.h"
+#include "settings/GCurrentUnit.h"
 #include "settings/GPrefMemoryModule.h"
 #include "tests/support/UIFixture.h"
 #include "tests/support/WidgetPictures.h"
@@ -159,6 +162,30 @@ TEST_F(PDFSettingsPanelTest, LoadsTheMarksAndTheirSummary) {
   EXPECT_EQ(Box("All Printer's Marks")->checkState(), Qt::PartiallyChecked);
   EXPECT_EQ(Weight()->currentText(), "0.125 pt");
   EXPECT_DOUBLE_EQ(fPanel->findChildren<GQUIUnitSpinBox*>().at(1)->value(), 6);
+}
+
+// The amount fields show their whole text in the unit of the document, the millimetres of 2 points among
+// them ("0.7056 mm").
+TEST_F(PDFSettingsPanelTest, TheAmountFieldsShowTheirWholeText) {
+  SetCurrentUnit(kUnitMillimeters);
+  fPanel = std::make_unique<GCUSPDFSettingsAdjWdt>(nullptr);
+  Store("BleedChoice", "BleedValueSet");
+  Store(kPluginBleedTopValue, "-25.4");
+  Store(kPluginBleedBottomValue, "-25.4");
+  Store(kPluginBleedInsideValue, "-25.4");
+  Store(kPluginBleedOutsideValue, "-25.4");
+  Store(kPluginMarkOffset, "2");
+  Load();
+  fPanel->show();
+  SaveWidgetPicture(fPanel.get(), "PDFSettingsPanelMillimetres");
+  for (GQUIUnitSpinBox* field : fPanel->findChildren<GQUIUnitSpinBox*>()) {
+    const QLineEdit* edit = field->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    const int textWidth = edit->fontMetrics().horizontalAdvance(edit->text());
+    EXPECT_GE(edit->contentsRect().width() - edit->textMargins().left() - edit->textMargins().right(), textWidth)
+        << field->accessibleName().toStdString() << ": " << edit->text().toStdString();
+  }
+  SetCurrentUnit(kUnitPoints);
 }
 
 TEST_F(PDFSettingsPanelTest, AnUnknownMarkWeightIsTheMiddleOne) {
