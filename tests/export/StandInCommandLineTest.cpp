@@ -20,17 +20,26 @@ struct StandInRun {
   std::string fOutput;  // the output and the error stream
 };
 
+// The stand-in's output read byte by byte: its help holds blank lines, which ChildProcess::ReadLine cannot
+// tell from the end.
+class StandInOutput : public ChildProcess {
+ public:
+  using ChildProcess::ChildProcess;
+  // False at the end of the output, or when a hung stand-in gave nothing within the watchdog's limit.
+  bool Next(char& c) { return AwaitOutput(kWatchdogLimit) && ReadByte(c); }
+};
+
 // Runs the stand-in to its end, its error stream joined to its output. A "listen" that says it is ready
 // would run until ended: it is killed there, and the line is in the output.
 StandInRun RunCommandLine(const std::vector<std::string>& arguments) {
   std::vector<std::string> shell = {"-c", "exec \"$0\" \"$@\" 2>&1", ZZ_ZOZURIROR_STANDIN};
   shell.insert(shell.end(), arguments.begin(), arguments.end());
-  ChildProcess standIn("/bin/sh", shell);
+  StandInOutput standIn("/bin/sh", shell);
   StandInRun run;
-  for (std::string line = standIn.ReadLine(ChildProcess::kWatchdogLimit); !line.empty();
-       line = standIn.ReadLine(ChildProcess::kWatchdogLimit)) {
-    run.fOutput += line + "\n";
-    if (line.rfind("ready ", 0) == 0) {
+  for (char c; standIn.Next(c);) {
+    run.fOutput += c;
+    const size_t lineStart = run.fOutput.rfind('\n', run.fOutput.size() - 2);
+    if (c == '\n' && run.fOutput.compare(lineStart == std::string::npos ? 0 : lineStart + 1, 6, "ready ") == 0) {
       standIn.Kill();
       return run;
     }
