@@ -252,11 +252,23 @@ int RunListenCommand(const StandInArguments& parsed, std::ostream& out, std::ost
   options.output = parsed.Value("--output", "");
   options.drain = !parsed.Has("--no-drain");
   options.unregister = !parsed.Has("--exit-without-unregister");
-  if (!ParseNumber(parsed.Value("--mailboxes", "1"), 1, 16, options.mailboxes) ||
-      !ParseNumber(parsed.Value("--drain-delay", "0"), 0, 60000, options.drainDelay) ||
-      !ParseNumber(parsed.Value("--poll", "100"), 1, kLongestPoll, options.poll) ||
-      !ParseNumber(parsed.Value("--mailbox-size", std::to_string(kMailboxSize)), 16, 1 << 20, options.mailboxSize)) {
-    return ReportUsageError(kCommand, "expects numbers: --mailboxes 1-16, --drain-delay 0-60000 ms, --poll 1-100 ms, --mailbox-size 16-1048576", errors);
+  struct NumberOption {
+    const char* fName;
+    int fLowest;
+    int fHighest;
+    int* fValue;  // holds the default
+  };
+  for (const NumberOption& number : {NumberOption{"--mailboxes", 1, 16, &options.mailboxes},
+                                     NumberOption{"--drain-delay", 0, 60000, &options.drainDelay},
+                                     NumberOption{"--poll", 1, kLongestPoll, &options.poll},
+                                     NumberOption{"--mailbox-size", 16, 1 << 20, &options.mailboxSize}}) {
+    const std::string text = parsed.Value(number.fName, std::to_string(*number.fValue));
+    if (!ParseNumber(text, number.fLowest, number.fHighest, *number.fValue)) {
+      return ReportUsageError(kCommand,
+                              std::string(number.fName) + " needs a number from " + std::to_string(number.fLowest) +
+                                  " to " + std::to_string(number.fHighest) + ", not " + text,
+                              errors);
+    }
   }
   // What cannot be written is refused now, before "ready": not job by job, when the plug-in has handed them off.
   std::ofstream journal;

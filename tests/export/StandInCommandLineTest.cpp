@@ -111,6 +111,8 @@ TEST_F(StandInCommandLineTest, ArgumentsThatCannotBeHonouredAreRefusedByName) {
       {{"change", "Proofs", "--wait"}, 2, {"change: nothing to change"}},
       {{"change", "Proofs", "--colour", "blue"}, 2, {"change: unknown option --colour"}},
       {{"listen", "extra"}, 2, {"listen: unexpected argument \"extra\""}},
+      {{"listen", "--poll", "0"}, 2, {"listen: --poll needs a number from 1 to 100, not 0"}},
+      {{"listen", "--mailboxes"}, 2, {"listen: --mailboxes needs a value"}},
       {{"listen", "--journal", "$ROOT/missing/journal"}, 2,
        {"listen: cannot write the journal $ROOT/missing/journal: No such file or directory"}},
       {{"listen", "--journal", "$ROOT"}, 2, {"listen: cannot write the journal $ROOT: Is a directory"}},
