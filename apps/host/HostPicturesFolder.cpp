@@ -40,8 +40,9 @@ bool HostPicturesFolder::Make(const std::string& base, std::string* error) {
     return false;
   }
   long highest = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, failure)) {
-    highest = std::max(highest, RunNumber(entry.path().filename().string()));
+  for (std::filesystem::directory_iterator entry(folder, failure), end; !failure && entry != end;
+       entry.increment(failure)) {
+    highest = std::max(highest, RunNumber(entry->path().filename().string()));
   }
   if (failure) {
     *error = "cannot read the pictures folder " + folder.string() + ": " + failure.message();
