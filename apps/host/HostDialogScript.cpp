@@ -184,6 +184,9 @@ std::string GetHostDialogUsage() {
          "  --dialog-time-limit S\n"
          "                       a dialog or message box that no step is left for is closed after S seconds\n"
          "                       (default 30) and the run fails\n"
-         "  --pictures DIR       where the picture of every dialog and message box met goes (PNG; default\n"
-         "                       host-standin-pictures in the working folder)\n";
+         "  --pictures DIR       the picture of every dialog and message box met (PNG) goes into a new folder\n"
+         "                       of the run below DIR, numbered after the highest there (DIR/001, DIR/002,\n"
+         "                       ...; default DIR: host-standin-pictures in the working folder); nothing of\n"
+         "                       an earlier run is touched; the run names the folder at its start and\n"
+         "                       removes it at its end when no window was met\n";
 }

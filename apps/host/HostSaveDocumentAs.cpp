@@ -174,8 +174,10 @@ HostSaveOutcome PlaySaveDocumentAs(HostState& state, const HostActionParameters&
   const HostPdfDocument document(*state.fDocument);
   if (problem.empty() && ranged) {
     if (!range || !ParsePageRange(range->fText, document.PageCount(), &layout.fPages)) {
+      const int pages = document.PageCount();
       problem = "the page range " + (range ? Quote(range->fText) : std::string("(none)")) +
-                " does not name pages 1 to " + std::to_string(document.PageCount());
+                " does not name pages of the document, which has " + std::to_string(pages) +
+                (pages == 1 ? " page" : " pages");
     }
   } else {
     for (int page = 1; page <= document.PageCount(); ++page) layout.fPages.push_back(page);

@@ -101,6 +101,7 @@ int RunHostScript(const HostOptions& options, HostDialogDriver& dialogs, std::os
   } else {
     out << "  document  none\n";
   }
+  out << "  pictures  " << options.fDialogs.fPicturesFolder << " (new for this run)\n";
   if (options.fSaveResult) {
     host.ForceSaveResult(*options.fSaveResult);
     out << "  saving    answers " << FormatHostCode(*options.fSaveResult) << '\n';

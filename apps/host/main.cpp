@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "apps/host/HostCommandLine.h"
+#include "apps/host/HostPicturesFolder.h"
 #include "apps/host/HostQtDialogDriver.h"
 #include "apps/host/HostScript.h"
 #include "tools/PeakResidentMemory.h"
@@ -19,6 +20,13 @@ int main(int argc, char** argv) {
     std::cout << GetHostUsage();
     return 0;
   }
+  // Every run pictures its windows in a new folder of its own, which the run names at its start.
+  HostPicturesFolder pictures;
+  if (!pictures.Make(options.fDialogs.fPicturesFolder, &error)) {
+    std::cerr << "host-standin: " << error << "\n";
+    return 2;
+  }
+  options.fDialogs.fPicturesFolder = pictures.Path();
   int status = 0;
   {
     HostQtDialogDriver dialogs(options.fDialogs, std::cout);

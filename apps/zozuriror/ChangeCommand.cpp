@@ -15,14 +15,13 @@ constexpr char kCommand[] = "change";
 
 }  // namespace
 
-int RunChangeCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors) {
-  StandInArguments parsed;
-  std::string error;
-  if (!parsed.Parse(arguments, {"--remove"}, {"--wait"}, error)) return ReportUsageError(kCommand, error, errors);
-  if (parsed.Operands().empty()) return ReportUsageError(kCommand, "expected the Zozuriror's name", errors);
+int RunChangeCommand(const StandInArguments& parsed, std::ostream& out, std::ostream& errors) {
   const std::vector<std::string> assignments(parsed.Operands().begin() + 1, parsed.Operands().end());
   for (const std::string& assignment : assignments) {
     if (!IsAssignment(assignment)) return ReportUsageError(kCommand, "expected ITEM=VALUE, not " + assignment, errors);
+  }
+  if (assignments.empty() && !parsed.Has("--remove")) {
+    return ReportUsageError(kCommand, "nothing to change: give ITEM=VALUE or --remove ITEM after the name", errors);
   }
 
   return RunReportingErrors(kCommand, errors, [&] {

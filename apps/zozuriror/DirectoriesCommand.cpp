@@ -32,8 +32,7 @@ void PrintDirectory(const char* title, bool global, std::ostream& out) {
 
 }  // namespace
 
-int RunDirectoriesCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors) {
-  if (!arguments.empty()) return ReportUsageError(kCommand, "takes no arguments", errors);
+int RunDirectoriesCommand(const StandInArguments&, std::ostream& out, std::ostream& errors) {
   return RunReportingErrors(kCommand, errors, [&] {
     StartIPCIdentifiers();
     PrintDirectory("session", false, out);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <iosfwd>
-#include <string>
-#include <vector>
 
-int RunDirectoriesCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors);
+class StandInArguments;
+
+int RunDirectoriesCommand(const StandInArguments& arguments, std::ostream& out, std::ostream& errors);

@@ -17,8 +17,7 @@ constexpr char kCommand[] = "list";
 
 }  // namespace
 
-int RunListCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors) {
-  if (!arguments.empty()) return ReportUsageError(kCommand, "takes no arguments", errors);
+int RunListCommand(const StandInArguments&, std::ostream& out, std::ostream& errors) {
   return RunReportingErrors(kCommand, errors, [&] {
     const std::unique_ptr<GPrefModule> registry = OpenZozurirorRegistry();
     GArray<GBuffer> keys;

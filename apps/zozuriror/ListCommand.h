@@ -5,7 +5,7 @@
 #pragma once
 
 #include <iosfwd>
-#include <string>
-#include <vector>
 
-int RunListCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors);
+class StandInArguments;
+
+int RunListCommand(const StandInArguments& arguments, std::ostream& out, std::ostream& errors);

@@ -1,8 +1,11 @@
 #include "apps/zozuriror/ListenCommand.h"
 
 #include <signal.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -56,6 +59,26 @@ bool ParseNumber(const std::string& text, int lowest, int highest, int& value) {
 // A folder given on the command line in POSIX notation, as a path of drive Z:, the POSIX root.
 GPathName CommandFolder(const std::string& text) {
   return GPathName(CommandText("Z:" + std::filesystem::absolute(text).string()));
+}
+
+// The system's reason for the last call that failed.
+std::string SystemReason() { return errno != 0 ? std::strerror(errno) : "unknown reason"; }
+
+// Makes the folder given on the command line and its parents, unless it is there; false with the reason when
+// it cannot be made or is no folder that this process can write.
+bool MakeWritableFolder(const std::string& folder, std::string& reason) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) {
+    reason = error.message();
+    return false;
+  }
+  errno = 0;
+  if (access(folder.c_str(), W_OK | X_OK) != 0) {
+    reason = SystemReason();
+    return false;
+  }
+  return true;
 }
 
 // One mailbox of this process, held open for as long as it listens.
@@ -166,14 +189,12 @@ std::string TakeJob(const GPPIPCMessage& message, const GPathName& output, uint3
   }
 }
 
-int Listen(const ListenOptions& options, std::ostream& out, std::ostream& errors) {
+int Listen(const ListenOptions& options, std::ofstream& journal, std::ostream& out, std::ostream& errors) {
   GPathName output = options.output.empty()
                          ? GPathName(GPathName(kSpecialFolderTemporary),
                                      GPathName(GString("ZozurirorJobs-") + GString(GetCurrentProcessId())))
                          : CommandFolder(options.output);
   CreateFolder(output);
-  std::ofstream journal;
-  if (!options.journal.empty()) journal.open(options.journal, std::ios::app);
   GPPIPCChannel channel(false);
   std::vector<OwnMailbox> mailboxes;
   for (int index = 0; index < options.mailboxes; ++index) {
@@ -210,7 +231,11 @@ int Listen(const ListenOptions& options, std::ostream& out, std::ostream& errors
       for (int32_t index = 0; index < messages.GetCount(); ++index) {
         const std::string line = TakeJob(messages[index], output, jobs);
         out << line << std::endl;
-        if (journal.is_open()) journal << line << std::endl;
+        if (journal.is_open() && !(journal << line << std::endl)) {
+          errors << "DeduvuzAvavarozoRiz.exe " << kCommand << ": cannot write the journal " << options.journal << ": "
+                 << SystemReason() << "; the jobs' lines go to the output only\n";
+          journal.close();
+        }
       }
     }
     Sleep(options.poll);
@@ -221,30 +246,48 @@ int Listen(const ListenOptions& options, std::ostream& out, std::ostream& errors
 
 }  // namespace
 
-int RunListenCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors) {
-  StandInArguments parsed;
-  std::string error;
-  if (!parsed.Parse(arguments, {"--journal", "--output", "--mailboxes", "--drain-delay", "--poll", "--mailbox-size"},
-                    {"--no-drain", "--exit-without-unregister"}, error)) {
-    return ReportUsageError(kCommand, error, errors);
-  }
+int RunListenCommand(const StandInArguments& parsed, std::ostream& out, std::ostream& errors) {
   ListenOptions options;
   options.journal = parsed.Value("--journal", "");
   options.output = parsed.Value("--output", "");
   options.drain = !parsed.Has("--no-drain");
   options.unregister = !parsed.Has("--exit-without-unregister");
-  if (!parsed.Operands().empty() ||
-      !ParseNumber(parsed.Value("--mailboxes", "1"), 1, 16, options.mailboxes) ||
-      !ParseNumber(parsed.Value("--drain-delay", "0"), 0, 60000, options.drainDelay) ||
-      !ParseNumber(parsed.Value("--poll", "100"), 1, kLongestPoll, options.poll) ||
-      !ParseNumber(parsed.Value("--mailbox-size", std::to_string(kMailboxSize)), 16, 1 << 20, options.mailboxSize)) {
-    return ReportUsageError(kCommand, "expects numbers: --mailboxes 1-16, --drain-delay 0-60000 ms, --poll 1-100 ms, --mailbox-size 16-1048576", errors);
+  struct NumberOption {
+    const char* fName;
+    int fLowest;
+    int fHighest;
+    int* fValue;  // holds the default
+  };
+  for (const NumberOption& number : {NumberOption{"--mailboxes", 1, 16, &options.mailboxes},
+                                     NumberOption{"--drain-delay", 0, 60000, &options.drainDelay},
+                                     NumberOption{"--poll", 1, kLongestPoll, &options.poll},
+                                     NumberOption{"--mailbox-size", 16, 1 << 20, &options.mailboxSize}}) {
+    const std::string text = parsed.Value(number.fName, std::to_string(*number.fValue));
+    if (!ParseNumber(text, number.fLowest, number.fHighest, *number.fValue)) {
+      return ReportUsageError(kCommand,
+                              std::string(number.fName) + " needs a number from " + std::to_string(number.fLowest) +
+                                  " to " + std::to_string(number.fHighest) + ", not " + text,
+                              errors);
+    }
+  }
+  // What cannot be written is refused now, before "ready": not job by job, when the plug-in has handed them off.
+  std::ofstream journal;
+  if (!options.journal.empty()) {
+    errno = 0;
+    journal.open(options.journal, std::ios::app);
+    if (!journal.is_open()) {
+      return ReportUsageError(kCommand, "cannot write the journal " + options.journal + ": " + SystemReason(), errors);
+    }
+  }
+  std::string problem;
+  if (!options.output.empty() && !MakeWritableFolder(options.output, problem)) {
+    return ReportUsageError(kCommand, "cannot make the output folder " + options.output + ": " + problem, errors);
   }
   signal(SIGTERM, &EndListening);
   signal(SIGINT, &EndListening);
   return RunReportingErrors(kCommand, errors, [&] {
     StartIPCIdentifiers();
-    const int result = Listen(options, out, errors);
+    const int result = Listen(options, journal, out, errors);
     StopIPCIdentifiers();
     return result;
   });

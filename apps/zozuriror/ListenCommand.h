@@ -4,11 +4,13 @@
 // the mailbox is not empty, registers again when its record has gone and unregisters when it is ended
 // (SIGTERM, SIGINT). Every job is checked (the six items, a PDF that exists) and written as one line to the
 // journal and to the output; its PDF is copied into the output folder under a new name. The payload is
-// outside input: nothing it names is deleted or overwritten.
+// outside input: nothing it names is deleted or overwritten. A journal that cannot be opened for appending,
+// or an output folder that cannot be made or written, is refused with its path and the system's reason
+// before the command says "ready", so that no job is taken that it cannot record.
 #pragma once
 
 #include <iosfwd>
-#include <string>
-#include <vector>
 
-int RunListenCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors);
+class StandInArguments;
+
+int RunListenCommand(const StandInArguments& arguments, std::ostream& out, std::ostream& errors);

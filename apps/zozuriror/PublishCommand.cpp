@@ -1,5 +1,7 @@
 #include "apps/zozuriror/PublishCommand.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -34,29 +36,18 @@ constexpr char kCommand[] = "publish";
 constexpr char kDefaultPreset[] =
     "<<\n  /Description << /ENU (Zozuriror stand-in preset) >>\n  /CompatibilityLevel 1.6\n>> setdistillerparams\n";
 
-const char kHelp[] =
-    "Usage: DeduvuzAvavarozoRiz.exe publish <name> [options]\n"
-    "Publishes the Zozuriror <name>: writes its package and adds or replaces its registry entry.\n"
-    "  --key KEY            the registry key (default: the name)\n"
-    "  --version N          the application's version, the first folder of its path below the cache (default 1)\n"
-    "  --preset FILE        the preset to pack as PrinterFiles/<name>.joboptions, the name made a file name\n"
-    "                       every system can hold, as the key for the package folder (default: a small one)\n"
-    "  --display-name TEXT  the ZozurirorName item (default: the name)\n"
-    "  --plugin true|false  whether the plug-in offers it (default true)\n"
-    "  --setting KEY=VALUE  a PluginSettings value of Project/Project.prefs (repeatable)\n"
-    "  --item ITEM=VALUE    a further item of the entry, or another text for one of the above (repeatable)\n"
-    "  --stop-after-package for tests: after the package is in place and before the entry is written, prints\n"
-    "                       \"package written\" and waits for a line on the standard input (holding the\n"
-    "                       registry's write lock), so that the publish can be killed between its two writes\n";
-
 bool IsNumber(const std::string& text) {
   return !text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
-bool ReadPreset(const std::string& file, std::string& preset) {
+// False with the system's reason when the file cannot be read.
+bool ReadPreset(const std::string& file, std::string& preset, std::string& reason) {
+  errno = 0;
   std::ifstream in(file, std::ios::binary);
   preset.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return in.good() || in.eof();
+  if (in.good() || in.eof()) return true;
+  reason = errno != 0 ? std::strerror(errno) : "it cannot be read";
+  return false;
 }
 
 // Prefs text as the framework writes it (UTF-16 with a byte-order mark), with the default plug-in settings
@@ -163,18 +154,7 @@ void RefuseSharedPackage(const GPrefSections& registry, const GBuffer& key, cons
 
 }  // namespace
 
-int RunPublishCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors) {
-  StandInArguments parsed;
-  std::string error;
-  if (!parsed.Parse(arguments, {"--key", "--version", "--preset", "--display-name", "--plugin", "--setting", "--item"},
-                    {"--help", "--stop-after-package"}, error)) {
-    return ReportUsageError(kCommand, error, errors);
-  }
-  if (parsed.Has("--help")) {
-    out << kHelp;
-    return 0;
-  }
-  if (parsed.Operands().size() != 1) return ReportUsageError(kCommand, "expected the Zozuriror's name", errors);
+int RunPublishCommand(const StandInArguments& parsed, std::ostream& out, std::ostream& errors) {
   const std::string name = parsed.Operands()[0];
   const std::string key = parsed.Value("--key", name);
   const std::string version = parsed.Value("--version", "1");
@@ -182,8 +162,9 @@ int RunPublishCommand(const std::vector<std::string>& arguments, std::ostream& o
   if (!IsNumber(version)) return ReportUsageError(kCommand, "--version needs a number", errors);
   if (plugin != "true" && plugin != "false") return ReportUsageError(kCommand, "--plugin is true or false", errors);
   std::string preset = kDefaultPreset;
-  if (parsed.Has("--preset") && !ReadPreset(parsed.Value("--preset", ""), preset)) {
-    return ReportUsageError(kCommand, "cannot read the preset " + parsed.Value("--preset", ""), errors);
+  std::string reason;
+  if (parsed.Has("--preset") && !ReadPreset(parsed.Value("--preset", ""), preset, reason)) {
+    return ReportUsageError(kCommand, "cannot read the preset " + parsed.Value("--preset", "") + ": " + reason, errors);
   }
   for (const char* option : {"--setting", "--item"}) {
     for (const std::string& assignment : parsed.Values(option)) {

@@ -14,7 +14,7 @@
 #pragma once
 
 #include <iosfwd>
-#include <string>
-#include <vector>
 
-int RunPublishCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors);
+class StandInArguments;
+
+int RunPublishCommand(const StandInArguments& arguments, std::ostream& out, std::ostream& errors);

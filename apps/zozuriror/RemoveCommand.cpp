@@ -3,6 +3,7 @@
 #include <memory>
 #include <ostream>
 
+#include "apps/zozuriror/StandInArguments.h"
 #include "apps/zozuriror/StandInRegistry.h"
 #include "core/files/GFileSystem.h"
 #include "settings/GDictText.h"
@@ -15,14 +16,14 @@ constexpr char kCommand[] = "remove";
 
 }  // namespace
 
-int RunRemoveCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors) {
-  if (arguments.size() != 1) return ReportUsageError(kCommand, "expected the Zozuriror's name", errors);
+int RunRemoveCommand(const StandInArguments& arguments, std::ostream& out, std::ostream& errors) {
+  const std::string& name = arguments.Operands()[0];
   return RunReportingErrors(kCommand, errors, [&] {
     const std::unique_ptr<GPrefModule> registry = OpenZozurirorRegistry();
     const GZozurirorEntries entries(*registry);
-    const GZozurirorEntry* entry = entries.Find(CommandText(arguments[0]));
+    const GZozurirorEntry* entry = entries.Find(CommandText(name));
     if (entry == nullptr) {
-      errors << "DeduvuzAvavarozoRiz.exe remove: no Zozuriror " << arguments[0] << "\n";
+      errors << "DeduvuzAvavarozoRiz.exe remove: no Zozuriror " << name << "\n";
       return 1;
     }
     GZozurirorRecord record;

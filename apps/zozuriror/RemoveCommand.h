@@ -4,7 +4,7 @@
 #pragma once
 
 #include <iosfwd>
-#include <string>
-#include <vector>
 
-int RunRemoveCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors);
+class StandInArguments;
+
+int RunRemoveCommand(const StandInArguments& arguments, std::ostream& out, std::ostream& errors);

@@ -4,7 +4,7 @@ bool StandInArguments::Parse(const std::vector<std::string>& arguments, const st
                              const std::set<std::string>& switches, std::string& error) {
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
-    if (argument.compare(0, 2, "--") != 0) {
+    if (argument.size() < 2 || argument[0] != '-') {
       fOperands.push_back(argument);
     } else if (switches.count(argument) != 0) {
       fSwitches.insert(argument);

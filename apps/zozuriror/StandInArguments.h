@@ -1,5 +1,7 @@
 // The arguments of a stand-in command: its operands, options with a value ("--name value", which may be
-// repeated) and switches ("--name"), parsed against the options the command takes.
+// repeated) and switches ("--name"), parsed against the options the command takes. Every argument that
+// begins with "-" (but "-" alone) is an option, so that a mistyped one is refused rather than taken for a
+// name.
 #pragma once
 
 #include <map>

@@ -36,6 +36,7 @@ int RunReportingErrors(const char* command, std::ostream& errors, const std::fun
 }
 
 int ReportUsageError(const char* command, const std::string& reason, std::ostream& errors) {
-  errors << "DeduvuzAvavarozoRiz.exe " << command << ": " << reason << "\nTry DeduvuzAvavarozoRiz.exe --help.\n";
+  errors << "DeduvuzAvavarozoRiz.exe " << command << ": " << reason << "\nTry DeduvuzAvavarozoRiz.exe " << command
+         << " --help.\n";
   return 2;
 }

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <ostream>
 
+#include "apps/zozuriror/StandInArguments.h"
+#include "apps/zozuriror/StandInRegistry.h"
 #include "platform/WinBase.h"
 
 namespace {
@@ -18,11 +20,11 @@ bool ParseSeconds(const std::string& text, int& seconds) {
 
 }  // namespace
 
-int RunWaitCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors) {
+int RunWaitCommand(const StandInArguments& arguments, std::ostream& out, std::ostream& errors) {
   int seconds = -1;  // for ever
-  if (arguments.size() > 1 || (arguments.size() == 1 && !ParseSeconds(arguments[0], seconds))) {
-    errors << "DeduvuzAvavarozoRiz.exe wait: expected at most one number of seconds (0 to 86400)\n";
-    return 2;
+  if (!arguments.Operands().empty() && !ParseSeconds(arguments.Operands()[0], seconds)) {
+    return ReportUsageError("wait", "expected a number of seconds from 0 to 86400, not " + arguments.Operands()[0],
+                            errors);
   }
   out << "ready" << std::endl;
   const DWORD start = GetTickCount();

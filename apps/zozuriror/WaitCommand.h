@@ -4,7 +4,7 @@
 #pragma once
 
 #include <iosfwd>
-#include <string>
-#include <vector>
 
-int RunWaitCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors);
+class StandInArguments;
+
+int RunWaitCommand(const StandInArguments& arguments, std::ostream& out, std::ostream& errors);

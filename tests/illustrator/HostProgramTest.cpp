@@ -2,10 +2,14 @@
 // preferences.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "tests/illustrator/HostProgramRun.h"
+#include "tests/illustrator/ZozurirorStandInRun.h"
 #include "tests/support/TempHome.h"
 
 namespace {
@@ -65,6 +69,7 @@ TEST(HostProgramTest, RejectsInvalidCommandLines) {
       {"--plugin", ZZ_PLUGIN_MODULE, "--dialog-script", "/nonexistent/export.steps"},
       {"--plugin", ZZ_PLUGIN_MODULE, "--dialog-time-limit", "0"},
       {"--plugin", ZZ_PLUGIN_MODULE, "--pictures", ""},
+      {"--plugin", ZZ_PLUGIN_MODULE, "--choose", "0", "--pictures", "/proc/pictures"},
       {"--plugin", ZZ_PLUGIN_MODULE, "--save-result", "STOPS"},
       {"--plugin", ZZ_PLUGIN_MODULE, "--save-result", "ST\tP"},
       {"--plugin", ZZ_PLUGIN_MODULE, "--pages", "0"},
@@ -79,6 +84,54 @@ TEST(HostProgramTest, RejectsInvalidCommandLines) {
     EXPECT_EQ(run.fExitStatus, 2) << ::testing::PrintToString(arguments) << "\n" << run.fOutput;
     EXPECT_NE(run.fOutput.find("host-standin: "), std::string::npos) << run.fOutput;
   }
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Every run pictures its windows in a new folder of its own below the pictures folder, which it names at its
+// start: nothing of an earlier run or of the user's is written over or deleted, and a run that meets no
+// window leaves no folder.
+TEST(HostProgramTest, EachRunPicturesItsWindowsInANewFolderOfItsOwn) {
+  const TempHome home;
+  std::filesystem::current_path(home.Root());  // the default pictures folder is the working folder's
+  std::filesystem::create_directories("host-standin-pictures");
+  std::ofstream("host-standin-pictures/01-Export-to-Zozuriror.png") << "a file of the user's";
+  for (const char* run : {"001", "002"}) {
+    const ProgramRun result = RunHostStandIn(
+        {"--plugin", ZZ_PLUGIN_MODULE, "--document", ZZ_SAMPLE_DOCUMENT, "--dialog-step", "click Cancel"});
+    EXPECT_EQ(result.fExitStatus, 0) << result.fOutput;
+    const std::string folder = home.Root() + "/host-standin-pictures/" + run;
+    EXPECT_NE(result.fOutput.find("\n  pictures  " + folder + " (new for this run)\n"), std::string::npos)
+        << result.fOutput;
+    EXPECT_NE(result.fOutput.find("comes up; picture " + folder + "/01-Export-to-Zozuriror.png\n"), std::string::npos)
+        << result.fOutput;
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/01-Export-to-Zozuriror.png")) << folder;
+  }
+  EXPECT_EQ(FileText("host-standin-pictures/01-Export-to-Zozuriror.png"), "a file of the user's");
+
+  const std::string given = home.Root() + "/given";
+  const ProgramRun none = RunHostStandIn({"--plugin", ZZ_PLUGIN_MODULE, "--choose", "0", "--pictures", given});
+  EXPECT_EQ(none.fExitStatus, 0) << none.fOutput;
+  EXPECT_TRUE(std::filesystem::is_directory(given));
+  EXPECT_TRUE(std::filesystem::is_empty(given));
+}
+
+// The sample document has one page: a range beyond it is refused, and the host says how many pages it has.
+TEST(HostProgramTest, ARangeBeyondTheSampleDocumentIsRefusedWithItsPageCount) {
+  const TempHome home;
+  PublishZozuriror({"Proofs"});
+  const ProgramRun run =
+      RunHostStandIn({"--plugin", ZZ_PLUGIN_MODULE, "--document", ZZ_SAMPLE_DOCUMENT, "--pictures",
+                      home.Root() + "/pictures", "--dialog-step", "pick Proofs", "--dialog-step", "click Range:",
+                      "--dialog-step", "type 2-3", "--dialog-step", "click OK", "--dialog-step", "answer OK"});
+  EXPECT_EQ(run.fExitStatus, 0) << run.fOutput;
+  EXPECT_NE(run.fOutput.find("-> 'PARM', the page range \"2-3\" does not name pages of the document, which has 1 page\n"),
+            std::string::npos)
+      << run.fOutput;
+  EXPECT_NE(run.fOutput.find("The document has no pages \"2-3\"."), std::string::npos) << run.fOutput;
 }
 
 }  // namespace
