@@ -1,5 +1,6 @@
 #include "illustrator/GAICSPluginSupport.h"
 
+#include "core/errors/GException.h"
 #include "core/memory/GCountedModule.h"
 #include "export/GCPTSmartPathName.h"
 #include "export/GSaveAsErrors.h"
@@ -8,6 +9,23 @@
 #include "zozuriror/GZozurirorLink.h"
 
 namespace {
+
+// The link fails at its kernel objects, where the system's reason alone ("The system cannot find the path
+// specified.") does not say what could not be found: the failure names the objects.
+void StartLink() {
+  try {
+    StartZozurirorLink();
+  } catch (const GException& failure) {
+    GString lock;
+    GString section;
+    GetLinkDirectoryObjectNames(lock, section);
+    const GString reason = failure.GetFullDescription().Resolve();
+    const GString* const arguments[] = {&lock, &section, &reason};
+    GString text = GetSaveAsText(kErrorCantOpenLinkObjects);
+    text.FormatArgs(arguments, 3);
+    throw GCustomException(failure.GetErrorCode(), text);
+  }
+}
 
 GAICSPluginModule gSmartFileList(&CleanSmartFileList, &CleanSmartFileList);
 
@@ -25,7 +43,7 @@ void StartLanguages() {
 void DeleteTranslator() { gTranslator.Release(); }
 
 constexpr GAICSModulePart kSupportParts[] = {
-    {&StartZozurirorLink, &StopZozurirorLink},
+    {&StartLink, &StopZozurirorLink},
     {&StartSmartFileList, &StopSmartFileList},
 };
 GAICSPluginModule gSupport(kSupportParts, &StartLanguages, &DeleteTranslator);

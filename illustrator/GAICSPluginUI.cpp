@@ -20,15 +20,30 @@ void StartToolkit() {
 
 void InstallPresenter() { SetUserMessage(new GCSPUUserMessage); }
 void RemovePresenter() { SetUserMessage(nullptr); }
+GAICSPluginModule gPresenter(&InstallPresenter, &RemovePresenter);
+
+void StartPresenter() { gPresenter.Start(); }
+void StopPresenter() { gPresenter.Stop(); }
 
 constexpr GAICSModulePart kUIParts[] = {
     {&StartToolkit, &StopQtUI},
     {&StartPluginSupport, &StopPluginSupport},
+    {&StartPresenter, &StopPresenter},
 };
-GAICSPluginModule gPluginUI(kUIParts, &InstallPresenter, &RemovePresenter);
+GAICSPluginModule gPluginUI(kUIParts, nullptr, nullptr);
+
+constexpr GAICSModulePart kFailureUIParts[] = {
+    {&StartToolkit, &StopQtUI},
+    {&StartPresenter, &StopPresenter},
+};
+GAICSPluginModule gFailureUI(kFailureUIParts, nullptr, nullptr);
 
 }  // namespace
 
 void StartPluginUI() { gPluginUI.Start(); }
 
 void StopPluginUI() { gPluginUI.Stop(); }
+
+void StartPluginFailureUI() { gFailureUI.Start(); }
+
+void StopPluginFailureUI() { gFailureUI.Stop(); }
