@@ -94,7 +94,7 @@ HostError Shutdown() {
 }
 
 // Reads the document's ruler unit (points when the host cannot tell) and runs the export command with it;
-// after a start-up that failed, shows that failure again instead.
+// after a start-up that failed, shows that failure instead, each time.
 void RunMenuCommand() {
   if (HasStartupFailure()) {
     ReportStartupFailure();

@@ -36,20 +36,29 @@ GServiceInstance<GAICSTranslator> gTranslator;
 
 // The translator first: the plug-in's built-in English texts go only where the string files of the language
 // left an ID without a text.
-void StartLanguages() {
+void StartTranslator() {
   gTranslator.Replace(new GAICSTranslator);
   RegisterSaveAsErrorTexts();
 }
 void DeleteTranslator() { gTranslator.Release(); }
+GAICSPluginModule gLanguages(&StartTranslator, &DeleteTranslator);
+
+void StartLanguages() { gLanguages.Start(); }
+void StopLanguages() { gLanguages.Stop(); }
 
 constexpr GAICSModulePart kSupportParts[] = {
     {&StartLink, &StopZozurirorLink},
     {&StartSmartFileList, &StopSmartFileList},
+    {&StartLanguages, &StopLanguages},
 };
-GAICSPluginModule gSupport(kSupportParts, &StartLanguages, &DeleteTranslator);
+GAICSPluginModule gSupport(kSupportParts, nullptr, nullptr);
 
 }  // namespace
 
 void StartPluginSupport() { gSupport.Start(); }
 
 void StopPluginSupport() { gSupport.Stop(); }
+
+void StartPluginLanguages() { StartLanguages(); }
+
+void StopPluginLanguages() { StopLanguages(); }

@@ -32,11 +32,26 @@ constexpr GAICSModulePart kUIParts[] = {
 };
 GAICSPluginModule gPluginUI(kUIParts, nullptr, nullptr);
 
+// The failure UI speaks the user's language where it can; languages that cannot start (the failure to show
+// may be theirs) leave the built-in English texts.
+bool gFailureUIHasLanguages = false;
+void StartLanguagesIfPossible() {
+  try {
+    StartPluginLanguages();
+    gFailureUIHasLanguages = true;
+  } catch (...) {
+  }
+}
+void StopLanguagesIfStarted() {
+  if (gFailureUIHasLanguages) StopPluginLanguages();
+  gFailureUIHasLanguages = false;
+}
+
 constexpr GAICSModulePart kFailureUIParts[] = {
     {&StartToolkit, &StopQtUI},
     {&StartPresenter, &StopPresenter},
 };
-GAICSPluginModule gFailureUI(kFailureUIParts, nullptr, nullptr);
+GAICSPluginModule gFailureUI(kFailureUIParts, &StartLanguagesIfPossible, &StopLanguagesIfStarted);
 
 }  // namespace
 

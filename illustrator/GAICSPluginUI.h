@@ -3,8 +3,9 @@
 // first start installs it (deleting the presenter installed before, the toolkit's default one among them) and
 // its last stop removes and deletes it, so that no presenter of Qt message boxes outlives the Qt application.
 //
-// The failure UI is what is left to show why the plug-in could not start: the UI toolkit and the presenter
-// alone, without the support module, whose start may be the very one that failed.
+// The failure UI is what is left to show why the plug-in could not start: the UI toolkit, the presenter and,
+// where they start, the plug-in's languages, without the rest of the support module, whose start may be the
+// very one that failed.
 #pragma once
 
 // Counted (GAICSPluginModule); a failure raises and leaves the module as it was.
