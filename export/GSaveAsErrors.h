@@ -53,7 +53,13 @@
   X(kErrorCantWritePDF, 30060031, "The PDF %1 cannot be written: %2") \
   X(kErrorHostDidNotWritePDF, 30060032, \
     "The host did not write the PDF %1. Check that the disk has room and the folder can be written to, then " \
-    "export again.")
+    "export again.") \
+  X(kTextExportNotAvailable, 30060033, "Export to Zozuriror is not available") \
+  X(kErrorStartupFailed, 30060034, \
+    "The plug-in could not start: %1 Correct this, then quit Illustrator and start it again.") \
+  X(kErrorCantOpenLinkObjects, 30060035, \
+    "The kernel objects %1 and %2, through which the plug-in reaches the Zozuriror application, cannot be " \
+    "opened: %3")
 
 enum GSaveAsError : int32_t { ZZ_SAVEAS_ERRORS(ZZ_ERROR_ENUMERATOR) };
 

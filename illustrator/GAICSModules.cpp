@@ -1,6 +1,11 @@
 #include "illustrator/GAICSModules.h"
 
+#include <exception>
+
+#include "core/errors/GException.h"
+#include "core/errors/GFrameworkErrors.h"
 #include "core/framework/GFramework.h"
+#include "core/memory/GCountedModule.h"
 #include "export/GSaveAsErrors.h"
 #include "illustrator/GAICSHostWindow.h"
 #include "illustrator/GAICSPluginModule.h"
@@ -10,6 +15,7 @@
 #include "illustrator/GAICSSaveAsAction.h"
 #include "ui/GQUIApplication.h"
 #include "ui/GQUIServices.h"
+#include "ui/GUserMessage.h"
 #include "zozuriror/GIPCIdentifiers.h"
 #include "zozuriror/GPlatformInfoServices.h"
 
@@ -39,30 +45,84 @@ void AddPluginServices() {
   GAddPlatformInfoServices();
 }
 
+// The failure of the latest start-up that failed, as the failing module described it, and the count of
+// failed start-ups whose failure UI still runs.
+GServiceInstance<GString> gStartupFailure;
+int gFailedStartups = 0;
+
+// The description of the exception being handled, with its contexts (the path it was working on).
+GString DescribeCurrentFailure() {
+  try {
+    throw;
+  } catch (const GException& failure) {
+    return failure.GetFullDescription().Resolve();
+  } catch (const std::exception& failure) {
+    return GString(failure.what());
+  } catch (...) {
+    return GSimpleException(kErrorGeneral).GetDescription().Resolve();
+  }
+}
+
+// A start-up that failed before the plug-in's presenter was up has told nobody: the failure is kept and the
+// failure UI started, so that the menu item can show it once the host has its window up and the user asks
+// for the export. A box at this point would come up while the host is still starting, without a window to
+// sit over.
+GAICSStartupResult KeepStartupFailure(const GString& failure) {
+  try {
+    StartPluginFailureUI();
+  } catch (...) {
+    return GAICSStartupResult::kFailed;
+  }
+  gStartupFailure.Replace(new GString(failure));
+  ++gFailedStartups;
+  return GAICSStartupResult::kFailureKept;
+}
+
 }  // namespace
 
-bool StartPluginModules() {
+GAICSStartupResult StartPluginModules() {
   AddPluginServices();
   if (!GInitializeFramework()) {
     GTerminateFramework();  // a failed start stays counted
-    return false;
+    return GAICSStartupResult::kFailed;
   }
+  GString failure;
   try {
     const GAICSStartupIdentity identity;
     gPluginModules.Start();
-    return true;
+    return GAICSStartupResult::kStarted;
   } catch (...) {
-    // The failing module has told the user, and the modules have undone this start.
+    // The modules have undone this start; the framework still runs for the failure's texts.
+    failure = DescribeCurrentFailure();
   }
-  GTerminateFramework();
-  return false;
+  const GAICSStartupResult result = KeepStartupFailure(failure);
+  if (result == GAICSStartupResult::kFailed) GTerminateFramework();
+  return result;
+}
+
+bool HasStartupFailure() { return gStartupFailure.IsLive() && gPluginModules.GetStartCount() == 0; }
+
+void ReportStartupFailure() noexcept {
+  try {
+    GString text = GetSaveAsText(kErrorStartupFailed);
+    text.Format(*gStartupFailure.Get());
+    GetUserMessage()->ReportError(GetSaveAsText(kTextExportNotAvailable), text);
+  } catch (...) {
+    // Nothing is left to tell the user with.
+  }
 }
 
 void CompletePluginStartup() { SetHostWindowProvider(&GetHostMainWindow); }
 
 void StopPluginModules() {
-  if (gPluginModules.GetStartCount() == 0) return;
-  gPluginModules.Stop();
+  if (gPluginModules.GetStartCount() > 0) {
+    gPluginModules.Stop();
+  } else if (gFailedStartups > 0) {
+    StopPluginFailureUI();
+    if (--gFailedStartups == 0) gStartupFailure.Release();
+  } else {
+    return;
+  }
   GTerminateFramework();
 }
 

@@ -12,17 +12,31 @@
 
 #include "core/text/GString.h"
 
-// Starts every module; false when one could not start. A failure is reported to the user while the modules
-// that show it still run, and then everything this call started is stopped again, so the Shutdown that
-// follows has nothing of this call to stop.
-bool StartPluginModules();
+// How a start-up of the modules ended.
+enum class GAICSStartupResult {
+  kStarted,
+  // A module could not start: everything it had started is stopped again, and what is left runs to tell
+  // why (the framework and the failure UI, GAICSPluginUI.h), with the failure kept for ReportStartupFailure.
+  kFailureKept,
+  // Not even the failure UI could start; nothing of this start-up runs and nobody could be told.
+  kFailed,
+};
+
+// Starts every module.
+GAICSStartupResult StartPluginModules();
+
+// True while the latest start-up failed and its failure is kept: the menu item then explains instead of
+// exporting.
+bool HasStartupFailure();
+// Shows the kept failure under the title that the export is not available, with what to do. It never throws.
+void ReportStartupFailure() noexcept;
 
 // Runs once the menu item is installed: the window shell takes GetHostMainWindow as the source of its
 // dialogs' parent window.
 void CompletePluginStartup();
 
-// Stops every module in the reverse order of StartPluginModules, one module start-up per call; does nothing
-// when no start-up is left to stop (after a failed or missing one).
+// Stops every module in the reverse order of StartPluginModules, one module start-up per call (a failed one
+// whose failure was kept among them); does nothing when no start-up is left to stop.
 void StopPluginModules();
 
 // The text of the plug-in's menu item in the user's language (English while the string tables have none).

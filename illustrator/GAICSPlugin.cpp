@@ -68,7 +68,9 @@ bool InstallMenuItem(HostPlugin* plugin) {
 }
 
 HostError Startup(const HostMessageHeader& message) {
-  if (!StartPluginModules()) return kPluginCallFailed;
+  // After a failure that is kept the menu item is still installed: choosing it says why the export is not
+  // available, where a missing item would leave the user without a word.
+  if (StartPluginModules() == GAICSStartupResult::kFailed) return kPluginCallFailed;
   if (!ObtainAccessHandle(message.fPlugin)) return kPluginCallFailed;
   if (!InstallMenuItem(message.fPlugin)) return kPluginCallFailed;
   CompletePluginStartup();
@@ -91,8 +93,13 @@ HostError Shutdown() {
   return result;
 }
 
-// Reads the document's ruler unit (points when the host cannot tell) and runs the export command with it.
+// Reads the document's ruler unit (points when the host cannot tell) and runs the export command with it;
+// after a start-up that failed, shows that failure instead, each time.
 void RunMenuCommand() {
+  if (HasStartupFailure()) {
+    ReportStartupFailure();
+    return;
+  }
   uint16_t rulerUnit = 0;
   {
     GAICSAcquiredSuite<HostDocumentSuite> document;

@@ -5,10 +5,8 @@
 // does nothing at all, so it never stops a part that somebody else started.
 //
 // A start that fails is undone: the parts it started are stopped again and its count is taken back, so that
-// nothing stays half-started. Before that, while everything started so far still runs (the Qt application
-// and the user-message presenter among them), the innermost module whose start failed reports the failure to
-// the user (export/GExportFailureReport.h); the modules around it only undo their own starts. The exception then goes
-// on to the caller.
+// nothing stays half-started. The exception then goes on to the caller, which decides how the user learns of
+// it: a start-up fails before the plug-in's presenter is up as often as after it.
 //
 // Modules run on the running framework and are used from the host's thread only.
 #pragma once

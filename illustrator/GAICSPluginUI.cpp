@@ -20,15 +20,45 @@ void StartToolkit() {
 
 void InstallPresenter() { SetUserMessage(new GCSPUUserMessage); }
 void RemovePresenter() { SetUserMessage(nullptr); }
+GAICSPluginModule gPresenter(&InstallPresenter, &RemovePresenter);
+
+void StartPresenter() { gPresenter.Start(); }
+void StopPresenter() { gPresenter.Stop(); }
 
 constexpr GAICSModulePart kUIParts[] = {
     {&StartToolkit, &StopQtUI},
     {&StartPluginSupport, &StopPluginSupport},
+    {&StartPresenter, &StopPresenter},
 };
-GAICSPluginModule gPluginUI(kUIParts, &InstallPresenter, &RemovePresenter);
+GAICSPluginModule gPluginUI(kUIParts, nullptr, nullptr);
+
+// The failure UI speaks the user's language where it can; languages that cannot start (the failure to show
+// may be theirs) leave the built-in English texts.
+bool gFailureUIHasLanguages = false;
+void StartLanguagesIfPossible() {
+  try {
+    StartPluginLanguages();
+    gFailureUIHasLanguages = true;
+  } catch (...) {
+  }
+}
+void StopLanguagesIfStarted() {
+  if (gFailureUIHasLanguages) StopPluginLanguages();
+  gFailureUIHasLanguages = false;
+}
+
+constexpr GAICSModulePart kFailureUIParts[] = {
+    {&StartToolkit, &StopQtUI},
+    {&StartPresenter, &StopPresenter},
+};
+GAICSPluginModule gFailureUI(kFailureUIParts, &StartLanguagesIfPossible, &StopLanguagesIfStarted);
 
 }  // namespace
 
 void StartPluginUI() { gPluginUI.Start(); }
 
 void StopPluginUI() { gPluginUI.Stop(); }
+
+void StartPluginFailureUI() { gFailureUI.Start(); }
+
+void StopPluginFailureUI() { gFailureUI.Stop(); }

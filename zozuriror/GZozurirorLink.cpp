@@ -8,7 +8,10 @@
 #include "core/memory/GCountedModule.h"
 #include "core/messages/GStringTables.h"
 #include "zozuriror/GIPCIdentifiers.h"
+#include "zozuriror/GIPCNamespaces.h"
+#include "zozuriror/GPPIPCChannel.h"
 #include "zozuriror/GPPIPCManager.h"
+#include "zozuriror/GSessionInfo.h"
 
 namespace {
 
@@ -53,3 +56,13 @@ void StopZozurirorLink() {
 }
 
 GPPIPCManager* GetIPCManager() { return gManager.Get(); }
+
+void GetLinkDirectoryObjectNames(GString& lock, GString& section) {
+  const GString directory = GetDirectoryName(0);
+  lock = GetMutexNamePrefix();
+  lock.Append(GetIPCKindName(kIPCKindSharedLock));
+  lock.Append(directory);
+  GetSessionInfo().GetObjectNamePrefix(section, GetSessionInfo().GetSessionId());
+  section.Append(GetIPCKindName(kIPCKindSharedData));
+  section.Append(directory);
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 class GPPIPCManager;
+class GString;
 
 // Counted. The first start starts the framework and the IPC identifiers, creates the manager and registers
 // the module's built-in English texts; the last stop deletes the manager (which flushes what it still
@@ -13,3 +14,8 @@ void StopZozurirorLink();
 
 // The process's manager; null outside a started link.
 GPPIPCManager* GetIPCManager();
+
+// The names of the kernel objects that the first start opens for the session's directory of receivers, with
+// their namespaces, as the system is given them: the directory's lock (the mutex, e.g.
+// "Global\TalShLGIPC_PP") and its section. Needs the IPC identifiers.
+void GetLinkDirectoryObjectNames(GString& lock, GString& section);

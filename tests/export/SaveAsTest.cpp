@@ -3,6 +3,11 @@
 // the PDF in its job folder and the job that a listening stand-in journals, and every way an export fails.
 // The host's part is played by TestSaveAsAction; messages go to the recording presenter.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +22,7 @@
 #include "apps/zozuriror/ZipPackageWriter.h"
 #include "core/errors/GException.h"
 #include "core/files/GFileSystem.h"
+#include "core/files/GSpecialFolders.h"
 #include "core/messages/GStringTables.h"
 #include "core/signals/GSignal.h"
 #include "export/GCPTSaveAsAction.h"
@@ -230,6 +236,10 @@ TEST_F(SaveAsTest, TheTextsAreRegisteredUnderTheirNumbers) {
       {30060031, "The PDF %1 cannot be written: %2"},
       {30060032, "The host did not write the PDF %1. Check that the disk has room and the folder can be written "
                  "to, then export again."},
+      {30060033, "Export to Zozuriror is not available"},
+      {30060034, "The plug-in could not start: %1 Correct this, then quit Illustrator and start it again."},
+      {30060035, "The kernel objects %1 and %2, through which the plug-in reaches the Zozuriror application, cannot "
+                 "be opened: %3"},
   };
   const GLanguageTable* english = GetLanguageTable("enUS");
   ASSERT_NE(english, nullptr);
@@ -239,7 +249,7 @@ TEST_F(SaveAsTest, TheTextsAreRegisteredUnderTheirNumbers) {
     EXPECT_EQ(Utf8Of(found->text), text) << id;
     EXPECT_EQ(found->text.GetEncoding(), GetWinAnsiEncoding()) << id;
   }
-  EXPECT_EQ(english->Lookup(30060033), nullptr);
+  EXPECT_EQ(english->Lookup(30060036), nullptr);
   EXPECT_EQ(english->Lookup(30059999), nullptr);
 }
 
@@ -539,6 +549,87 @@ TEST_F(SaveAsTest, APackageWithoutAPrinterFileIsReportedUnderTheDisplayNameWithT
   EXPECT_EQ(Shown(), Messages{Error(expected)});
   EXPECT_EQ(Utf8Of(fAction->GetErrorText()), expected);
   EXPECT_TRUE(fAction->jobFolders.empty());  // no PDF is written
+}
+
+// A small tmpfs mounted for a test and unmounted with it, for a disk that is full or read-only, which root
+// cannot have otherwise (it writes into folders without write permission); mounting needs a system that lets
+// this process mount.
+class ScopedSmallDisk {
+ public:
+  ScopedSmallDisk(const std::string& folder, bool readOnly) : fFolder(folder) {
+    std::filesystem::create_directories(folder);
+    if (mount("tmpfs", folder.c_str(), "tmpfs", readOnly ? MS_RDONLY : 0, "size=64k") == 0) {
+      fMounted = true;
+    } else {
+      fError = std::strerror(errno);
+    }
+  }
+  ~ScopedSmallDisk() {
+    if (fMounted) umount2(fFolder.c_str(), MNT_DETACH);
+  }
+  ScopedSmallDisk(const ScopedSmallDisk&) = delete;
+  ScopedSmallDisk& operator=(const ScopedSmallDisk&) = delete;
+
+  bool IsMounted() const { return fMounted; }
+  const std::string& Error() const { return fError; }
+  // Writes into the disk until it has no room left.
+  void Fill() const {
+    std::ofstream filler(fFolder + "/filler", std::ios::binary);
+    const std::string block(4096, 'x');
+    for (int i = 0; i < 64 && filler.write(block.data(), static_cast<std::streamsize>(block.size())); ++i) {
+      filler.flush();
+    }
+  }
+
+ private:
+  std::string fFolder;
+  bool fMounted = false;
+  std::string fError;
+};
+
+// The host's temporary folder cannot take the package's PDF setting: the user is told that it is the
+// temporary folder, not the Zozuriror, under the name the user picked, with the system's reason and the path.
+TEST_F(SaveAsTest, ATemporaryFolderThatTakesNoFilesIsNamedWithTheSystemsReason) {
+  Publish("Proofs", {"--display-name", "Proofs on the press"});
+  enum class Disk { kFileInItsPlace, kReadOnly, kFull };
+  struct Case {
+    const char* what;
+    Disk disk;
+    const char* reason;  // the system's reason, after the path
+  };
+  const std::vector<Case> cases = {
+      {"a file where the folder should be", Disk::kFileInItsPlace, "The system cannot find the path specified."},
+      {"a read-only disk", Disk::kReadOnly, "The media is write protected."},
+      {"a disk that is full", Disk::kFull, "There is not enough space on the disk."},
+  };
+  int number = 0;
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.what);
+    const std::string folder = "temporary-" + std::to_string(++number);
+    std::optional<ScopedSmallDisk> disk;
+    if (each.disk == Disk::kFileInItsPlace) {
+      WriteFile(folder, "a file where the temporary folder belongs");
+    } else {
+      disk.emplace(Posix(folder), each.disk == Disk::kReadOnly);
+      if (!disk->IsMounted()) {
+        std::cout << "[  SKIPPED ] " << each.what << ": cannot mount a small tmpfs here (" << disk->Error() << ")\n";
+        continue;
+      }
+      if (each.disk == Disk::kFull) disk->Fill();
+    }
+    SetSpecialFolder(kSpecialFolderTemporary, Path(folder));
+    (*fPresenter)->messages.clear();
+    Export("Proofs");
+    const Messages shown = Shown();
+    ASSERT_FALSE(shown.empty());
+    const std::string& text = shown.front();
+    EXPECT_NE(text.find("The PDF setting of Proofs on the press cannot be extracted into the temporary folder: " +
+                        Utf8Of(Path(folder).GetPathString())),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(each.reason), std::string::npos) << text;
+    EXPECT_EQ(text.find("Unable to retrieve PDF setting"), std::string::npos) << text;
+  }
 }
 
 TEST_F(SaveAsTest, AFailedExportShowsTheHostsTextAndTheNextGoodOneClearsIt) {

@@ -43,6 +43,27 @@ TEST(HostProgramTest, ReportsAFailedStartupInItsExitStatus) {
   EXPECT_NE(run.fOutput.find("every suite acquired was released"), std::string::npos) << run.fOutput;
 }
 
+// A start-up that fails before the plug-in can show anything: the host's launch goes on, the menu item is
+// there, and choosing it tells the user why the export is not available, where and what to do.
+TEST(HostProgramTest, AStartupFailureIsShownWhenTheMenuItemIsChosen) {
+  const TempHome home;
+  const std::string prefsRoot = home.Root() + "/config/Talvaro Prefs Folder";
+  std::filesystem::create_directories(std::filesystem::path(prefsRoot).parent_path());
+  std::ofstream(prefsRoot) << "a file where the folder belongs";
+  const ProgramRun run = RunHostStandIn({"--plugin", ZZ_PLUGIN_MODULE, "--document", ZZ_SAMPLE_DOCUMENT, "--pictures",
+                                         home.Root() + "/pictures", "--dialog-step", "click OK"});
+  EXPECT_EQ(run.fExitStatus, 0) << run.fOutput;
+  EXPECT_NE(run.fOutput.find("1. \"Export to Zozuriror...\""), std::string::npos) << run.fOutput;
+  EXPECT_NE(run.fOutput.find("Message box \"Export to Zozuriror is not available\", critical icon: \"The plug-in "
+                             "could not start: Z:" +
+                             prefsRoot +
+                             "/Farsend_RI2024_64_Illustrator: The system cannot find the path specified. Correct "
+                             "this, then quit Illustrator and start it again.\""),
+            std::string::npos)
+      << run.fOutput;
+  EXPECT_NE(run.fOutput.find("every suite acquired was released"), std::string::npos) << run.fOutput;
+}
+
 // A step of the dialog script that no dialog came up for, or that the dialog could not take, fails the run.
 TEST(HostProgramTest, ADialogStepNotPlayedFailsTheRun) {
   const ProgramRun run = RunHostStandInAtHome(

@@ -2,9 +2,13 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +17,7 @@
 #include "tests/illustrator/HostCallTraffic.h"
 #include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/WidgetPictures.h"
 
 namespace {
 
@@ -183,6 +188,38 @@ TEST_F(PluginEntryTest, TheMenuItemFollowsTheUserInterfaceLanguage) {
     EXPECT_EQ(fHost.MenuItems().back()->fText, shown);
     EXPECT_EQ(fHost.SendShutdown(), kHostNoError);
   }
+}
+
+// A start-up that fails still speaks the user's language: the menu item and the message it shows.
+TEST_F(PluginEntryTest, AStartupFailureIsShownInTheUserInterfaceLanguage) {
+  const ScopedEnvironmentVariable language("LC_ALL", std::string("de_DE.UTF-8"));
+  const std::string prefsRoot = fHome.Root() + "/config/Talvaro Prefs Folder";
+  std::filesystem::create_directories(std::filesystem::path(prefsRoot).parent_path());
+  std::ofstream(prefsRoot) << "a file where the folder belongs";
+  ASSERT_EQ(fHost.SendStartup(), kHostNoError);
+  ASSERT_EQ(fHost.MenuItems().size(), 1u);
+  EXPECT_EQ(fHost.MenuItems()[0]->fText, "Nach Zozuriror exportieren...");
+
+  std::string title;
+  std::string text;
+  {
+    const ModalAnswers answers({[&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      ASSERT_NE(box, nullptr);
+      title = box->windowTitle().toStdString();
+      text = box->text().toStdString();
+      SaveWidgetPicture(box, QStringLiteral("StartupFailureGerman"));
+      box->button(QMessageBox::Ok)->click();
+    }});
+    EXPECT_EQ(fHost.SendMenuGo(fHost.MenuItems()[0].get()), kHostNoError);
+  }
+  EXPECT_EQ(title, "Nach Zozuriror exportieren ist nicht verf\u00fcgbar");
+  EXPECT_EQ(text.rfind("Das Plug-in konnte nicht starten: Z:" + prefsRoot + "/Farsend_RI2024_64_Illustrator: ", 0), 0u)
+      << text;
+  EXPECT_NE(text.find("Beheben Sie dies, beenden Sie Illustrator und starten Sie es erneut."), std::string::npos)
+      << text;
+  EXPECT_EQ(fHost.SendShutdown(), kHostNoError);
+  ExpectNothingHeld();
 }
 
 TEST_F(PluginEntryTest, DialogTextsFollowTheUserInterfaceLanguage) {

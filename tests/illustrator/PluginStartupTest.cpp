@@ -1,9 +1,12 @@
 // The plug-in's module start-up and shut-down, with the entry linked into the test: what runs after each
 // Startup and Shutdown, a second Startup, Startups that fail and the Shutdowns after them, the clean-up of
 // the files earlier exports left, and a start-up while another process holds the Zozuriror registry.
+// Pictures of the message boxes go to <build>/tests/illustrator/pictures.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,9 +30,10 @@
 #include "tests/illustrator/ZozurirorStandInRun.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ExceptionTestSupport.h"
-#include "tests/support/RecordingUserMessage.h"
+#include "tests/support/ModalAnswers.h"
 #include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/Watchdog.h"
+#include "tests/support/WidgetPictures.h"
 #include "ui/GCSPUUserMessage.h"
 #include "ui/GQUIServices.h"
 #include "zozuriror/GIPCIdentifiers.h"
@@ -175,54 +179,108 @@ TEST_F(PluginStartupTest, StartupDeletesTheFilesEarlierExportsLeft) {
   EXPECT_EQ(fHost.SendShutdown(), kHostNoError);
 }
 
-// A module that cannot start fails the Startup: the user is told while the modules that show it still run,
-// and everything the Startup started is stopped again, before any host step. The test holds the framework
-// and the IPC identifiers itself, as another user of them in the process would, so that a Startup or a
-// Shutdown that stopped more than the plug-in started would show.
+// A module that cannot start ends the start-up before the plug-in's presenter is up, so nothing can be shown
+// then. Everything the Startup started is stopped again, and only what shows the failure stays: the Qt
+// application and the plug-in's presenter. The menu item is installed all the same, and choosing it (each
+// time) says why the export is not available. The test holds the framework and the IPC identifiers itself,
+// as another user of them in the process would, so that a Startup or a Shutdown that stopped more than the
+// plug-in started would show.
 class FailingStartupTest : public PluginStartupTest {
  protected:
-  void ExpectFailedStartupLeavesNothingStarted(const std::string& textPart) {
+  struct SeenBox {
+    std::string title;
+    std::string text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+  };
+
+  static ModalAnswers::Answer NoteAndPressOK(SeenBox& seen, const QString& picture = {}) {
+    return [&seen, picture](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      ASSERT_NE(box, nullptr);
+      seen = {box->windowTitle().toStdString(), box->text().toStdString(), box->icon()};
+      if (!picture.isEmpty()) SaveWidgetPicture(box, picture);
+      box->button(QMessageBox::Ok)->click();
+    };
+  }
+
+  void ExpectFailureShownByTheMenuItem(const std::vector<std::string>& textParts, const QString& picture) {
     // The framework's first start-up is the test's, with the layers the plug-in uses, as the plug-in adds them.
     GAddUIServices();
     GAddPlatformInfoServices();
     ASSERT_TRUE(GInitializeFramework());
     StartIPCIdentifiers();
     const int before = GetFrameworkStartCount();
-    {
-      const ScopedRecordingUserMessage recording;
-      EXPECT_EQ(fHost.SendStartup(), 1);
-      ASSERT_EQ(recording->messages.size(), 1u);
-      EXPECT_EQ(recording->messages[0].operation, "ReportError");
-      EXPECT_EQ(recording->messages[0].title, "Export to Zozuriror error");
-      EXPECT_NE(recording->messages[0].text.find(textPart), std::string::npos) << recording->messages[0].text;
-      EXPECT_EQ(GetUserMessage(), &*recording);
-      EXPECT_TRUE(fHost.Calls().empty());
-      EXPECT_EQ(QCoreApplication::instance(), nullptr);
-      EXPECT_EQ(GetIPCManager(), nullptr);
-      EXPECT_EQ(GetFrameworkStartCount(), before);
 
-      EXPECT_EQ(fHost.SendShutdown(), kHostNoError);
-      EXPECT_EQ(GetFrameworkStartCount(), before);
-      EXPECT_FALSE(GetIPCIdentifier(kIPCIdentifierP).IsEmpty());
-      EXPECT_EQ(recording->messages.size(), 1u);
+    ASSERT_EQ(fHost.SendStartup(), kHostNoError);
+    EXPECT_TRUE(PresenterIsThePlugins());
+    EXPECT_NE(QCoreApplication::instance(), nullptr);
+    EXPECT_EQ(GetIPCManager(), nullptr);
+    EXPECT_EQ(GetSaveAsAction(), nullptr);
+    ASSERT_EQ(fHost.MenuItems().size(), 1u);
+
+    for (int choice = 1; choice <= 2; ++choice) {
+      SeenBox seen;
+      {
+        const ModalAnswers answers({NoteAndPressOK(seen, choice == 1 ? picture : QString())});
+        EXPECT_EQ(fHost.SendMenuGo(fHost.MenuItems()[0].get()), kHostNoError);
+      }
+      EXPECT_EQ(seen.title, "Export to Zozuriror is not available");
+      EXPECT_EQ(seen.icon, QMessageBox::Critical);
+      for (const std::string& part : textParts) EXPECT_NE(seen.text.find(part), std::string::npos) << seen.text;
+      EXPECT_NE(seen.text.find("Correct this, then quit Illustrator and start it again."), std::string::npos)
+          << seen.text;
     }
+
+    EXPECT_EQ(fHost.SendShutdown(), kHostNoError);
+    EXPECT_EQ(QCoreApplication::instance(), nullptr);
+    EXPECT_TRUE(IsDefaultUserMessage());
+    EXPECT_EQ(GetFrameworkStartCount(), before);
+    EXPECT_FALSE(GetIPCIdentifier(kIPCIdentifierP).IsEmpty());
+    EXPECT_EQ(fHost.SendShutdown(), kHostNoError);  // one more than there were Startups
+    EXPECT_EQ(GetFrameworkStartCount(), before);
     StopIPCIdentifiers();
     GTerminateFramework();
   }
 };
 
-TEST_F(FailingStartupTest, PreferencesFolderThatCannotBeCreated) {
-  std::filesystem::create_directories(std::filesystem::path(PrefsFolder()).parent_path());
-  std::ofstream(PrefsFolder()) << "a file where the folder belongs";
-  ExpectFailedStartupLeavesNothingStarted("Folder can't be created");
+TEST_F(FailingStartupTest, PreferencesFolderThatCannotBeCreatedIsShownByTheMenuItem) {
+  const std::string parent = std::filesystem::path(PrefsFolder()).parent_path().string();
+  std::filesystem::create_directories(std::filesystem::path(parent).parent_path());
+  std::ofstream(parent) << "a file where the folder belongs";
+  ExpectFailureShownByTheMenuItem({Internal(PrefsFolder()), "The system cannot find the path specified."},
+                                  QStringLiteral("StartupFailurePreferencesFolder"));
 }
 
-// The link fails inside the plug-in UI module, once the Qt application exists.
-TEST_F(FailingStartupTest, ZozurirorLinkWithoutItsKernelObjects) {
+// The link fails inside the plug-in UI module, once the Qt application exists; the message names the
+// kernel objects the system could not find.
+TEST_F(FailingStartupTest, ZozurirorLinkWithoutItsKernelObjectsNamesThem) {
   const std::string notAFolder = fHome.Root() + "/objects-file";
   std::ofstream(notAFolder) << "a file where the kernel objects belong";
   const ScopedEnvironmentVariable objects("ZZ_KERNEL_OBJECTS", notAFolder);
-  ExpectFailedStartupLeavesNothingStarted("The system cannot find the path specified.");
+  ExpectFailureShownByTheMenuItem(
+      {"The kernel objects Global\\TalShLGIPC_PP and ", "TalShDGIPC_PP",
+       "cannot be opened: The system cannot find the path specified."},
+      QStringLiteral("StartupFailureKernelObjects"));
+}
+
+// A Startup that failed and one that started: the export works again, and the stops balance.
+TEST_F(FailingStartupTest, StartupAfterAFailedOneExportsAgain) {
+  const int before = GetFrameworkStartCount();
+  const std::string parent = std::filesystem::path(PrefsFolder()).parent_path().string();
+  std::filesystem::create_directories(std::filesystem::path(parent).parent_path());
+  std::ofstream(parent) << "a file where the folder belongs";
+  ASSERT_EQ(fHost.SendStartup(), kHostNoError);
+  EXPECT_EQ(GetSaveAsAction(), nullptr);
+
+  std::filesystem::remove(parent);
+  ASSERT_EQ(fHost.SendStartup(), kHostNoError);
+  ExpectModulesRunning();
+  EXPECT_NE(GetSaveAsAction(), nullptr);
+
+  EXPECT_EQ(fHost.SendShutdown(), kHostNoError);
+  EXPECT_EQ(fHost.SendShutdown(), kHostNoError);
+  ExpectModulesStopped();
+  EXPECT_EQ(GetFrameworkStartCount(), before);
 }
 
 // A host step that fails leaves the modules started; the Shutdown that follows stops them.
