@@ -174,18 +174,31 @@ struct DialogTextCase {
 };
 
 // The menu item follows the user-interface language too (English where no string file translates it).
-TEST_F(PluginEntryTest, TheMenuItemFollowsTheUserInterfaceLanguage) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"de_DE.UTF-8", "Nach Zozuriror exportieren..."},
-      {"en_US.UTF-8", "Export to Zozuriror..."},
-      {"fr_FR.UTF-8", "Export to Zozuriror..."},
+TEST_F(PluginEntryTest, TheMenuItemAndTheDialogsTitleFollowTheUserInterfaceLanguage) {
+  const struct {
+    const char* locale;
+    const char* item;
+    const char* title;
+  } cases[] = {
+      {"de_DE.UTF-8", "Nach Zozuriror exportieren...", "Nach Zozuriror exportieren"},
+      {"en_US.UTF-8", "Export to Zozuriror...", "Export to Zozuriror"},
+      {"fr_FR.UTF-8", "Export to Zozuriror...", "Export to Zozuriror"},
   };
-  for (const auto& [locale, shown] : cases) {
+  for (const auto& [locale, item, title] : cases) {
     SCOPED_TRACE(locale);
     const ScopedEnvironmentVariable language("LC_ALL", std::string(locale));
     ASSERT_EQ(fHost.SendStartup(), kHostNoError);
     ASSERT_FALSE(fHost.MenuItems().empty());
-    EXPECT_EQ(fHost.MenuItems().back()->fText, shown);
+    EXPECT_EQ(fHost.MenuItems().back()->fText, item);
+    std::string shownTitle;
+    {
+      const ModalAnswers answers({[&shownTitle](QWidget* modal) {
+        shownTitle = modal->windowTitle().toStdString();
+        modal->close();  // the dialog's close is its Cancel
+      }});
+      EXPECT_EQ(fHost.SendMenuGo(fHost.MenuItems().back().get()), kHostNoError);
+    }
+    EXPECT_EQ(shownTitle, title);
     EXPECT_EQ(fHost.SendShutdown(), kHostNoError);
   }
 }
