@@ -132,6 +132,47 @@ TEST_F(MutexTest, TheLastHandleTakesTheNameAndTheFileWithIt) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 
+// An object lives only while a handle of it is open: then its name is free for a new one, also when a thread
+// owns the mutex as its last handle closes.
+TEST_F(MutexTest, ANameIsFreeOnceItsLastHandleHasClosed) {
+  for (const BOOL owned : {FALSE, TRUE}) {
+    const HANDLE first = CreateMutexA(nullptr, owned, "Local\\Reused");
+    ASSERT_NE(first, nullptr);
+    CloseHandle(first);
+    const HANDLE second = CreateMutexA(nullptr, FALSE, "Local\\Reused");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS)) << owned;
+    EXPECT_EQ(WaitOnAnotherThread(second, 0), WAIT_OBJECT_0) << owned;  // a new mutex, owned by nobody
+    CloseHandle(second);
+  }
+}
+
+// A process that closes its last handle while its thread owns the mutex lets the name go; the mutex stays
+// owned, for the processes that still hold it, until that thread ends and abandons it.
+TEST_F(MutexTest, AnotherProcessLetsTheNameGoWithItsLastHandleEvenOwningTheMutex) {
+  ObjectHolder holder;
+  ASSERT_EQ(holder.Ask("mutex Global\\Left"), "ok 0");
+  ASSERT_EQ(holder.Ask("wait"), "0");
+  ASSERT_EQ(holder.Ask("close"), "ok");
+  const HANDLE fresh = CreateMutexA(nullptr, FALSE, "Global\\Left");
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(WaitOnAnotherThread(fresh, 0), WAIT_OBJECT_0);
+  CloseHandle(fresh);
+
+  ASSERT_EQ(holder.Ask("mutex Global\\Kept"), "ok 0");
+  ASSERT_EQ(holder.Ask("wait"), "0");
+  const HANDLE kept = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, "Global\\Kept");
+  ASSERT_NE(kept, nullptr);
+  ASSERT_EQ(holder.Ask("close"), "ok");
+  EXPECT_EQ(WaitForSingleObject(kept, 0), WAIT_TIMEOUT);
+  holder.CloseInput();
+  EXPECT_EQ(holder.Wait(), 0);
+  EXPECT_EQ(WaitForSingleObject(kept, 60000), WAIT_ABANDONED);
+  EXPECT_TRUE(ReleaseMutex(kept));
+  CloseHandle(kept);
+}
+
 TEST_F(MutexTest, ObjectsOfKilledHoldersAreGoneAndTheirFilesRemoved) {
   ObjectHolder first;
   ObjectHolder second;

@@ -341,6 +341,9 @@ SharedObject::~SharedObject() {
   }
   const DWORD savedError = GetLastError();
   const NamespaceGuard guard(fPlace.folder, false);
+  // Unlocked first: a mapping that outlives the object (a mutex its thread still owns) keeps the open file
+  // description, and with it the lock, beyond the close.
+  flock(fFd, LOCK_UN);
   close(fFd);
   if (guard.Error() == ERROR_SUCCESS) {
     const int fd = openat(guard.Folder(), fPlace.file.c_str(), O_RDONLY | kOpenFlags);
