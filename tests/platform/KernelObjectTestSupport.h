@@ -14,6 +14,7 @@
 #include "platform/WinAPI.h"
 #include "tests/platform/FileTestSupport.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/PosixMapping.h"
 
 // The user the tests become where they may (nobody).
 constexpr uid_t kObjectTestOtherUser = 65534;

@@ -238,10 +238,65 @@ TEST_F(MutexTest, NamesThatNameNoObjectAreRefused) {
     EXPECT_EQ(CreateMutexA(nullptr, FALSE, row.name.c_str()), nullptr) << row.name;
     EXPECT_EQ(GetLastError(), row.error) << row.name;
   }
-  const HANDLE longest = CreateMutexA(nullptr, FALSE, ("Global\\" + std::string(253, 'n')).c_str());
-  EXPECT_NE(longest, nullptr);
-  CloseHandle(longest);
 }
+
+// A name is limited to MAX_PATH characters, the prefix of its namespace included, however many bytes it
+// takes; names that differ only in their last character are names of their own.
+TEST_F(MutexTest, NamesOfUpToMaxPathCharactersNameObjectsOfTheirOwn) {
+  const std::string names[] = {
+      std::string(MAX_PATH, 'n'),
+      std::string(MAX_PATH - 1, 'n') + "m",
+      "Global\\" + std::string(MAX_PATH - 7, 'n'),
+      std::string(MAX_PATH, '%'),
+      "Local\\" + std::string(MAX_PATH - 6, '/'),
+  };
+  ObjectHolder holder;
+  std::vector<HANDLE> handles;
+  for (const std::string& name : names) {
+    handles.push_back(CreateMutexA(nullptr, FALSE, name.c_str()));
+    EXPECT_NE(handles.back(), nullptr) << name;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS)) << name;
+    EXPECT_EQ(holder.Ask("open-mutex " + name), "ok 0") << name;
+  }
+  for (const std::string& name : names) {
+    const HANDLE again = CreateMutexA(nullptr, FALSE, name.c_str());
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS)) << name;
+    CloseHandle(again);
+  }
+  EXPECT_EQ(CreateMutexA(nullptr, FALSE, std::string(MAX_PATH + 1, 'n').c_str()), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILENAME_EXCED_RANGE));
+  for (const HANDLE handle : handles) CloseHandle(handle);
+}
+
+#if ZZ_POSIX_MAPPING
+// A name whose file name would be too long has a file named after its hash, and its header holds the name:
+// a file of that name holding another name's object is passed over, never taken for it.
+TEST_F(MutexTest, ALongNameNeverMeetsAnotherWhoseFileHasItsFileName) {
+  const std::string first = "Global\\" + std::string(MAX_PATH - 8, '%') + "a";
+  const std::string second = "Global\\" + std::string(MAX_PATH - 8, '%') + "b";
+  const HANDLE probe = CreateMutexA(nullptr, FALSE, second.c_str());
+  const std::vector<std::string> secondFiles = ObjectFiles("Global");
+  ASSERT_EQ(secondFiles.size(), 1u);
+  CloseHandle(probe);
+  const HANDLE held = CreateMutexA(nullptr, FALSE, first.c_str());
+  const std::vector<std::string> firstFiles = ObjectFiles("Global");
+  ASSERT_EQ(firstFiles.size(), 1u);
+  std::filesystem::create_hard_link(PosixPath("objects/Global/" + firstFiles[0]),
+                                    PosixPath("objects/Global/" + secondFiles[0]));
+  EXPECT_EQ(OpenMutexA(MUTEX_ALL_ACCESS, FALSE, second.c_str()), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  const HANDLE created = CreateMutexA(nullptr, FALSE, second.c_str());
+  ASSERT_NE(created, nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(WaitForSingleObject(held, 0), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitOnAnotherThread(created, 0), WAIT_OBJECT_0);  // not the mutex this thread owns now
+  const HANDLE opened = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, second.c_str());
+  EXPECT_EQ(WaitOnAnotherThread(opened, 0), WAIT_ABANDONED);  // the one that thread abandoned
+  EXPECT_EQ(ObjectFiles("Global").size(), 3u);
+  EXPECT_TRUE(ReleaseMutex(held));
+  for (const HANDLE handle : {held, created, opened}) CloseHandle(handle);
+}
+#endif
 
 TEST_F(MutexTest, ANameOfAnotherKindIsNoMutex) {
   const HANDLE section = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 16, "Taken");

@@ -2,7 +2,7 @@
 // (ObjectNames.h) or, without a name, as anonymous files of this process.
 //
 // An object file begins with a header that its creator writes before any other process can open the file:
-// the kind, the access list and the size and place of its data. Every process that holds an object holds a
+// the kind, the access list, the object's name and the size and place of its data. Every process that holds an object holds a
 // shared flock on its own descriptor of the file, which the kernel drops when the descriptor is closed or
 // the process dies, even by SIGKILL. An object whose file nobody holds so is gone: its file is removed by the
 // last process that closes it, or, when its holders were killed, by the next creation in its namespace or
@@ -46,6 +46,8 @@ class SharedObject {
   SharedObject& operator=(const SharedObject&) = delete;
 
   const ObjectFacts& Facts() const { return fFacts; }
+  // The object's name in its namespace, empty for an object without a name.
+  const std::string& Name() const { return fName; }
   int Descriptor() const { return fFd; }
   // The offset of the data in the file, a multiple of the page size.
   off_t DataOffset() const { return fDataOffset; }
@@ -59,6 +61,7 @@ class SharedObject {
     dev_t device = 0;
     ino_t inode = 0;
     ObjectPlace place;  // an empty folder for an object without a name
+    std::string file;   // the file of a named object: one of place.files
     ObjectFacts facts;
     off_t dataOffset = 0;
     std::vector<BYTE> header;  // the bytes of the file before its data: the header and the access list
@@ -71,7 +74,9 @@ class SharedObject {
   int fFd;
   dev_t fDevice;
   ino_t fInode;
-  ObjectPlace fPlace;
+  std::string fFolder;
+  std::string fName;
+  std::string fFile;
   ObjectFacts fFacts;
   off_t fDataOffset;
   std::vector<BYTE> fHeader;
