@@ -1,11 +1,10 @@
 // Mutexes: creating and opening by name, ownership by threads, abandonment by threads and processes, the
 // lifetime of named objects, namespaces and names. Sections share the namespaces and the lifetime rules.
-#include <signal.h>
-
 #include <string>
 #include <thread>
 
 #include "tests/platform/KernelObjectTestSupport.h"
+#include "tests/support/WineDifferences.h"
 
 namespace {
 
@@ -125,9 +124,13 @@ TEST_F(MutexTest, TheLastHandleTakesTheNameAndTheFileWithIt) {
   const HANDLE first = CreateMutexA(nullptr, FALSE, "Global\\Closed");
   const HANDLE second = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, "Global\\Closed");
   CloseHandle(first);
+#if ZZ_POSIX_MAPPING
   EXPECT_EQ(ObjectFiles("Global").size(), 1u);
+#endif
   CloseHandle(second);
+#if ZZ_POSIX_MAPPING
   EXPECT_TRUE(ObjectFiles("Global").empty());
+#endif
   EXPECT_EQ(OpenMutexA(MUTEX_ALL_ACCESS, FALSE, "Global\\Closed"), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
@@ -195,20 +198,21 @@ TEST_F(MutexTest, ObjectsOfKilledHoldersAreGoneAndTheirFilesRemoved) {
   const HANDLE fresh = CreateMutexA(nullptr, FALSE, "Global\\Held");
   ASSERT_NE(fresh, nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+#if ZZ_POSIX_MAPPING
   EXPECT_EQ(ObjectFiles("Global"), std::vector<std::string>{"Held"});
+#endif
   CloseHandle(fresh);
 }
 
 TEST_F(MutexTest, NamespacesAndLetterCaseKeepNamesApart) {
   const std::string own = "Session\\" + std::to_string(CurrentSession()) + "\\";
-  const std::string other = "Session\\" + std::to_string(CurrentSession() + 1) + "\\";
   struct Row {
     std::string name;
     DWORD error;  // creating it after the rows above
   };
   const Row rows[] = {
       {"Name", ERROR_SUCCESS},       {"Local\\Name", ERROR_ALREADY_EXISTS}, {own + "Name", ERROR_ALREADY_EXISTS},
-      {"Global\\Name", ERROR_SUCCESS}, {other + "Name", ERROR_SUCCESS},      {"name", ERROR_SUCCESS},
+      {"Global\\Name", ERROR_SUCCESS}, {"name", ERROR_SUCCESS},
       {"Global\\name", ERROR_SUCCESS}, {"Global\\Name", ERROR_ALREADY_EXISTS},
       // Every character but the backslash may stand in a name, each name a file of its own.
       {"a/b", ERROR_SUCCESS},         {"a%2Fb", ERROR_SUCCESS},             {"..", ERROR_SUCCESS},
@@ -223,6 +227,17 @@ TEST_F(MutexTest, NamespacesAndLetterCaseKeepNamesApart) {
   for (const HANDLE handle : handles) CloseHandle(handle);
 }
 
+TEST_F(MutexTest, AnotherSessionHasANamespaceOfItsOwn) {
+  ZZ_SKIP_UNDER_WINE("Wine has no namespace of a session that does not run: 2");
+  const std::string name = "Session\\" + std::to_string(CurrentSession() + 1) + "\\Name";
+  const HANDLE own = CreateMutexA(nullptr, FALSE, "Name");
+  const HANDLE other = CreateMutexA(nullptr, FALSE, name.c_str());
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+  CloseHandle(other);
+  CloseHandle(own);
+}
+
 TEST_F(MutexTest, NamesThatNameNoObjectAreRefused) {
   struct Row {
     std::string name;
@@ -231,7 +246,7 @@ TEST_F(MutexTest, NamesThatNameNoObjectAreRefused) {
   const Row rows[] = {
       {"Folder\\Name", ERROR_PATH_NOT_FOUND},       {"Global\\Folder\\Name", ERROR_PATH_NOT_FOUND},
       {"Session\\x\\Name", ERROR_PATH_NOT_FOUND},   {"Session\\01\\Name", ERROR_PATH_NOT_FOUND},
-      {"Session\\Name", ERROR_PATH_NOT_FOUND},      {"Global\\", ERROR_INVALID_NAME},
+      {"Global\\", ERROR_INVALID_NAME},
       {std::string(261, 'n'), ERROR_FILENAME_EXCED_RANGE},
   };
   for (const Row& row : rows) {
@@ -240,15 +255,21 @@ TEST_F(MutexTest, NamesThatNameNoObjectAreRefused) {
   }
 }
 
+TEST_F(MutexTest, ASessionPrefixNeedsASession) {
+  ZZ_SKIP_UNDER_WINE("Wine makes a mutex of \"Session\\Name\" (its answer: last error 2)");
+  EXPECT_EQ(CreateMutexA(nullptr, FALSE, "Session\\Name"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+}
+
 // A name is limited to MAX_PATH characters, the prefix of its namespace included, however many bytes it
 // takes; names that differ only in their last character are names of their own.
 TEST_F(MutexTest, NamesOfUpToMaxPathCharactersNameObjectsOfTheirOwn) {
   const std::string names[] = {
-      std::string(MAX_PATH, 'n'),
-      std::string(MAX_PATH - 1, 'n') + "m",
-      "Global\\" + std::string(MAX_PATH - 7, 'n'),
-      std::string(MAX_PATH, '%'),
-      "Local\\" + std::string(MAX_PATH - 6, '/'),
+      std::string(MAX_PATH - 1, 'n'),
+      std::string(MAX_PATH - 2, 'n') + "m",
+      "Global\\" + std::string(MAX_PATH - 8, 'n'),
+      std::string(MAX_PATH - 1, '%'),
+      "Local\\" + std::string(MAX_PATH - 7, '/'),
   };
   ObjectHolder holder;
   std::vector<HANDLE> handles;
@@ -263,9 +284,23 @@ TEST_F(MutexTest, NamesOfUpToMaxPathCharactersNameObjectsOfTheirOwn) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS)) << name;
     CloseHandle(again);
   }
+  const HANDLE longest = CreateMutexA(nullptr, FALSE, std::string(MAX_PATH, '%').c_str());
+  EXPECT_NE(longest, nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+  CloseHandle(longest);
   EXPECT_EQ(CreateMutexA(nullptr, FALSE, std::string(MAX_PATH + 1, 'n').c_str()), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILENAME_EXCED_RANGE));
   for (const HANDLE handle : handles) CloseHandle(handle);
+}
+
+TEST_F(MutexTest, OpenMutexATakesNamesOfMaxPathCharacters) {
+  ZZ_SKIP_UNDER_WINE("Wine's OpenMutexA takes MAX_PATH - 1 characters, its CreateMutexA MAX_PATH: 206");
+  const std::string name(MAX_PATH, '%');
+  const HANDLE created = CreateMutexA(nullptr, FALSE, name.c_str());
+  const HANDLE opened = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, name.c_str());
+  EXPECT_NE(opened, nullptr);
+  CloseHandle(opened);
+  CloseHandle(created);
 }
 
 #if ZZ_POSIX_MAPPING
@@ -305,8 +340,8 @@ TEST_F(MutexTest, ANameOfAnotherKindIsNoMutex) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
   EXPECT_EQ(OpenMutexA(MUTEX_ALL_ACCESS, FALSE, "Taken"), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
-  EXPECT_EQ(WaitForSingleObject(section, 0), WAIT_FAILED);
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  EXPECT_EQ(WaitForSingleObject(section, 0), WAIT_FAILED);  // a section's rights hold no SYNCHRONIZE
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   CloseHandle(section);
 }
 
@@ -315,15 +350,14 @@ TEST_F(MutexTest, AHandleHasTheRightsItWasOpenedWith) {
   const HANDLE waitOnly = OpenMutexA(SYNCHRONIZE, FALSE, "Rights");
   ASSERT_NE(waitOnly, nullptr);
   EXPECT_EQ(WaitForSingleObject(waitOnly, 0), WAIT_OBJECT_0);
-  EXPECT_FALSE(ReleaseMutex(waitOnly));
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
-  EXPECT_TRUE(ReleaseMutex(mutex));
+  EXPECT_TRUE(ReleaseMutex(waitOnly));  // releasing asks for no right
   const HANDLE releaseOnly = OpenMutexA(MUTEX_MODIFY_STATE, FALSE, "Rights");
   EXPECT_EQ(WaitForSingleObject(releaseOnly, 0), WAIT_FAILED);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   for (const HANDLE handle : {mutex, waitOnly, releaseOnly}) CloseHandle(handle);
 }
 
+#if ZZ_POSIX_MAPPING
 TEST_F(MutexTest, TheRootOfNamedObjectsFollowsItsVariable) {
   const HANDLE mutex = CreateMutexA(nullptr, FALSE, "Global\\Rooted");
   EXPECT_EQ(ObjectFiles("Global"), std::vector<std::string>{"Rooted"});
@@ -334,5 +368,6 @@ TEST_F(MutexTest, TheRootOfNamedObjectsFollowsItsVariable) {
   setenv("ZZ_KERNEL_OBJECTS", saved.c_str(), 1);
   CloseHandle(mutex);
 }
+#endif
 
 }  // namespace

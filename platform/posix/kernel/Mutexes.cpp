@@ -222,6 +222,7 @@ class MutexHandle : public zzplatform::KernelObject {
   MutexHandle(std::shared_ptr<MutexObject> mutex, ACCESS_MASK rights) : fMutex(std::move(mutex)), fRights(rights) {}
   ~MutexHandle() override {
     if (fMutex.use_count() == 1) fMutex->LastHandleClosed();
+    fMutex->HandleClosed();
   }
   MutexHandle(const MutexHandle&) = delete;
   MutexHandle& operator=(const MutexHandle&) = delete;
@@ -267,13 +268,19 @@ HANDLE OpenMutexA(DWORD desiredAccess, BOOL /*inheritHandle*/, LPCSTR name) {
 }
 
 BOOL ReleaseMutex(HANDLE mutex) {
+  // Microsoft documents MUTEX_MODIFY_STATE as reserved: releasing asks for no right (nor does Wine).
   const auto handle = zzplatform::FindHandle<MutexHandle>(mutex);
-  if (handle == nullptr || !handle->Grants(MUTEX_MODIFY_STATE)) return FALSE;
+  if (handle == nullptr) return FALSE;
   return handle->Mutex().Release() ? TRUE : FALSE;
 }
 
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
   const auto mutex = zzplatform::FindHandle<MutexHandle>(handle);
-  if (mutex == nullptr || !mutex->Grants(SYNCHRONIZE)) return WAIT_FAILED;
+  if (mutex == nullptr) {
+    // The rights of a section never hold SYNCHRONIZE, which a wait asks for first.
+    if (zzplatform::IsSectionHandle(handle)) SetLastError(ERROR_ACCESS_DENIED);
+    return WAIT_FAILED;
+  }
+  if (!mutex->Grants(SYNCHRONIZE)) return WAIT_FAILED;
   return mutex->Mutex().Wait(milliseconds);
 }

@@ -375,7 +375,8 @@ SharedObject::SharedObject(Parts&& parts)
       fFile(std::move(parts.file)),
       fFacts(std::move(parts.facts)),
       fDataOffset(parts.dataOffset),
-      fHeader(std::move(parts.header)) {}
+      fHeader(std::move(parts.header)),
+      fNameHeld(!fFolder.empty()) {}
 
 MappedFile SharedObject::FileToMend(const void* data, size_t bytes) const {
   MappedFile file{fFd, fDataOffset + static_cast<off_t>(fFacts.dataSize), fHeader};
@@ -386,26 +387,43 @@ MappedFile SharedObject::FileToMend(const void* data, size_t bytes) const {
   return file;
 }
 
-// Lets the object go: when no other process holds its file any more, the file goes too.
+void SharedObject::HandleOpened() {
+  ++fHandles;
+  if (!fNameHeld) fNameHeld = flock(fFd, LOCK_SH | LOCK_NB) == 0;
+}
+
+void SharedObject::HandleClosed() {
+  if (fFolder.empty()) return;
+  const DWORD savedError = GetLastError();
+  const NamespaceGuard guard(fFolder, false);
+  if (--fHandles == 0) LetNameGo();
+  SetLastError(savedError);
+}
+
+void SharedObject::LetNameGo() {
+  if (!fNameHeld) return;
+  const NamespaceGuard guard(fFolder, false);
+  // Unlocked explicitly: a mapping that outlives the name (a view, a mutex its thread still owns) keeps the
+  // open file description, and with it the lock, beyond any close.
+  flock(fFd, LOCK_UN);
+  fNameHeld = false;
+  if (guard.Error() != ERROR_SUCCESS) return;
+  const int fd = openat(guard.Folder(), fFile.c_str(), O_RDONLY | kOpenFlags);
+  struct stat status {};
+  if (fd >= 0 && fstat(fd, &status) == 0 && status.st_dev == fDevice && status.st_ino == fInode && !IsHeld(fd)) {
+    unlinkat(guard.Folder(), fFile.c_str(), 0);
+  }
+  if (fd >= 0) close(fd);
+}
+
 SharedObject::~SharedObject() {
   if (fFolder.empty()) {
     close(fFd);
     return;
   }
   const DWORD savedError = GetLastError();
-  const NamespaceGuard guard(fFolder, false);
-  // Unlocked first: a mapping that outlives the object (a mutex its thread still owns) keeps the open file
-  // description, and with it the lock, beyond the close.
-  flock(fFd, LOCK_UN);
+  LetNameGo();
   close(fFd);
-  if (guard.Error() == ERROR_SUCCESS) {
-    const int fd = openat(guard.Folder(), fFile.c_str(), O_RDONLY | kOpenFlags);
-    struct stat status {};
-    if (fd >= 0 && fstat(fd, &status) == 0 && status.st_dev == fDevice && status.st_ino == fInode && !IsHeld(fd)) {
-      unlinkat(guard.Folder(), fFile.c_str(), 0);
-    }
-    if (fd >= 0) close(fd);
-  }
   RemoveHeld({fDevice, fInode});
   SetLastError(savedError);
 }
@@ -413,7 +431,11 @@ SharedObject::~SharedObject() {
 std::shared_ptr<SharedObject> CreateSharedObject(LPCSTR name, const ObjectFacts& facts, ACCESS_MASK openAccess,
                                                  const GenericMapping& mapping, ObjectMaker make, bool& existed) {
   existed = false;
-  if (name == nullptr || *name == '\0') return CreateAnonymousObject(facts, make);
+  if (name == nullptr || *name == '\0') {
+    std::shared_ptr<SharedObject> object = CreateAnonymousObject(facts, make);
+    if (object != nullptr) object->HandleOpened();
+    return object;
+  }
   ObjectPlace place;
   if (!PlaceOfName(name, place)) return nullptr;
   const NamespaceGuard guard(place.folder, true);
@@ -421,11 +443,14 @@ std::shared_ptr<SharedObject> CreateSharedObject(LPCSTR name, const ObjectFacts&
   std::string free;
   if (std::shared_ptr<SharedObject> object = FindNamedObject(guard, place, facts.kind, openAccess, mapping, make, free)) {
     existed = true;
+    object->HandleOpened();
     return object;
   }
   if (free.empty()) return nullptr;
   RemoveAbandonedFiles(guard);
-  return CreateNamedFile(guard, place, free, facts, make);
+  std::shared_ptr<SharedObject> object = CreateNamedFile(guard, place, free, facts, make);
+  if (object != nullptr) object->HandleOpened();
+  return object;
 }
 
 std::shared_ptr<SharedObject> OpenSharedObject(LPCSTR name, ObjectKind kind, ACCESS_MASK access,
@@ -443,6 +468,7 @@ std::shared_ptr<SharedObject> OpenSharedObject(LPCSTR name, ObjectKind kind, ACC
   std::string free;
   std::shared_ptr<SharedObject> object = FindNamedObject(guard, place, kind, access, mapping, make, free);
   if (object == nullptr && GetLastError() == ERROR_FILENAME_EXCED_RANGE) SetLastError(ERROR_FILE_NOT_FOUND);
+  if (object != nullptr) object->HandleOpened();
   return object;
 }
 

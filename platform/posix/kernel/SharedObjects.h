@@ -9,6 +9,9 @@
 // the next open of its name. Creating, opening and removing happen under an exclusive flock on the
 // namespace's folder, so each is one step between all processes.
 //
+// A process holds the object's name (the flock) while it has a handle of it; the views of a section keep its
+// data, not its name, as on Windows, where a name goes with the object's last handle.
+//
 // In one process, all handles (and views) of an object share one SharedObject, found again by the file's
 // identity, so that the object's data is mapped once per process.
 #pragma once
@@ -48,6 +51,11 @@ class SharedObject {
   const ObjectFacts& Facts() const { return fFacts; }
   // The object's name in its namespace, empty for an object without a name.
   const std::string& Name() const { return fName; }
+  // Counts a handle of this process, under the namespace's guard (CreateSharedObject and OpenSharedObject
+  // count the handle they are asked for).
+  void HandleOpened();
+  // Called by a handle of the object as it closes: with the last one, this process lets the name go.
+  void HandleClosed();
   int Descriptor() const { return fFd; }
   // The offset of the data in the file, a multiple of the page size.
   off_t DataOffset() const { return fDataOffset; }
@@ -80,6 +88,12 @@ class SharedObject {
   ObjectFacts fFacts;
   off_t fDataOffset;
   std::vector<BYTE> fHeader;
+  // Touched under the namespace's guard only.
+  int fHandles = 0;
+  bool fNameHeld;
+
+  // Drops this process's hold of the name; when no other process holds it, the file goes too.
+  void LetNameGo();
 };
 
 // Makes the object of one kind from the parts of a file; created says whether the file is new, so that the
@@ -96,5 +110,8 @@ std::shared_ptr<SharedObject> CreateSharedObject(LPCSTR name, const ObjectFacts&
 // Opens the object of a name: ERROR_FILE_NOT_FOUND when there is none, and the errors above.
 std::shared_ptr<SharedObject> OpenSharedObject(LPCSTR name, ObjectKind kind, ACCESS_MASK access,
                                                const GenericMapping& mapping, ObjectMaker make);
+
+// Whether a handle is one of a section (Sections.cpp); the last error stays as it is.
+bool IsSectionHandle(HANDLE handle);
 
 }  // namespace zzplatform
