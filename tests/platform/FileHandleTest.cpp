@@ -1,14 +1,19 @@
 // File handles: CreateFileW's dispositions and attributes, transfers through the file pointer, access rights,
 // read-only and hidden files, folder and shortcut handles, file times and their conversions.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/WinAPI.h"
 #include "tests/platform/FileTestSupport.h"
+#include "tests/support/PosixMapping.h"
+#include "tests/support/WineDifferences.h"
+
+#if ZZ_POSIX_MAPPING
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -42,7 +47,8 @@ TEST_F(FileHandleTest, DispositionsCreateTruncateAndReportAsWindowsDoes) {
   for (const DispositionCase& test : cases) {
     SCOPED_TRACE(testing::Message() << "disposition " << test.disposition << ", exists "
                                     << test.existsBefore);
-    unlink(PosixPath("file").c_str());
+    std::error_code ignored;
+    std::filesystem::remove(PosixPath("file"), ignored);
     if (test.existsBefore) MakeFile("file", "old");
     SetLastError(kNoError);
     const HANDLE file = Open(u"file", GENERIC_WRITE, 0, test.disposition);
@@ -62,20 +68,29 @@ TEST_F(FileHandleTest, DispositionsCreateTruncateAndReportAsWindowsDoes) {
 
 TEST_F(FileHandleTest, InvalidArgumentsFailWithInvalidParameter) {
   MakeFile("file");
-  const std::vector<std::pair<DWORD, DWORD>> cases = {
-      {0, GENERIC_READ},
-      {TRUNCATE_EXISTING + 1, GENERIC_READ},
-      {TRUNCATE_EXISTING, GENERIC_READ},  // truncating needs write access
-  };
-  for (const auto& [disposition, access] : cases) {
-    EXPECT_EQ(Open(u"file", access, 0, disposition), INVALID_HANDLE_VALUE);
+  for (const DWORD disposition : {DWORD{0}, DWORD{TRUNCATE_EXISTING + 1}}) {
+    EXPECT_EQ(Open(u"file", GENERIC_READ, 0, disposition), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_PARAMETER});
   }
-  EXPECT_EQ(Open(u"file", GENERIC_READ, 0, OPEN_EXISTING, FILE_FLAG_OVERLAPPED), INVALID_HANDLE_VALUE);
+}
+
+TEST_F(FileHandleTest, TruncatingNeedsWriteAccessAndAFileANameAsDocumented) {
+  ZZ_SKIP_UNDER_WINE("Wine truncates for a reader and answers 3 for a null name");
+  MakeFile("file");
+  EXPECT_EQ(Open(u"file", GENERIC_READ, 0, TRUNCATE_EXISTING), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_PARAMETER});
   EXPECT_EQ(CreateFileW(nullptr, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_PARAMETER});
 }
+
+#if ZZ_POSIX_MAPPING
+// The layer's own limit: it has no overlapped input and output.
+TEST_F(FileHandleTest, OverlappedHandlesAreRefused) {
+  MakeFile("file");
+  EXPECT_EQ(Open(u"file", GENERIC_READ, 0, OPEN_EXISTING, FILE_FLAG_OVERLAPPED), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_PARAMETER});
+}
+#endif
 
 // Reads up to count bytes at the file pointer.
 std::string ReadAt(HANDLE file, DWORD count) {
@@ -143,9 +158,6 @@ TEST_F(FileHandleTest, EachHandleHasOnlyTheAccessItAskedFor) {
   EXPECT_EQ(GetLastError(), DWORD{ERROR_ACCESS_DENIED});
   EXPECT_FALSE(FlushFileBuffers(reader));
   EXPECT_EQ(GetLastError(), DWORD{ERROR_ACCESS_DENIED});
-  const FILETIME time = {1, 1};
-  EXPECT_FALSE(SetFileTime(reader, nullptr, nullptr, &time));
-  EXPECT_EQ(GetLastError(), DWORD{ERROR_ACCESS_DENIED});
 
   const HANDLE writer = Open(u"file", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
   ASSERT_NE(writer, INVALID_HANDLE_VALUE);
@@ -162,12 +174,23 @@ TEST_F(FileHandleTest, EachHandleHasOnlyTheAccessItAskedFor) {
   EXPECT_EQ(Contents("file"), "data+");
 }
 
+TEST_F(FileHandleTest, SettingTimesNeedsTheRightToWriteAttributes) {
+  ZZ_SKIP_UNDER_WINE("Wine sets the times through a reader; the documentation asks for FILE_WRITE_ATTRIBUTES");
+  MakeFile("file", "data");
+  const HANDLE reader = Open(u"file", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  const FILETIME time = {1, 1};
+  EXPECT_FALSE(SetFileTime(reader, nullptr, nullptr, &time));
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_ACCESS_DENIED});
+  CloseHandle(reader);
+}
+
 TEST_F(FileHandleTest, HandlesCloseOnceAndOnlyAsTheirKind) {
   MakeFile("file");
   const HANDLE file = Open(u"file", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   WIN32_FIND_DATAW data;
-  const HANDLE search = FindFirstFileW(WinPath(u"*").c_str(), &data);
+  const HANDLE search = FindFirstFileW(WinText(WinPath(u"*").c_str()), &data);
   ASSERT_NE(search, INVALID_HANDLE_VALUE);
 
   EXPECT_FALSE(CloseHandle(search));
@@ -176,10 +199,15 @@ TEST_F(FileHandleTest, HandlesCloseOnceAndOnlyAsTheirKind) {
   EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_HANDLE});
   EXPECT_TRUE(FindClose(search));
   EXPECT_TRUE(CloseHandle(file));
-  for (const HANDLE invalid : {file, INVALID_HANDLE_VALUE, static_cast<HANDLE>(nullptr)}) {
+  for (const HANDLE invalid : {file, static_cast<HANDLE>(nullptr)}) {
     EXPECT_FALSE(CloseHandle(invalid));
     EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_HANDLE});
   }
+  // INVALID_HANDLE_VALUE is the pseudo handle of the process (GetCurrentProcess), whose closing has no
+  // effect.
+  EXPECT_TRUE(CloseHandle(INVALID_HANDLE_VALUE));
+  EXPECT_FALSE(FindClose(INVALID_HANDLE_VALUE));
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_HANDLE});
   DWORD read = 0;
   char byte;
   EXPECT_FALSE(ReadFile(file, &byte, 1, &read, nullptr));
@@ -187,8 +215,9 @@ TEST_F(FileHandleTest, HandlesCloseOnceAndOnlyAsTheirKind) {
 }
 
 TEST_F(FileHandleTest, ReadOnlyFilesRefuseChangesWhoeverAsks) {
+  ZZ_SKIP_UNDER_WINE("Wine leaves the check to the POSIX permissions, which let root write");
   MakeFile("locked", "keep");
-  MakeReadOnly("locked");
+  ASSERT_TRUE(SetFileAttributesW(WinText(WinPath(u"locked").c_str()), FILE_ATTRIBUTE_READONLY));
   for (const DWORD disposition : {OPEN_EXISTING, OPEN_ALWAYS, CREATE_ALWAYS, TRUNCATE_EXISTING}) {
     EXPECT_EQ(Open(u"locked", GENERIC_WRITE, 0, disposition), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), DWORD{ERROR_ACCESS_DENIED});
@@ -206,10 +235,12 @@ TEST_F(FileHandleTest, ReadOnlyFilesRefuseChangesWhoeverAsks) {
   EXPECT_TRUE(WriteFile(created, "data", 4, &written, nullptr));
   CloseHandle(created);
   EXPECT_EQ(Contents("new"), "data");
-  EXPECT_EQ(GetFileAttributesW(WinPath(u"new").c_str()),
+  EXPECT_EQ(GetFileAttributesW(WinText(WinPath(u"new").c_str())),
             DWORD{FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE});
 }
 
+#if ZZ_POSIX_MAPPING
+// Hidden is the attribute of a name that begins with ".".
 TEST_F(FileHandleTest, ReplacingAHiddenFileTakesTheHiddenAttribute) {
   MakeFile(".hidden", "old");
   EXPECT_EQ(Open(u".hidden", GENERIC_WRITE, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL), INVALID_HANDLE_VALUE);
@@ -219,6 +250,7 @@ TEST_F(FileHandleTest, ReplacingAHiddenFileTakesTheHiddenAttribute) {
   CloseHandle(file);
   EXPECT_EQ(Contents(".hidden"), "");
 }
+#endif
 
 TEST_F(FileHandleTest, FoldersOpenOnlyWithBackupSemantics) {
   MakeFolder("folder");
@@ -239,6 +271,8 @@ TEST_F(FileHandleTest, FoldersOpenOnlyWithBackupSemantics) {
   CloseHandle(folder);
 }
 
+#if ZZ_POSIX_MAPPING
+// A shortcut is a symbolic link.
 TEST_F(FileHandleTest, ShortcutHandlesNameTheLinkAndMoveNoData) {
   MakeFile("target", "target data");
   ASSERT_EQ(symlink(PosixPath("target").c_str(), PosixPath("link.lnk").c_str()), 0);
@@ -251,6 +285,7 @@ TEST_F(FileHandleTest, ShortcutHandlesNameTheLinkAndMoveNoData) {
   EXPECT_EQ(size.QuadPart, static_cast<LONGLONG>(PosixPath("target").size()));
   CloseHandle(link);
 }
+#endif
 
 SYSTEMTIME MakeSystemTime(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second,
                           WORD millisecond) {
@@ -270,6 +305,7 @@ uint64_t TicksOf(const FILETIME& time) {
 }
 
 TEST_F(FileHandleTest, FileTimesCanBeReadAndSet) {
+  ZZ_SKIP_UNDER_WINE("Wine on Linux reports the last write time as the creation time");
   const HANDLE file = Open(u"file", GENERIC_WRITE, 0, CREATE_NEW);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   FILETIME accessed;
@@ -290,7 +326,7 @@ TEST_F(FileHandleTest, FileTimesCanBeReadAndSet) {
   CloseHandle(file);
 
   WIN32_FILE_ATTRIBUTE_DATA data;
-  ASSERT_TRUE(GetFileAttributesExW(WinPath(u"file").c_str(), GetFileExInfoStandard, &data));
+  ASSERT_TRUE(GetFileAttributesExW(WinText(WinPath(u"file").c_str()), GetFileExInfoStandard, &data));
   EXPECT_EQ(TicksOf(data.ftLastWriteTime), TicksOf(written));
   EXPECT_EQ(TicksOf(data.ftCreationTime), TicksOf(created));
 }
@@ -326,12 +362,20 @@ TEST(FileTimeConversionTest, FileTimesAndSystemTimesConvertBothWays) {
     EXPECT_EQ(TicksOf(back), test.ticks);
   }
   for (const SYSTEMTIME& invalid :
-       {MakeSystemTime(2001, 2, 29, 0, 0, 0, 0), MakeSystemTime(2000, 13, 1, 0, 0, 0, 0),
-        MakeSystemTime(1600, 12, 31, 0, 0, 0, 0), MakeSystemTime(2000, 1, 1, 24, 0, 0, 0)}) {
+       {MakeSystemTime(2000, 13, 1, 0, 0, 0, 0), MakeSystemTime(1600, 12, 31, 0, 0, 0, 0),
+        MakeSystemTime(2000, 1, 1, 24, 0, 0, 0)}) {
     FILETIME ignored;
     EXPECT_FALSE(SystemTimeToFileTime(&invalid, &ignored));
     EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_PARAMETER});
   }
+}
+
+TEST(FileTimeConversionTest, ADayThatTheMonthDoesNotHaveIsNoTime) {
+  ZZ_SKIP_UNDER_WINE("Wine converts 29 February 2001");
+  const SYSTEMTIME invalid = MakeSystemTime(2001, 2, 29, 0, 0, 0, 0);
+  FILETIME ignored;
+  EXPECT_FALSE(SystemTimeToFileTime(&invalid, &ignored));
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_PARAMETER});
 }
 
 }  // namespace

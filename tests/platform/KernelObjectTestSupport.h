@@ -1,11 +1,11 @@
 // KernelObjectTest: a fixture for the tests of mutexes, sections and their security. Each test has a fresh
-// folder with HOME, TMPDIR and the root of the named kernel objects redirected into it (FileTest), so its
-// names meet no other test's. Second processes are platform_object_holder (ObjectHolder.cpp), either as the
-// test's user or as another one, driven line by line.
+// folder with HOME, TMPDIR and the root of the named kernel objects redirected into it (FileTest), so on
+// Linux its names meet no other test's; on Windows there is one namespace, and the suites' tests run one at a
+// time (tests/platform/CMakeLists.txt). Second processes are platform_object_holder (ObjectHolder.cpp),
+// driven line by line, on Linux also as another user.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -14,19 +14,27 @@
 #include "platform/WinAPI.h"
 #include "tests/platform/FileTestSupport.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/PosixMapping.h"
+
+#if ZZ_POSIX_MAPPING
+#include <unistd.h>
 
 // The user the tests become where they may (nobody).
 constexpr uid_t kObjectTestOtherUser = 65534;
+#endif
 
 // A running platform_object_holder, asked with Ask; one that hangs is killed and answers kTimedOut.
 class ObjectHolder : public ChildProcess {
  public:
   ObjectHolder() : ChildProcess(ZZ_OBJECT_HOLDER, {}) {}
+#if ZZ_POSIX_MAPPING
   explicit ObjectHolder(uid_t user) : ChildProcess(ZZ_OBJECT_HOLDER, {"--as-user", std::to_string(user)}) {}
+#endif
 };
 
 class KernelObjectTest : public FileTest {
  protected:
+#if ZZ_POSIX_MAPPING
   // Only root may become another user; the tests of other users skip elsewhere.
   static bool MayBecomeAnotherUser() { return geteuid() == 0; }
 
@@ -42,9 +50,16 @@ class KernelObjectTest : public FileTest {
     }
     return files;
   }
+#endif
 
-  // The session of the test process.
+  // The session of the test process. (Wine 8 answers no WTSSessionId, which Windows documents; the
+  // process's own session is what it gives.)
   static DWORD CurrentSession() {
+#ifdef _WIN32
+    DWORD session = 0;
+    EXPECT_TRUE(ProcessIdToSessionId(GetCurrentProcessId(), &session));
+    return session;
+#else
     LPWSTR buffer = nullptr;
     DWORD bytes = 0;
     EXPECT_TRUE(WTSQuerySessionInformationW(WTS_CURRENT_SERVER_HANDLE, WTS_CURRENT_SESSION, WTSSessionId, &buffer,
@@ -52,5 +67,6 @@ class KernelObjectTest : public FileTest {
     const DWORD session = buffer != nullptr ? *reinterpret_cast<DWORD*>(buffer) : 0;
     WTSFreeMemory(buffer);
     return session;
+#endif
   }
 };

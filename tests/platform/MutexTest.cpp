@@ -1,11 +1,10 @@
 // Mutexes: creating and opening by name, ownership by threads, abandonment by threads and processes, the
 // lifetime of named objects, namespaces and names. Sections share the namespaces and the lifetime rules.
-#include <signal.h>
-
 #include <string>
 #include <thread>
 
 #include "tests/platform/KernelObjectTestSupport.h"
+#include "tests/support/WineDifferences.h"
 
 namespace {
 
@@ -125,11 +124,56 @@ TEST_F(MutexTest, TheLastHandleTakesTheNameAndTheFileWithIt) {
   const HANDLE first = CreateMutexA(nullptr, FALSE, "Global\\Closed");
   const HANDLE second = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, "Global\\Closed");
   CloseHandle(first);
+#if ZZ_POSIX_MAPPING
   EXPECT_EQ(ObjectFiles("Global").size(), 1u);
+#endif
   CloseHandle(second);
+#if ZZ_POSIX_MAPPING
   EXPECT_TRUE(ObjectFiles("Global").empty());
+#endif
   EXPECT_EQ(OpenMutexA(MUTEX_ALL_ACCESS, FALSE, "Global\\Closed"), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+// An object lives only while a handle of it is open: then its name is free for a new one, also when a thread
+// owns the mutex as its last handle closes.
+TEST_F(MutexTest, ANameIsFreeOnceItsLastHandleHasClosed) {
+  for (const BOOL owned : {FALSE, TRUE}) {
+    const HANDLE first = CreateMutexA(nullptr, owned, "Local\\Reused");
+    ASSERT_NE(first, nullptr);
+    CloseHandle(first);
+    const HANDLE second = CreateMutexA(nullptr, FALSE, "Local\\Reused");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS)) << owned;
+    EXPECT_EQ(WaitOnAnotherThread(second, 0), WAIT_OBJECT_0) << owned;  // a new mutex, owned by nobody
+    CloseHandle(second);
+  }
+}
+
+// A process that closes its last handle while its thread owns the mutex lets the name go; the mutex stays
+// owned, for the processes that still hold it, until that thread ends and abandons it.
+TEST_F(MutexTest, AnotherProcessLetsTheNameGoWithItsLastHandleEvenOwningTheMutex) {
+  ObjectHolder holder;
+  ASSERT_EQ(holder.Ask("mutex Global\\Left"), "ok 0");
+  ASSERT_EQ(holder.Ask("wait"), "0");
+  ASSERT_EQ(holder.Ask("close"), "ok");
+  const HANDLE fresh = CreateMutexA(nullptr, FALSE, "Global\\Left");
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(WaitOnAnotherThread(fresh, 0), WAIT_OBJECT_0);
+  CloseHandle(fresh);
+
+  ASSERT_EQ(holder.Ask("mutex Global\\Kept"), "ok 0");
+  ASSERT_EQ(holder.Ask("wait"), "0");
+  const HANDLE kept = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, "Global\\Kept");
+  ASSERT_NE(kept, nullptr);
+  ASSERT_EQ(holder.Ask("close"), "ok");
+  EXPECT_EQ(WaitForSingleObject(kept, 0), WAIT_TIMEOUT);
+  holder.CloseInput();
+  EXPECT_EQ(holder.Wait(), 0);
+  EXPECT_EQ(WaitForSingleObject(kept, 60000), WAIT_ABANDONED);
+  EXPECT_TRUE(ReleaseMutex(kept));
+  CloseHandle(kept);
 }
 
 TEST_F(MutexTest, ObjectsOfKilledHoldersAreGoneAndTheirFilesRemoved) {
@@ -154,20 +198,21 @@ TEST_F(MutexTest, ObjectsOfKilledHoldersAreGoneAndTheirFilesRemoved) {
   const HANDLE fresh = CreateMutexA(nullptr, FALSE, "Global\\Held");
   ASSERT_NE(fresh, nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+#if ZZ_POSIX_MAPPING
   EXPECT_EQ(ObjectFiles("Global"), std::vector<std::string>{"Held"});
+#endif
   CloseHandle(fresh);
 }
 
 TEST_F(MutexTest, NamespacesAndLetterCaseKeepNamesApart) {
   const std::string own = "Session\\" + std::to_string(CurrentSession()) + "\\";
-  const std::string other = "Session\\" + std::to_string(CurrentSession() + 1) + "\\";
   struct Row {
     std::string name;
     DWORD error;  // creating it after the rows above
   };
   const Row rows[] = {
       {"Name", ERROR_SUCCESS},       {"Local\\Name", ERROR_ALREADY_EXISTS}, {own + "Name", ERROR_ALREADY_EXISTS},
-      {"Global\\Name", ERROR_SUCCESS}, {other + "Name", ERROR_SUCCESS},      {"name", ERROR_SUCCESS},
+      {"Global\\Name", ERROR_SUCCESS}, {"name", ERROR_SUCCESS},
       {"Global\\name", ERROR_SUCCESS}, {"Global\\Name", ERROR_ALREADY_EXISTS},
       // Every character but the backslash may stand in a name, each name a file of its own.
       {"a/b", ERROR_SUCCESS},         {"a%2Fb", ERROR_SUCCESS},             {"..", ERROR_SUCCESS},
@@ -182,6 +227,17 @@ TEST_F(MutexTest, NamespacesAndLetterCaseKeepNamesApart) {
   for (const HANDLE handle : handles) CloseHandle(handle);
 }
 
+TEST_F(MutexTest, AnotherSessionHasANamespaceOfItsOwn) {
+  ZZ_SKIP_UNDER_WINE("Wine has no namespace of a session that does not run: 2");
+  const std::string name = "Session\\" + std::to_string(CurrentSession() + 1) + "\\Name";
+  const HANDLE own = CreateMutexA(nullptr, FALSE, "Name");
+  const HANDLE other = CreateMutexA(nullptr, FALSE, name.c_str());
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+  CloseHandle(other);
+  CloseHandle(own);
+}
+
 TEST_F(MutexTest, NamesThatNameNoObjectAreRefused) {
   struct Row {
     std::string name;
@@ -190,17 +246,92 @@ TEST_F(MutexTest, NamesThatNameNoObjectAreRefused) {
   const Row rows[] = {
       {"Folder\\Name", ERROR_PATH_NOT_FOUND},       {"Global\\Folder\\Name", ERROR_PATH_NOT_FOUND},
       {"Session\\x\\Name", ERROR_PATH_NOT_FOUND},   {"Session\\01\\Name", ERROR_PATH_NOT_FOUND},
-      {"Session\\Name", ERROR_PATH_NOT_FOUND},      {"Global\\", ERROR_INVALID_NAME},
+      {"Global\\", ERROR_INVALID_NAME},
       {std::string(261, 'n'), ERROR_FILENAME_EXCED_RANGE},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(CreateMutexA(nullptr, FALSE, row.name.c_str()), nullptr) << row.name;
     EXPECT_EQ(GetLastError(), row.error) << row.name;
   }
-  const HANDLE longest = CreateMutexA(nullptr, FALSE, ("Global\\" + std::string(253, 'n')).c_str());
-  EXPECT_NE(longest, nullptr);
-  CloseHandle(longest);
 }
+
+TEST_F(MutexTest, ASessionPrefixNeedsASession) {
+  ZZ_SKIP_UNDER_WINE("Wine makes a mutex of \"Session\\Name\" (its answer: last error 2)");
+  EXPECT_EQ(CreateMutexA(nullptr, FALSE, "Session\\Name"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+}
+
+// A name is limited to MAX_PATH characters, the prefix of its namespace included, however many bytes it
+// takes; names that differ only in their last character are names of their own.
+TEST_F(MutexTest, NamesOfUpToMaxPathCharactersNameObjectsOfTheirOwn) {
+  const std::string names[] = {
+      std::string(MAX_PATH - 1, 'n'),
+      std::string(MAX_PATH - 2, 'n') + "m",
+      "Global\\" + std::string(MAX_PATH - 8, 'n'),
+      std::string(MAX_PATH - 1, '%'),
+      "Local\\" + std::string(MAX_PATH - 7, '/'),
+  };
+  ObjectHolder holder;
+  std::vector<HANDLE> handles;
+  for (const std::string& name : names) {
+    handles.push_back(CreateMutexA(nullptr, FALSE, name.c_str()));
+    EXPECT_NE(handles.back(), nullptr) << name;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS)) << name;
+    EXPECT_EQ(holder.Ask("open-mutex " + name), "ok 0") << name;
+  }
+  for (const std::string& name : names) {
+    const HANDLE again = CreateMutexA(nullptr, FALSE, name.c_str());
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS)) << name;
+    CloseHandle(again);
+  }
+  const HANDLE longest = CreateMutexA(nullptr, FALSE, std::string(MAX_PATH, '%').c_str());
+  EXPECT_NE(longest, nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+  CloseHandle(longest);
+  EXPECT_EQ(CreateMutexA(nullptr, FALSE, std::string(MAX_PATH + 1, 'n').c_str()), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILENAME_EXCED_RANGE));
+  for (const HANDLE handle : handles) CloseHandle(handle);
+}
+
+TEST_F(MutexTest, OpenMutexATakesNamesOfMaxPathCharacters) {
+  ZZ_SKIP_UNDER_WINE("Wine's OpenMutexA takes MAX_PATH - 1 characters, its CreateMutexA MAX_PATH: 206");
+  const std::string name(MAX_PATH, '%');
+  const HANDLE created = CreateMutexA(nullptr, FALSE, name.c_str());
+  const HANDLE opened = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, name.c_str());
+  EXPECT_NE(opened, nullptr);
+  CloseHandle(opened);
+  CloseHandle(created);
+}
+
+#if ZZ_POSIX_MAPPING
+// A name whose file name would be too long has a file named after its hash, and its header holds the name:
+// a file of that name holding another name's object is passed over, never taken for it.
+TEST_F(MutexTest, ALongNameNeverMeetsAnotherWhoseFileHasItsFileName) {
+  const std::string first = "Global\\" + std::string(MAX_PATH - 8, '%') + "a";
+  const std::string second = "Global\\" + std::string(MAX_PATH - 8, '%') + "b";
+  const HANDLE probe = CreateMutexA(nullptr, FALSE, second.c_str());
+  const std::vector<std::string> secondFiles = ObjectFiles("Global");
+  ASSERT_EQ(secondFiles.size(), 1u);
+  CloseHandle(probe);
+  const HANDLE held = CreateMutexA(nullptr, FALSE, first.c_str());
+  const std::vector<std::string> firstFiles = ObjectFiles("Global");
+  ASSERT_EQ(firstFiles.size(), 1u);
+  std::filesystem::create_hard_link(PosixPath("objects/Global/" + firstFiles[0]),
+                                    PosixPath("objects/Global/" + secondFiles[0]));
+  EXPECT_EQ(OpenMutexA(MUTEX_ALL_ACCESS, FALSE, second.c_str()), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  const HANDLE created = CreateMutexA(nullptr, FALSE, second.c_str());
+  ASSERT_NE(created, nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(WaitForSingleObject(held, 0), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitOnAnotherThread(created, 0), WAIT_OBJECT_0);  // not the mutex this thread owns now
+  const HANDLE opened = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, second.c_str());
+  EXPECT_EQ(WaitOnAnotherThread(opened, 0), WAIT_ABANDONED);  // the one that thread abandoned
+  EXPECT_EQ(ObjectFiles("Global").size(), 3u);
+  EXPECT_TRUE(ReleaseMutex(held));
+  for (const HANDLE handle : {held, created, opened}) CloseHandle(handle);
+}
+#endif
 
 TEST_F(MutexTest, ANameOfAnotherKindIsNoMutex) {
   const HANDLE section = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 16, "Taken");
@@ -209,8 +340,8 @@ TEST_F(MutexTest, ANameOfAnotherKindIsNoMutex) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
   EXPECT_EQ(OpenMutexA(MUTEX_ALL_ACCESS, FALSE, "Taken"), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
-  EXPECT_EQ(WaitForSingleObject(section, 0), WAIT_FAILED);
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  EXPECT_EQ(WaitForSingleObject(section, 0), WAIT_FAILED);  // a section's rights hold no SYNCHRONIZE
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   CloseHandle(section);
 }
 
@@ -219,15 +350,14 @@ TEST_F(MutexTest, AHandleHasTheRightsItWasOpenedWith) {
   const HANDLE waitOnly = OpenMutexA(SYNCHRONIZE, FALSE, "Rights");
   ASSERT_NE(waitOnly, nullptr);
   EXPECT_EQ(WaitForSingleObject(waitOnly, 0), WAIT_OBJECT_0);
-  EXPECT_FALSE(ReleaseMutex(waitOnly));
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
-  EXPECT_TRUE(ReleaseMutex(mutex));
+  EXPECT_TRUE(ReleaseMutex(waitOnly));  // releasing asks for no right
   const HANDLE releaseOnly = OpenMutexA(MUTEX_MODIFY_STATE, FALSE, "Rights");
   EXPECT_EQ(WaitForSingleObject(releaseOnly, 0), WAIT_FAILED);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   for (const HANDLE handle : {mutex, waitOnly, releaseOnly}) CloseHandle(handle);
 }
 
+#if ZZ_POSIX_MAPPING
 TEST_F(MutexTest, TheRootOfNamedObjectsFollowsItsVariable) {
   const HANDLE mutex = CreateMutexA(nullptr, FALSE, "Global\\Rooted");
   EXPECT_EQ(ObjectFiles("Global"), std::vector<std::string>{"Rooted"});
@@ -238,5 +368,6 @@ TEST_F(MutexTest, TheRootOfNamedObjectsFollowsItsVariable) {
   setenv("ZZ_KERNEL_OBJECTS", saved.c_str(), 1);
   CloseHandle(mutex);
 }
+#endif
 
 }  // namespace

@@ -10,6 +10,7 @@
 //   open-section <name>        OpenFileMappingA with FILE_MAP_ALL_ACCESS and a view of all of it
 //   write <offset> <value>     stores a 32-bit value at a byte offset of the last view
 //   read <offset>              the 32-bit value at a byte offset of the last view
+//   close-handles              closes every handle, keeping the views
 //   close                      unmaps every view and closes every handle
 #include <cstdint>
 #include <cstdio>
@@ -78,6 +79,12 @@ std::string Run(Held& held, const std::string& line) {
   if (command == "read" && words >> offset && held.view != nullptr) {
     std::memcpy(&value, held.view + offset, sizeof(value));
     return std::to_string(value);
+  }
+  if (command == "close-handles") {
+    for (HANDLE handle : held.handles) CloseHandle(handle);
+    held.handles.clear();
+    held.mutex = nullptr;
+    return "ok";
   }
   if (command == "close") {
     for (void* view : held.views) UnmapViewOfFile(view);

@@ -6,6 +6,7 @@
 
 #include "tests/platform/KernelObjectTestSupport.h"
 #include "tests/support/CurrentUserSid.h"
+#include "tests/support/WineDifferences.h"
 
 namespace {
 
@@ -25,14 +26,6 @@ class Dacl {
  private:
   alignas(DWORD) BYTE fBytes[256];
 };
-
-// The SID of a user as the platform builds it (S-1-22-1-<uid>).
-std::vector<BYTE> SidOfUser(uid_t user) {
-  std::vector<BYTE> sid = {1, 2, 0, 0, 0, 0, 0, 22, 1, 0, 0, 0, 0, 0, 0, 0};
-  const auto id = static_cast<DWORD>(user);
-  std::memcpy(sid.data() + 12, &id, sizeof(id));
-  return sid;
-}
 
 class ObjectSecurityTest : public KernelObjectTest {
  protected:
@@ -66,7 +59,15 @@ TEST_F(ObjectSecurityTest, BuildingADescriptorChecksItsParts) {
   sid[0] = 2;
   EXPECT_FALSE(AddAccessAllowedAce(acl, ACL_REVISION, GENERIC_ALL, sid.data()));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_SID));
+}
+
+TEST_F(ObjectSecurityTest, AListOfAnUnknownRevisionIsInvalid) {
+  ZZ_SKIP_UNDER_WINE("Wine answers 1306 (ERROR_REVISION_MISMATCH) for a list of revision 7");
+  alignas(DWORD) BYTE bytes[64];
+  auto* acl = reinterpret_cast<PACL>(bytes);
+  ASSERT_TRUE(InitializeAcl(acl, sizeof(bytes), ACL_REVISION));
   acl->AclRevision = 7;
+  std::vector<BYTE> sid = CurrentUserSid();
   EXPECT_FALSE(AddAccessAllowedAce(acl, ACL_REVISION, GENERIC_ALL, sid.data()));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_ACL));
 }
@@ -102,9 +103,19 @@ TEST_F(ObjectSecurityTest, ADescriptorThatIsNotInitialisedIsRefused) {
   SECURITY_DESCRIPTOR descriptor{};
   SECURITY_ATTRIBUTES attributes{sizeof(attributes), &descriptor, FALSE};
   EXPECT_EQ(CreateMutexA(&attributes, FALSE, "Refused"), nullptr);
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_SECURITY_DESCR));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_UNKNOWN_REVISION));
 }
 
+#if ZZ_POSIX_MAPPING
+// The SID of a user as the platform builds it (S-1-22-1-<uid>).
+std::vector<BYTE> SidOfUser(uid_t user) {
+  std::vector<BYTE> sid = {1, 2, 0, 0, 0, 0, 0, 22, 1, 0, 0, 0, 0, 0, 0, 0};
+  const auto id = static_cast<DWORD>(user);
+  std::memcpy(sid.data() + 12, &id, sizeof(id));
+  return sid;
+}
+
+// Another user is a POSIX user the holder becomes.
 TEST_F(ObjectSecurityTest, AnotherUserOpensWhatTheDaclGrantsIt) {
   if (!MayBecomeAnotherUser()) GTEST_SKIP() << "only root may act as another user";
   OpenToOtherUsers();
@@ -149,5 +160,6 @@ TEST_F(ObjectSecurityTest, AnotherUserOpensWhatTheDaclGrantsIt) {
     CloseHandle(mutex);
   }
 }
+#endif
 
 }  // namespace

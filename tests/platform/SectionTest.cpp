@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/platform/KernelObjectTestSupport.h"
+#include "tests/support/WineDifferences.h"
 
 namespace {
 
@@ -50,7 +51,9 @@ TEST_F(SectionTest, AViewStaysWithinItsSection) {
   };
   const Row rows[] = {
       {0, 0x20000, 0},        {0x10000, 0, 0}, {0x10000, 0x10000, 0}, {0, 0x20001, ERROR_ACCESS_DENIED},
-      {0x10000, 0x10001, ERROR_ACCESS_DENIED}, {0x20000, 0, ERROR_ACCESS_DENIED}, {0x1000, 0, ERROR_MAPPED_ALIGNMENT},
+      {0x10000, 0x10001, ERROR_ACCESS_DENIED}, {0x1000, 0, ERROR_MAPPED_ALIGNMENT},
+      // An offset at or beyond the end leaves nothing to map.
+      {0x20000, 0, ERROR_INVALID_PARAMETER},   {0x30000, 0, ERROR_INVALID_PARAMETER}, {0x20000, 16, ERROR_INVALID_PARAMETER},
   };
   for (const Row& row : rows) {
     void* view = MapViewOfFile(section, FILE_MAP_ALL_ACCESS, 0, row.offset, row.bytes);
@@ -64,7 +67,9 @@ TEST_F(SectionTest, VirtualQueryTellsTheWholePagesOfAView) {
   const HANDLE section = CreateSection("Queried", 3088);
   auto* view = static_cast<BYTE*>(MapViewOfFile(section, FILE_MAP_ALL_ACCESS, 0, 0, 0));
   ASSERT_NE(view, nullptr);
-  const auto page = static_cast<SIZE_T>(sysconf(_SC_PAGESIZE));
+  SYSTEM_INFO system{};
+  GetSystemInfo(&system);
+  const SIZE_T page = system.dwPageSize;
   MEMORY_BASIC_INFORMATION info{};
   ASSERT_EQ(VirtualQuery(view + 100, &info, sizeof(info)), sizeof(info));
   EXPECT_EQ(info.BaseAddress, view);
@@ -73,27 +78,65 @@ TEST_F(SectionTest, VirtualQueryTellsTheWholePagesOfAView) {
   EXPECT_EQ(info.State, static_cast<DWORD>(MEM_COMMIT));
   EXPECT_EQ(info.Protect, static_cast<DWORD>(PAGE_READWRITE));
   EXPECT_EQ(info.Type, static_cast<DWORD>(MEM_MAPPED));
-  EXPECT_EQ(VirtualQuery(view + page, &info, sizeof(info)), 0u);
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
   EXPECT_EQ(VirtualQuery(view, &info, sizeof(info) - 1), 0u);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_LENGTH));
-  EXPECT_FALSE(UnmapViewOfFile(view + 1));
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_ADDRESS));
+#if ZZ_POSIX_MAPPING
+  // The layer's own limit: it describes views alone, where Windows describes every address.
+  EXPECT_EQ(VirtualQuery(view + page, &info, sizeof(info)), 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+#endif
   EXPECT_TRUE(UnmapViewOfFile(view));
   CloseHandle(section);
 }
 
-TEST_F(SectionTest, AViewKeepsItsSectionAfterTheHandleCloses) {
-  const HANDLE section = CreateSection("Viewed", 64);
-  void* view = MapViewOfFile(section, FILE_MAP_ALL_ACCESS, 0, 0, 0);
+TEST_F(SectionTest, AViewIsUnmappedByItsBaseAddress) {
+  ZZ_SKIP_UNDER_WINE("Wine unmaps the view of any address inside it; Windows documents the base address");
+  const HANDLE section = CreateSection("Unmapped", 64);
+  auto* view = static_cast<BYTE*>(MapViewOfFile(section, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+  ASSERT_NE(view, nullptr);
+  EXPECT_FALSE(UnmapViewOfFile(view + 1));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_ADDRESS));
+  EXPECT_TRUE(UnmapViewOfFile(view));
+  EXPECT_FALSE(UnmapViewOfFile(view));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_ADDRESS));
   CloseHandle(section);
-  const HANDLE opened = OpenFileMappingA(FILE_MAP_READ, FALSE, "Viewed");
-  ASSERT_NE(opened, nullptr);
-  CloseHandle(opened);
-  UnmapViewOfFile(view);
+}
+
+// A view keeps the data of its section, not its name, which goes with the last handle, as on Windows.
+TEST_F(SectionTest, AViewKeepsItsDataButNotItsNameAfterTheLastHandleCloses) {
+  const HANDLE section = CreateSection("Viewed", 64);
+  auto* view = static_cast<BYTE*>(MapViewOfFile(section, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+  ASSERT_NE(view, nullptr);
+  view[0] = 7;
+  CloseHandle(section);
+  EXPECT_EQ(view[0], 7);
   EXPECT_EQ(OpenFileMappingA(FILE_MAP_READ, FALSE, "Viewed"), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+#if ZZ_POSIX_MAPPING
   EXPECT_TRUE(ObjectFiles("Session-" + std::to_string(CurrentSession())).empty());
+#endif
+  const HANDLE fresh = CreateSection("Viewed", 64);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+  auto* other = static_cast<BYTE*>(MapViewOfFile(fresh, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(other[0], 0);
+  other[0] = 9;
+  EXPECT_EQ(view[0], 7);
+  UnmapViewOfFile(other);
+  UnmapViewOfFile(view);
+  CloseHandle(fresh);
+}
+
+// Another process's view keeps the data it shares, not the name.
+TEST_F(SectionTest, AnotherProcessWithAViewAloneHoldsNoName) {
+  ObjectHolder holder;
+  ASSERT_EQ(holder.Ask("section Global\\Left 64"), "ok 0");
+  ASSERT_EQ(holder.Ask("write 0 42"), "ok");
+  ASSERT_EQ(holder.Ask("close-handles"), "ok");
+  EXPECT_EQ(holder.Ask("read 0"), "42");
+  EXPECT_EQ(OpenFileMappingA(FILE_MAP_READ, FALSE, "Global\\Left"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 
 TEST_F(SectionTest, ASecondProcessSharesTheData) {
@@ -112,20 +155,26 @@ TEST_F(SectionTest, ASecondProcessSharesTheData) {
   CloseHandle(section);
 }
 
-TEST_F(SectionTest, OnlySectionsOfThePagingFileWithASizeAndAProtectionToMap) {
+TEST_F(SectionTest, ASectionOfThePagingFileHasASizeAndAProtectionToMap) {
+  EXPECT_EQ(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 0, "Refused"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+#if ZZ_POSIX_MAPPING
+  // The layer's own limits: sections of the paging file alone (a null handle is no file either), and only
+  // the protections the plug-in uses.
   struct Row {
     HANDLE file;
     DWORD protection;
-    DWORD size;
   };
   const Row rows[] = {
-      {nullptr, PAGE_READWRITE, 16},  {INVALID_HANDLE_VALUE, PAGE_READWRITE, 0},
-      {INVALID_HANDLE_VALUE, PAGE_EXECUTE_READWRITE, 16}, {INVALID_HANDLE_VALUE, PAGE_WRITECOPY, 16},
+      {nullptr, PAGE_READWRITE},
+      {INVALID_HANDLE_VALUE, PAGE_EXECUTE_READWRITE},
+      {INVALID_HANDLE_VALUE, PAGE_WRITECOPY},
   };
   for (const Row& row : rows) {
-    EXPECT_EQ(CreateFileMappingA(row.file, nullptr, row.protection, 0, row.size, "Refused"), nullptr);
+    EXPECT_EQ(CreateFileMappingA(row.file, nullptr, row.protection, 0, 16, "Refused"), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
   }
+#endif
   const HANDLE readOnly = CreateSection("ReadOnly", 16, PAGE_READONLY | SEC_COMMIT);
   ASSERT_NE(readOnly, nullptr);
   EXPECT_EQ(MapViewOfFile(readOnly, FILE_MAP_WRITE, 0, 0, 0), nullptr);
@@ -144,6 +193,7 @@ TEST_F(SectionTest, OnlySectionsOfThePagingFileWithASizeAndAProtectionToMap) {
 }
 
 TEST_F(SectionTest, ASectionThatCannotBeCommittedIsNotCreated) {
+  ZZ_SKIP_UNDER_WINE("Wine answers 8 (ERROR_NOT_ENOUGH_MEMORY) for a section of 4 EiB");
   EXPECT_EQ(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0x40000000, 0, "Huge"), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_COMMITMENT_LIMIT));
   EXPECT_EQ(OpenFileMappingA(FILE_MAP_READ, FALSE, "Huge"), nullptr);

@@ -1,9 +1,6 @@
 // Share modes: every handle's access is checked against every other open handle of the file, in this process
 // and in others, and a process that dies leaves no share mode behind.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <string>
@@ -13,6 +10,14 @@
 #include "platform/WinAPI.h"
 #include "tests/platform/FileTestSupport.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/PosixMapping.h"
+#include "tests/support/WineDifferences.h"
+
+#if ZZ_POSIX_MAPPING
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -87,9 +92,9 @@ TEST_F(ShareModeTest, OpenFilesCanBeDeletedOrRenamedOnlyWhenDeletingIsShared) {
   MakeFile("other");
   const HANDLE reader = Open(u"file", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
   ASSERT_NE(reader, INVALID_HANDLE_VALUE);
-  EXPECT_FALSE(DeleteFileW(WinPath(u"file").c_str()));
+  EXPECT_FALSE(DeleteFileW(WinText(WinPath(u"file").c_str())));
   EXPECT_EQ(GetLastError(), DWORD{ERROR_SHARING_VIOLATION});
-  EXPECT_FALSE(MoveFileExW(WinPath(u"file").c_str(), WinPath(u"moved").c_str(), 0));
+  EXPECT_FALSE(MoveFileExW(WinText(WinPath(u"file").c_str()), WinText(WinPath(u"moved").c_str()), 0));
   EXPECT_EQ(GetLastError(), DWORD{ERROR_SHARING_VIOLATION});
   EXPECT_EQ(Contents("file"), "data");
   CloseHandle(reader);
@@ -97,7 +102,7 @@ TEST_F(ShareModeTest, OpenFilesCanBeDeletedOrRenamedOnlyWhenDeletingIsShared) {
   // Deleting a file that a handle shares for deleting marks it: its name stays until the handle closes.
   const HANDLE sharing = Open(u"file", GENERIC_READ, kShareAll, OPEN_EXISTING);
   ASSERT_NE(sharing, INVALID_HANDLE_VALUE);
-  EXPECT_TRUE(DeleteFileW(WinPath(u"file").c_str()));
+  EXPECT_TRUE(DeleteFileW(WinText(WinPath(u"file").c_str())));
   EXPECT_TRUE(Exists("file"));
   char data[4];
   DWORD read = 0;
@@ -133,6 +138,8 @@ TEST_F(ShareModeTest, OpensAtTheSameTimeAdmitOneExclusiveHandle) {
   }
 }
 
+#if ZZ_POSIX_MAPPING
+// A POSIX program's flock stands for a handle that shares nothing.
 TEST_F(ShareModeTest, AFileThatAnotherProgramLocksFailsAsInUseInsteadOfHanging) {
   MakeFile("file");
   const int fd = open(PosixPath("file").c_str(), O_RDONLY);
@@ -144,6 +151,7 @@ TEST_F(ShareModeTest, AFileThatAnotherProgramLocksFailsAsInUseInsteadOfHanging) 
   EXPECT_NE(file, INVALID_HANDLE_VALUE);
   CloseHandle(file);
 }
+#endif
 
 // The share holder program (tests/platform/ShareHolder.cpp) as a second process holding a handle until its
 // standard input ends; its first output line, after its open, is "open" or "error <number>".
@@ -167,7 +175,7 @@ TEST_F(ShareModeTest, AnotherProcessHoldsItsShareModeUntilItIsKilled) {
   const HANDLE reader = Open(u"file", GENERIC_READ, kReadWrite, OPEN_EXISTING);
   EXPECT_NE(reader, INVALID_HANDLE_VALUE);
   CloseHandle(reader);
-  EXPECT_FALSE(DeleteFileW(WinPath(u"file").c_str()));
+  EXPECT_FALSE(DeleteFileW(WinText(WinPath(u"file").c_str())));
   EXPECT_EQ(GetLastError(), DWORD{ERROR_SHARING_VIOLATION});
 
   holder.Kill();
@@ -191,16 +199,17 @@ TEST_F(ShareModeTest, AnotherProcessIsRefusedWhatThisOneDenies) {
 // A file deleted while another process holds it keeps its name until that process lets go, even when it is
 // killed: whoever looks at the file next finishes the deletion.
 TEST_F(ShareModeTest, AFileDeletedWhileAnotherProcessHoldsItGoesWhenThatProcessEnds) {
+  ZZ_SKIP_UNDER_WINE("Wine opens a file marked for deletion; the DeleteFile documentation says 5");
   MakeFile("file", "data");
   ShareHolderProcess holder(PosixPath("file"), GENERIC_READ, kShareAll);
   ASSERT_EQ(holder.Report(), "open");
-  ASSERT_TRUE(DeleteFileW(WinPath(u"file").c_str()));
-  EXPECT_NE(GetFileAttributesW(WinPath(u"file").c_str()), INVALID_FILE_ATTRIBUTES);
+  ASSERT_TRUE(DeleteFileW(WinText(WinPath(u"file").c_str())));
+  EXPECT_NE(GetFileAttributesW(WinText(WinPath(u"file").c_str())), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(Open(u"file", GENERIC_READ, kShareAll, OPEN_EXISTING), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), DWORD{ERROR_ACCESS_DENIED});
 
   holder.Kill();
-  EXPECT_EQ(GetFileAttributesW(WinPath(u"file").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetFileAttributesW(WinText(WinPath(u"file").c_str())), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(GetLastError(), DWORD{ERROR_FILE_NOT_FOUND});
   EXPECT_FALSE(Exists("file"));
   const HANDLE created = Open(u"file", GENERIC_WRITE, 0, CREATE_NEW);

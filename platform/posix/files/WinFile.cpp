@@ -11,6 +11,7 @@
 
 #include "platform/WinBase.h"
 #include "platform/WinError.h"
+#include "platform/WinProcess.h"
 #include "platform/posix/files/FileEntry.h"
 #include "platform/posix/files/FileObject.h"
 #include "platform/posix/files/PathMapping.h"
@@ -210,6 +211,8 @@ BOOL SetFileTime(HANDLE file, const FILETIME* /*creationTime*/, const FILETIME* 
 }
 
 BOOL CloseHandle(HANDLE object) {
+  // The pseudo handle of the process: closing it has no effect, as Microsoft documents.
+  if (object == GetCurrentProcess()) return TRUE;
   return zzplatform::CloseHandleOf<zzplatform::KernelObject>(object) ? TRUE : FALSE;
 }
 

@@ -11,8 +11,6 @@
 #include <cerrno>
 #include <ctime>
 #include <memory>
-#include <mutex>
-#include <vector>
 
 #include "platform/WinBase.h"
 #include "platform/WinError.h"
@@ -52,14 +50,19 @@ class MutexObject : public SharedObject {
 
   ~MutexObject() override {
     zzplatform::UnguardMapping(fMutex);
-    munmap(fMutex, sizeof(pthread_mutex_t));
+    if (!fOwnedAtClose) munmap(fMutex, sizeof(pthread_mutex_t));
   }
 
   // WAIT_OBJECT_0, WAIT_ABANDONED, WAIT_TIMEOUT, or WAIT_FAILED with the last error set.
   DWORD Wait(DWORD milliseconds);
   // False with ERROR_NOT_OWNER when the calling thread does not own the mutex.
   bool Release();
-  bool IsOwnedInThisProcess() const { return fOwner.load(std::memory_order_relaxed) != 0; }
+  // Called as the last handle of this process closes. A mutex that a thread of this process owns then
+  // stays mapped until the process ends, although the object goes (its name and file with it, unless
+  // another process holds it): the owner's list of robust mutexes, which the kernel walks when the thread
+  // ends to mark them abandoned to other processes, runs through the mapping. Nothing here touches it again,
+  // so it needs no guard.
+  void LastHandleClosed() { fOwnedAtClose = fOwner.load(std::memory_order_relaxed) != 0; }
 
  private:
   MutexObject(Parts&& parts, pthread_mutex_t* mutex) : SharedObject(std::move(parts)), fMutex(mutex) {}
@@ -68,6 +71,7 @@ class MutexObject : public SharedObject {
   pthread_mutex_t* fMutex;
   std::atomic<pid_t> fOwner{0};  // the owning thread of this process, 0 for none
   DWORD fDepth = 0;              // its acquisitions; only the owner touches it, holding the mutex
+  bool fOwnedAtClose = false;    // see LastHandleClosed
 };
 
 bool InitializeMutex(pthread_mutex_t* mutex) {
@@ -212,29 +216,13 @@ bool MutexObject::Release() {
   return true;
 }
 
-// Mutexes whose last handle closed while a thread of this process owned them. They stay mapped until the
-// process ends: the owner's list of robust mutexes, which the kernel walks when the thread ends to mark them
-// abandoned, points into the mapping.
-struct RetainedMutexes {
-  std::mutex lock;
-  std::vector<std::shared_ptr<MutexObject>> mutexes;
-};
-
-RetainedMutexes& Retained() {
-  static RetainedMutexes* retained = new RetainedMutexes;
-  return *retained;
-}
-
 // The object of a mutex handle: the mutex and the rights of the handle.
 class MutexHandle : public zzplatform::KernelObject {
  public:
   MutexHandle(std::shared_ptr<MutexObject> mutex, ACCESS_MASK rights) : fMutex(std::move(mutex)), fRights(rights) {}
   ~MutexHandle() override {
-    if (fMutex.use_count() == 1 && fMutex->IsOwnedInThisProcess()) {
-      RetainedMutexes& retained = Retained();
-      std::lock_guard<std::mutex> guard(retained.lock);
-      retained.mutexes.push_back(std::move(fMutex));
-    }
+    if (fMutex.use_count() == 1) fMutex->LastHandleClosed();
+    fMutex->HandleClosed();
   }
   MutexHandle(const MutexHandle&) = delete;
   MutexHandle& operator=(const MutexHandle&) = delete;
@@ -280,13 +268,19 @@ HANDLE OpenMutexA(DWORD desiredAccess, BOOL /*inheritHandle*/, LPCSTR name) {
 }
 
 BOOL ReleaseMutex(HANDLE mutex) {
+  // Microsoft documents MUTEX_MODIFY_STATE as reserved: releasing asks for no right (nor does Wine).
   const auto handle = zzplatform::FindHandle<MutexHandle>(mutex);
-  if (handle == nullptr || !handle->Grants(MUTEX_MODIFY_STATE)) return FALSE;
+  if (handle == nullptr) return FALSE;
   return handle->Mutex().Release() ? TRUE : FALSE;
 }
 
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
   const auto mutex = zzplatform::FindHandle<MutexHandle>(handle);
-  if (mutex == nullptr || !mutex->Grants(SYNCHRONIZE)) return WAIT_FAILED;
+  if (mutex == nullptr) {
+    // The rights of a section never hold SYNCHRONIZE, which a wait asks for first.
+    if (zzplatform::IsSectionHandle(handle)) SetLastError(ERROR_ACCESS_DENIED);
+    return WAIT_FAILED;
+  }
+  if (!mutex->Grants(SYNCHRONIZE)) return WAIT_FAILED;
   return mutex->Mutex().Wait(milliseconds);
 }

@@ -6,8 +6,11 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "platform/WinBase.h"
 #include "platform/WinError.h"
@@ -76,6 +79,19 @@ std::string FileNameOf(const std::string& name) {
     }
   }
   return file;
+}
+
+// The file names of a name whose own is too long: "%H", 16 hexadecimal digits of its 64-bit FNV-1a hash, "-"
+// and the number of the file. No file name of FileNameOf begins so, since it writes "%" as "%25".
+std::vector<std::string> HashedFileNamesOf(const std::string& name) {
+  constexpr int kFiles = 4;
+  uint64_t hash = 0xCBF29CE484222325u;
+  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3u;
+  char digits[17];
+  std::snprintf(digits, sizeof(digits), "%016llx", static_cast<unsigned long long>(hash));
+  std::vector<std::string> files;
+  for (int file = 0; file < kFiles; ++file) files.push_back("%H" + std::string(digits) + "-" + std::to_string(file));
+  return files;
 }
 
 // Whether an open folder may hold objects for its use (see ObjectNames.h); narrows the mode of the current
@@ -148,8 +164,9 @@ bool PlaceOfName(LPCSTR name, ObjectPlace& place) {
   if (rest.find(u'\\') != std::u16string_view::npos) return Fail(ERROR_PATH_NOT_FOUND);
   std::string utf8;
   if (!ToUtf8(rest, utf8)) return Fail(ERROR_INVALID_NAME);
-  place.file = FileNameOf(utf8);
-  if (place.file.size() > NAME_MAX) return Fail(ERROR_FILENAME_EXCED_RANGE);
+  std::string file = FileNameOf(utf8);
+  place.files = file.size() <= NAME_MAX ? std::vector<std::string>{std::move(file)} : HashedFileNamesOf(utf8);
+  place.name = std::move(utf8);
   place.folder = ObjectRoot() + "/" + folder;
   return true;
 }

@@ -5,21 +5,26 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/WinTypes.h"
 
 namespace zzplatform {
 
-// Where the object of a name lives.
+// Where the object of a name lives. A name whose file name would be longer than a POSIX file name may be
+// (NAME_MAX) has a file named after a hash of it instead: since a hash is no proof of a name, the header of
+// an object file holds the object's name, which an open checks, and names whose hashes meet take the next of
+// a few such files.
 struct ObjectPlace {
-  std::string folder;  // the POSIX path of its namespace's folder
-  std::string file;    // its file name there
+  std::string folder;               // the POSIX path of its namespace's folder
+  std::string name;                 // its name in the namespace, UTF-8
+  std::vector<std::string> files;   // the file names it may have there, in the order in which they are taken
 };
 
 // The place of an ANSI object name (converted from the ANSI code page, as the "A" calls do). False with the
-// last error set: ERROR_FILENAME_EXCED_RANGE for more than MAX_PATH characters (or a file name of more than
-// 255 bytes), ERROR_PATH_NOT_FOUND for a backslash in the name itself or a session that is no number,
-// ERROR_INVALID_NAME for a prefix without a name.
+// last error set: ERROR_FILENAME_EXCED_RANGE for more than MAX_PATH characters, ERROR_PATH_NOT_FOUND for a
+// backslash in the name itself or a session that is no number, ERROR_INVALID_NAME for a prefix without a
+// name.
 bool PlaceOfName(LPCSTR name, ObjectPlace& place);
 
 // Opens the folder of a namespace (an ObjectPlace's folder) without following links, after checking the

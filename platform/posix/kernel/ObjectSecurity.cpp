@@ -123,8 +123,9 @@ bool ObjectAccessList::FromAttributes(const SECURITY_ATTRIBUTES* attributes, Obj
   list = ObjectAccessList();
   const auto* descriptor =
       attributes != nullptr ? static_cast<const SECURITY_DESCRIPTOR*>(attributes->lpSecurityDescriptor) : nullptr;
+  // A descriptor that is not initialised has no revision (Wine answers so too).
   if (descriptor != nullptr && descriptor->Revision != SECURITY_DESCRIPTOR_REVISION) {
-    SetLastError(ERROR_INVALID_SECURITY_DESCR);
+    SetLastError(ERROR_UNKNOWN_REVISION);
     return false;
   }
   if (descriptor == nullptr || (descriptor->Control & SE_DACL_PRESENT) == 0) {

@@ -1,5 +1,6 @@
 // Sections on POSIX: the data of a shared object (SharedObjects.h), mapped with mmap for each view. Views
-// are kept by their base address and hold their section, so a section lives while a view of it does. Every
+// are kept by their base address and hold their section's data (not its name), so a section lives while a
+// view of it does. Every
 // view is guarded (MappingGuard.h): a section's file cut short by another process is mended, never the end
 // of this process.
 #include <sys/mman.h>
@@ -49,6 +50,9 @@ class SectionHandle : public zzplatform::KernelObject {
  public:
   SectionHandle(std::shared_ptr<SectionObject> section, ACCESS_MASK rights)
       : fSection(std::move(section)), fRights(rights) {}
+  ~SectionHandle() override { fSection->HandleClosed(); }
+  SectionHandle(const SectionHandle&) = delete;
+  SectionHandle& operator=(const SectionHandle&) = delete;
   const std::shared_ptr<SectionObject>& Section() const { return fSection; }
   bool HasRights(ACCESS_MASK rights) const { return (fRights & rights) == rights; }
 
@@ -93,6 +97,13 @@ HANDLE AddSectionHandle(const std::shared_ptr<SharedObject>& object, ACCESS_MASK
 
 }  // namespace
 
+bool zzplatform::IsSectionHandle(HANDLE handle) {
+  const DWORD savedError = GetLastError();
+  const bool section = zzplatform::FindHandle<SectionHandle>(handle) != nullptr;
+  SetLastError(savedError);
+  return section;
+}
+
 HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES fileMappingAttributes, DWORD protect,
                           DWORD maximumSizeHigh, DWORD maximumSizeLow, LPCSTR name) {
   const DWORD protection = protect & ~static_cast<DWORD>(SEC_COMMIT);
@@ -135,7 +146,8 @@ LPVOID MapViewOfFile(HANDLE fileMappingObject, DWORD desiredAccess, DWORD fileOf
   const uint64_t offset = (static_cast<uint64_t>(fileOffsetHigh) << 32) | fileOffsetLow;
   if (offset % kAllocationGranularity != 0) return Fail(ERROR_MAPPED_ALIGNMENT);
   const uint64_t size = section->Facts().dataSize;
-  if (offset >= size || numberOfBytesToMap > size - offset) return Fail(ERROR_ACCESS_DENIED);
+  if (offset >= size) return Fail(ERROR_INVALID_PARAMETER);
+  if (numberOfBytesToMap > size - offset) return Fail(ERROR_ACCESS_DENIED);
   const size_t length = numberOfBytesToMap != 0 ? numberOfBytesToMap : static_cast<size_t>(size - offset);
   const int protection = writes ? PROT_READ | PROT_WRITE : PROT_READ;
   void* base = mmap(nullptr, length, protection, MAP_SHARED, section->Descriptor(),

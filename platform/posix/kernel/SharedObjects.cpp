@@ -29,7 +29,10 @@ constexpr mode_t kSharedMode = kPrivateMode | S_IRGRP | S_IWGRP | S_IROTH | S_IW
 constexpr int kOpenFlags = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
 constexpr char kAnonymousName[] = "zzplatform-object";
 
-// The start of every object file; the access list's bytes follow it, the data begins at dataOffset.
+constexpr uint64_t kLongestName = 0xFFFF;
+
+// The start of every object file; the access list's bytes and then the name's follow it, the data begins at
+// dataOffset.
 struct ObjectHeader {
   uint32_t magic;
   uint32_t kind;
@@ -37,6 +40,7 @@ struct ObjectHeader {
   uint32_t aclBytes;  // 0: everyone may open the object
   uint64_t dataOffset;
   uint64_t dataSize;
+  uint64_t nameBytes;
 };
 
 using FileIdentity = std::pair<dev_t, ino_t>;
@@ -135,14 +139,17 @@ off_t DataOffsetFor(size_t aclBytes) {
 }
 
 // Writes the header of a new object file and commits its data, which reads as zeros.
-DWORD InitializeObjectFile(int fd, const ObjectFacts& facts, off_t& dataOffset, std::vector<BYTE>& bytes) {
+DWORD InitializeObjectFile(int fd, const ObjectFacts& facts, const std::string& name, off_t& dataOffset,
+                           std::vector<BYTE>& bytes) {
   const std::vector<BYTE> acl = facts.access.ToBytes();
-  dataOffset = DataOffsetFor(acl.size());
+  dataOffset = DataOffsetFor(acl.size() + name.size());
   if (facts.dataSize > static_cast<uint64_t>(INT64_MAX - dataOffset)) return ERROR_COMMITMENT_LIMIT;
   const ObjectHeader header{kObjectMagic, static_cast<uint32_t>(facts.kind), facts.protection,
-                            static_cast<uint32_t>(acl.size()), static_cast<uint64_t>(dataOffset), facts.dataSize};
+                            static_cast<uint32_t>(acl.size()), static_cast<uint64_t>(dataOffset), facts.dataSize,
+                            name.size()};
   bytes.assign(reinterpret_cast<const BYTE*>(&header), reinterpret_cast<const BYTE*>(&header + 1));
   bytes.insert(bytes.end(), acl.begin(), acl.end());
+  bytes.insert(bytes.end(), name.begin(), name.end());
   if (pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) return ErrorFromErrno(errno);
   // Committing the memory now, as Windows commits a section of the paging file, makes a section that does
   // not fit fail here rather than with a bus error when it is used.
@@ -151,26 +158,30 @@ DWORD InitializeObjectFile(int fd, const ObjectFacts& facts, off_t& dataOffset, 
   return error == 0 ? ERROR_SUCCESS : ErrorFromErrno(error);
 }
 
-// The facts and header bytes of an existing object file; false when the file holds no valid object.
-bool ReadObjectFile(int fd, ObjectFacts& facts, off_t& dataOffset, std::vector<BYTE>& bytes) {
+// The facts, name and header bytes of an existing object file; false when the file holds no valid object.
+bool ReadObjectFile(int fd, ObjectFacts& facts, std::string& name, off_t& dataOffset, std::vector<BYTE>& bytes) {
   ObjectHeader header{};
   struct stat status {};
   if (pread(fd, &header, sizeof(header), 0) != static_cast<ssize_t>(sizeof(header)) ||
-      header.magic != kObjectMagic || header.aclBytes > 0xFFFF ||
+      header.magic != kObjectMagic || header.aclBytes > 0xFFFF || header.nameBytes > kLongestName ||
       (header.kind != static_cast<uint32_t>(ObjectKind::kMutex) &&
        header.kind != static_cast<uint32_t>(ObjectKind::kSection)) ||
-      header.dataOffset != static_cast<uint64_t>(DataOffsetFor(header.aclBytes)) || fstat(fd, &status) != 0 ||
+      header.dataOffset != static_cast<uint64_t>(DataOffsetFor(header.aclBytes + header.nameBytes)) ||
+      fstat(fd, &status) != 0 ||
       !S_ISREG(status.st_mode) || static_cast<uint64_t>(status.st_size) < header.dataOffset ||
       header.dataSize > static_cast<uint64_t>(status.st_size) - header.dataOffset) {
     return false;
   }
   std::vector<BYTE> acl(header.aclBytes);
+  name.assign(header.nameBytes, '\0');
   if (pread(fd, acl.data(), acl.size(), sizeof(header)) != static_cast<ssize_t>(acl.size()) ||
-      !ObjectAccessList::FromBytes(acl.data(), acl.size(), facts.access)) {
+      !ObjectAccessList::FromBytes(acl.data(), acl.size(), facts.access) ||
+      pread(fd, &name[0], name.size(), sizeof(header) + acl.size()) != static_cast<ssize_t>(name.size())) {
     return false;
   }
   bytes.assign(reinterpret_cast<const BYTE*>(&header), reinterpret_cast<const BYTE*>(&header + 1));
   bytes.insert(bytes.end(), acl.begin(), acl.end());
+  bytes.insert(bytes.end(), name.begin(), name.end());
   facts.kind = static_cast<ObjectKind>(header.kind);
   facts.protection = header.protection;
   facts.dataSize = header.dataSize;
@@ -212,42 +223,81 @@ std::shared_ptr<SharedObject> MakeObject(int fd, SharedObject::Parts& parts, Obj
   return object;
 }
 
-// Under the guard: the object of a file that some process holds. Null with the last error set, and missing
-// true when no object has the name; the file of an object that nobody holds any more is removed.
-std::shared_ptr<SharedObject> OpenHeldFile(const NamespaceGuard& guard, const ObjectPlace& place, ObjectKind kind,
-                                           ACCESS_MASK access, const GenericMapping& mapping, ObjectMaker make,
-                                           bool& missing) {
-  missing = false;
-  const int fd = openat(guard.Folder(), place.file.c_str(), O_RDWR | kOpenFlags);
+// What a file of a name's place holds, for the name.
+enum class FileHolds { kTheObject, kNoObject, kAnotherName, kFailure };
+
+// Under the guard: the object of one of the files of a name's place when some process holds it and it has
+// the name. Null otherwise, with holds telling why (the last error set for kFailure); the file of an object
+// that nobody holds any more is removed.
+std::shared_ptr<SharedObject> OpenHeldFile(const NamespaceGuard& guard, const ObjectPlace& place,
+                                           const std::string& file, ObjectKind kind, ACCESS_MASK access,
+                                           const GenericMapping& mapping, ObjectMaker make, FileHolds& holds) {
+  holds = FileHolds::kFailure;
+  const int fd = openat(guard.Folder(), file.c_str(), O_RDWR | kOpenFlags);
   if (fd < 0) {
-    missing = errno == ENOENT;
+    if (errno == ENOENT) holds = FileHolds::kNoObject;
     return Fail(ErrorFromErrno(errno));
   }
   struct stat status {};
   if (!IsHeld(fd)) {
-    unlinkat(guard.Folder(), place.file.c_str(), 0);
+    unlinkat(guard.Folder(), file.c_str(), 0);
     close(fd);
-    missing = true;
-    return Fail(ERROR_FILE_NOT_FOUND);
+    holds = FileHolds::kNoObject;
+    return nullptr;
   }
   if (fstat(fd, &status) == 0) {
     if (std::shared_ptr<SharedObject> object = FindHeld({status.st_dev, status.st_ino})) {
       close(fd);
-      return MayOpen(object->Facts(), kind, access, mapping) ? object : nullptr;
+      if (object->Name() != place.name) {
+        holds = FileHolds::kAnotherName;
+        return nullptr;
+      }
+      if (!MayOpen(object->Facts(), kind, access, mapping)) return nullptr;
+      holds = FileHolds::kTheObject;
+      return object;
     }
   }
   SharedObject::Parts parts;
   parts.place = place;
-  if (!ReadObjectFile(fd, parts.facts, parts.dataOffset, parts.header) || flock(fd, LOCK_SH | LOCK_NB) != 0) {
+  parts.file = file;
+  std::string name;
+  if (!ReadObjectFile(fd, parts.facts, name, parts.dataOffset, parts.header) || flock(fd, LOCK_SH | LOCK_NB) != 0) {
     close(fd);
     return Fail(ERROR_INVALID_HANDLE);
+  }
+  if (name != place.name) {
+    close(fd);
+    holds = FileHolds::kAnotherName;
+    return nullptr;
   }
   if (!MayOpen(parts.facts, kind, access, mapping)) {
     const DWORD error = GetLastError();
     close(fd);
     return Fail(error);
   }
-  return MakeObject(fd, parts, make, false);
+  std::shared_ptr<SharedObject> object = MakeObject(fd, parts, make, false);
+  if (object != nullptr) holds = FileHolds::kTheObject;
+  return object;
+}
+
+// Under the guard: the object of a name, looked for in every file of its place. Null with the last error
+// set; free is then the first of those files that no object has, and empty when the name has an object (or
+// an open failed) or every file is another name's.
+std::shared_ptr<SharedObject> FindNamedObject(const NamespaceGuard& guard, const ObjectPlace& place, ObjectKind kind,
+                                              ACCESS_MASK access, const GenericMapping& mapping, ObjectMaker make,
+                                              std::string& free) {
+  free.clear();
+  std::string firstFree;
+  for (const std::string& file : place.files) {
+    FileHolds holds = FileHolds::kFailure;
+    std::shared_ptr<SharedObject> object = OpenHeldFile(guard, place, file, kind, access, mapping, make, holds);
+    if (holds == FileHolds::kTheObject) return object;
+    if (holds == FileHolds::kFailure) return nullptr;
+    if (holds == FileHolds::kNoObject && firstFree.empty()) firstFree = file;
+  }
+  free = firstFree;
+  // Every file holding another name's object: the name cannot be given one.
+  return Fail(free.empty() ? ERROR_FILENAME_EXCED_RANGE : ERROR_FILE_NOT_FOUND);
 }
 
 // Under the guard: removes the files of the namespace's objects that nobody holds any more, left by
@@ -273,12 +323,13 @@ void RemoveAbandonedFiles(const NamespaceGuard& guard) {
 }
 
 // Makes a new object in a file just created (in its namespace under the guard, or anonymous); takes over fd.
-std::shared_ptr<SharedObject> MakeNewObject(int fd, const ObjectPlace& place, const ObjectFacts& facts,
-                                            ObjectMaker make) {
+std::shared_ptr<SharedObject> MakeNewObject(int fd, const ObjectPlace& place, const std::string& file,
+                                            const ObjectFacts& facts, ObjectMaker make) {
   SharedObject::Parts parts;
   parts.place = place;
+  parts.file = file;
   parts.facts = facts;
-  DWORD error = InitializeObjectFile(fd, facts, parts.dataOffset, parts.header);
+  DWORD error = InitializeObjectFile(fd, facts, place.name, parts.dataOffset, parts.header);
   if (error == ERROR_SUCCESS && flock(fd, LOCK_SH | LOCK_NB) != 0) error = ErrorFromErrno(errno);
   if (error != ERROR_SUCCESS) {
     close(fd);
@@ -288,8 +339,8 @@ std::shared_ptr<SharedObject> MakeNewObject(int fd, const ObjectPlace& place, co
 }
 
 std::shared_ptr<SharedObject> CreateNamedFile(const NamespaceGuard& guard, const ObjectPlace& place,
-                                              const ObjectFacts& facts, ObjectMaker make) {
-  const int fd = openat(guard.Folder(), place.file.c_str(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, kPrivateMode);
+                                              const std::string& file, const ObjectFacts& facts, ObjectMaker make) {
+  const int fd = openat(guard.Folder(), file.c_str(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, kPrivateMode);
   if (fd < 0) return Fail(ErrorFromErrno(errno));
   // Where the access list admits no one but this user, the kernel keeps everyone else out too.
   std::shared_ptr<SharedObject> object;
@@ -297,11 +348,11 @@ std::shared_ptr<SharedObject> CreateNamedFile(const NamespaceGuard& guard, const
     SetLastError(ErrorFromErrno(errno));
     close(fd);
   } else {
-    object = MakeNewObject(fd, place, facts, make);
+    object = MakeNewObject(fd, place, file, facts, make);
   }
   if (object == nullptr) {
     const DWORD error = GetLastError();
-    unlinkat(guard.Folder(), place.file.c_str(), 0);
+    unlinkat(guard.Folder(), file.c_str(), 0);
     SetLastError(error);
   }
   return object;
@@ -310,7 +361,7 @@ std::shared_ptr<SharedObject> CreateNamedFile(const NamespaceGuard& guard, const
 std::shared_ptr<SharedObject> CreateAnonymousObject(const ObjectFacts& facts, ObjectMaker make) {
   const int fd = memfd_create(kAnonymousName, MFD_CLOEXEC);
   if (fd < 0) return Fail(ErrorFromErrno(errno));
-  return MakeNewObject(fd, ObjectPlace(), facts, make);
+  return MakeNewObject(fd, ObjectPlace(), std::string(), facts, make);
 }
 
 }  // namespace
@@ -319,10 +370,13 @@ SharedObject::SharedObject(Parts&& parts)
     : fFd(parts.fd),
       fDevice(parts.device),
       fInode(parts.inode),
-      fPlace(std::move(parts.place)),
+      fFolder(std::move(parts.place.folder)),
+      fName(std::move(parts.place.name)),
+      fFile(std::move(parts.file)),
       fFacts(std::move(parts.facts)),
       fDataOffset(parts.dataOffset),
-      fHeader(std::move(parts.header)) {}
+      fHeader(std::move(parts.header)),
+      fNameHeld(!fFolder.empty()) {}
 
 MappedFile SharedObject::FileToMend(const void* data, size_t bytes) const {
   MappedFile file{fFd, fDataOffset + static_cast<off_t>(fFacts.dataSize), fHeader};
@@ -333,23 +387,43 @@ MappedFile SharedObject::FileToMend(const void* data, size_t bytes) const {
   return file;
 }
 
-// Lets the object go: when no other process holds its file any more, the file goes too.
+void SharedObject::HandleOpened() {
+  ++fHandles;
+  if (!fNameHeld) fNameHeld = flock(fFd, LOCK_SH | LOCK_NB) == 0;
+}
+
+void SharedObject::HandleClosed() {
+  if (fFolder.empty()) return;
+  const DWORD savedError = GetLastError();
+  const NamespaceGuard guard(fFolder, false);
+  if (--fHandles == 0) LetNameGo();
+  SetLastError(savedError);
+}
+
+void SharedObject::LetNameGo() {
+  if (!fNameHeld) return;
+  const NamespaceGuard guard(fFolder, false);
+  // Unlocked explicitly: a mapping that outlives the name (a view, a mutex its thread still owns) keeps the
+  // open file description, and with it the lock, beyond any close.
+  flock(fFd, LOCK_UN);
+  fNameHeld = false;
+  if (guard.Error() != ERROR_SUCCESS) return;
+  const int fd = openat(guard.Folder(), fFile.c_str(), O_RDONLY | kOpenFlags);
+  struct stat status {};
+  if (fd >= 0 && fstat(fd, &status) == 0 && status.st_dev == fDevice && status.st_ino == fInode && !IsHeld(fd)) {
+    unlinkat(guard.Folder(), fFile.c_str(), 0);
+  }
+  if (fd >= 0) close(fd);
+}
+
 SharedObject::~SharedObject() {
-  if (fPlace.folder.empty()) {
+  if (fFolder.empty()) {
     close(fFd);
     return;
   }
   const DWORD savedError = GetLastError();
-  const NamespaceGuard guard(fPlace.folder, false);
+  LetNameGo();
   close(fFd);
-  if (guard.Error() == ERROR_SUCCESS) {
-    const int fd = openat(guard.Folder(), fPlace.file.c_str(), O_RDONLY | kOpenFlags);
-    struct stat status {};
-    if (fd >= 0 && fstat(fd, &status) == 0 && status.st_dev == fDevice && status.st_ino == fInode && !IsHeld(fd)) {
-      unlinkat(guard.Folder(), fPlace.file.c_str(), 0);
-    }
-    if (fd >= 0) close(fd);
-  }
   RemoveHeld({fDevice, fInode});
   SetLastError(savedError);
 }
@@ -357,20 +431,26 @@ SharedObject::~SharedObject() {
 std::shared_ptr<SharedObject> CreateSharedObject(LPCSTR name, const ObjectFacts& facts, ACCESS_MASK openAccess,
                                                  const GenericMapping& mapping, ObjectMaker make, bool& existed) {
   existed = false;
-  if (name == nullptr || *name == '\0') return CreateAnonymousObject(facts, make);
+  if (name == nullptr || *name == '\0') {
+    std::shared_ptr<SharedObject> object = CreateAnonymousObject(facts, make);
+    if (object != nullptr) object->HandleOpened();
+    return object;
+  }
   ObjectPlace place;
   if (!PlaceOfName(name, place)) return nullptr;
   const NamespaceGuard guard(place.folder, true);
   if (guard.Error() != ERROR_SUCCESS) return Fail(guard.Error());
-  bool missing = false;
-  if (std::shared_ptr<SharedObject> object =
-          OpenHeldFile(guard, place, facts.kind, openAccess, mapping, make, missing)) {
+  std::string free;
+  if (std::shared_ptr<SharedObject> object = FindNamedObject(guard, place, facts.kind, openAccess, mapping, make, free)) {
     existed = true;
+    object->HandleOpened();
     return object;
   }
-  if (!missing) return nullptr;
+  if (free.empty()) return nullptr;
   RemoveAbandonedFiles(guard);
-  return CreateNamedFile(guard, place, facts, make);
+  std::shared_ptr<SharedObject> object = CreateNamedFile(guard, place, free, facts, make);
+  if (object != nullptr) object->HandleOpened();
+  return object;
 }
 
 std::shared_ptr<SharedObject> OpenSharedObject(LPCSTR name, ObjectKind kind, ACCESS_MASK access,
@@ -385,8 +465,11 @@ std::shared_ptr<SharedObject> OpenSharedObject(LPCSTR name, ObjectKind kind, ACC
     const bool noFolder = guard.Error() == ERROR_FILE_NOT_FOUND || guard.Error() == ERROR_PATH_NOT_FOUND;
     return Fail(noFolder ? ERROR_FILE_NOT_FOUND : guard.Error());
   }
-  bool missing = false;
-  return OpenHeldFile(guard, place, kind, access, mapping, make, missing);
+  std::string free;
+  std::shared_ptr<SharedObject> object = FindNamedObject(guard, place, kind, access, mapping, make, free);
+  if (object == nullptr && GetLastError() == ERROR_FILENAME_EXCED_RANGE) SetLastError(ERROR_FILE_NOT_FOUND);
+  if (object != nullptr) object->HandleOpened();
+  return object;
 }
 
 }  // namespace zzplatform
