@@ -94,6 +94,7 @@ class NamespaceGuard {
       fFolder = fOuter->fFolder;
       return;
     }
+    fThreads = std::unique_lock<std::recursive_mutex>(ThreadsLock());
     fFolder = OpenNamespaceFolder(folder, create);
     if (fFolder < 0) {
       fError = GetLastError();
@@ -119,8 +120,16 @@ class NamespaceGuard {
  private:
   static thread_local const NamespaceGuard* tHeld;
 
+  // The threads of this process take turns under a lock of the process too. The flock keeps them apart
+  // already (each guard opens the folder anew), but a race detector sees only this lock.
+  static std::recursive_mutex& ThreadsLock() {
+    static std::recursive_mutex* lock = new std::recursive_mutex;  // used until the process ends
+    return *lock;
+  }
+
   std::string fPath;
   const NamespaceGuard* fOuter;
+  std::unique_lock<std::recursive_mutex> fThreads;
   int fFolder = -1;
   bool fOwnsFolder = false;
   std::optional<ShareGuard> fGuard;
