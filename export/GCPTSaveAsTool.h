@@ -41,7 +41,8 @@ class GCPTSaveAsTool : public GCSPUExportDialogTool, public GObserverT<> {
   // The plug-in settings of the current properties (of no Zozuriror before the first selection).
   GSettingsInterface& GetPluginSettings() override;
   void SetPageRange(const GString& text) override;
-  void SaveAs() override;
+  // The outcome is that of the action's notification (done when the action, not enabled, ignored the request).
+  GCSPUExportOutcome SaveAs() override;
 
   void Update(GSubjectT<>* subject, int32_t code) override;
 
@@ -50,12 +51,14 @@ class GCPTSaveAsTool : public GCSPUExportDialogTool, public GObserverT<> {
 
  private:
   GCPTSaveAsProperties& CurrentProperties();
-  // Hands the PDF, and the package when the Zozuriror wants it, to the Zozuriror application.
-  void HandOver();
+  // Hands the PDF, and the package when the Zozuriror wants it, to the Zozuriror application; false when no
+  // instance was sent the job (a job left waiting is handed over: an instance may still take it).
+  bool HandOver();
 
   std::unique_ptr<GCPTSaveAsProperties> fProperties;
   GHashTable<GString, GString> fListedDisplayNames;  // of the last listing, by name
   bool fListedRegistryDamaged = false;
+  GCSPUExportOutcome fOutcome = GCSPUExportOutcome::kDone;  // of the export SaveAs runs
   GCPTSaveAsAction& fAction;
   const GCPTSaveAsOptions& fOptions;
 };
