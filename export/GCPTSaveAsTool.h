@@ -3,7 +3,8 @@
 // action's observer, hands the PDF to the Zozuriror application (and the package when the Zozuriror wants
 // it) or shows what went wrong through the user-message presenter, under "Export to Zozuriror error": that
 // no instance was sent the job, or that it was left waiting for an instance that did not take it in time.
-// A cancelled export shows nothing.
+// A cancelled export shows nothing. SaveAs answers how the export ended, for the dialog to close or to stay
+// for a page range to be corrected.
 //
 // The dialog lists the Zozurirors and then asks for the display name of each: the tool keeps the display
 // names from the read of the registry that made its last listing and answers the listed names from there, so
