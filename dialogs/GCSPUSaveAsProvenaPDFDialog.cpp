@@ -342,24 +342,46 @@ void GCSPUSaveAsProvenaPDFDialog::OkOrRemoveClicked() {
 // The dialog stays up, busy, until the export has ended: the host's save and the hand-off block this thread
 // for seconds, and its messages come up over the dialog.
 void GCSPUSaveAsProvenaPDFDialog::Export() {
-  RunReportingFailures([this] {
+  GCSPUExportOutcome outcome = GCSPUExportOutcome::kDone;
+  QList<QWidget*> disabled;
+  RunReportingFailures([this, &outcome, &disabled] {
     if (fPageRangeChoice->isChecked()) fTool.SetPageRange(ToGString(fPageRange->text()));
     GSettingsInterface& settings = fTool.GetPluginSettings();
     if (GetPluginBool(settings, kPluginUserSettings)) fPanel->SaveToSettings(settings);
     SetPluginBool(settings, kPluginIncludeFilePackage, fIncludeFilePackage->isChecked());
-    ShowBusy();
+    disabled = ShowBusy();
     const GQUIOverrideCursor busy(Qt::WaitCursor);
-    fTool.SaveAs();
+    outcome = fTool.SaveAs();
   });
-  accept();
+  if (outcome != GCSPUExportOutcome::kPageRangeRefused) {
+    accept();
+    return;
+  }
+  // Only the pages need correcting: the user's choices stay, and the range is ready to be typed over.
+  EndBusy(disabled);
+  // The message box has gone; not every platform gives the activation back to its owner.
+  activateWindow();
+  fPageRange->setFocus(Qt::OtherFocusReason);
+  fPageRange->selectAll();
 }
 
-void GCSPUSaveAsProvenaPDFDialog::ShowBusy() {
-  for (QWidget* control : Controls(this)) control->setEnabled(control == fMessage);
+QList<QWidget*> GCSPUSaveAsProvenaPDFDialog::ShowBusy() {
+  QList<QWidget*> disabled;
+  for (QWidget* control : Controls(this)) {
+    if (control == fMessage || !control->isEnabled()) continue;
+    control->setEnabled(false);
+    disabled.append(control);
+  }
   fMessage->setText(tr("Handing the job to the Zozuriror application\u2026"));
   // Painted now: no event is handled until the export ends.
   layout()->activate();
   repaint();
+  return disabled;
+}
+
+void GCSPUSaveAsProvenaPDFDialog::EndBusy(const QList<QWidget*>& disabled) {
+  for (QWidget* control : disabled) control->setEnabled(true);
+  fMessage->clear();
 }
 
 void GCSPUSaveAsProvenaPDFDialog::RemoveSelectedZozuriror() {

@@ -14,7 +14,11 @@
 // is damaged, a notice under the list names it and says that Zozurirors may be missing and how to get them
 // back. After OK the dialog stays up, disabled, with the wait cursor and a line saying that the job is being
 // handed to the Zozuriror application, until the export has ended; its messages come up over the dialog.
+// When the document does not have the pages asked for, the dialog stays open after the message, enabled again
+// with everything as the user left it and the range selected in its field, to be corrected; after any other
+// outcome it closes.
 #pragma once
+#include <QList>
 #include <cstdint>
 
 #include "ui/GQUIWindow.h"
@@ -70,8 +74,10 @@ class GCSPUSaveAsProvenaPDFDialog : public GQUIWindow {
   void UpdateOkButton();
   void RemoveSelectedZozuriror();
   void Export();
-  // Disables the controls and says that the export runs, until the dialog closes.
-  void ShowBusy();
+  // Disables the controls and says that the export runs; answers the controls it disabled, for EndBusy.
+  QList<QWidget*> ShowBusy();
+  // Ends what ShowBusy showed: the controls it disabled are enabled again and the line says nothing.
+  void EndBusy(const QList<QWidget*>& disabled);
   void ShowLegalNotices();
   QPushButton* OkButton() const;
   // The settings folder name of the Zozuriror as the section of its box state; empty when unknown.

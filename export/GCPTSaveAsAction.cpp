@@ -36,13 +36,13 @@ GCPTSaveAsAction::~GCPTSaveAsAction() {
 
 bool GCPTSaveAsAction::Execute() {
   fCancelled = false;
-  fErrorText.Clear();
+  SetErrorText(GString());
   fOutputPath.Clear();
   {
     // Only whether the package holds a printer file matters here; its extraction goes at once.
     GExtractedPrinterFile printerFile;
     if (fProperties == nullptr || !CheckZozurirorPrinterFile(fZozurirorName, printerFile)) {
-      fErrorText = UnreadablePackageText(fZozurirorName);
+      SetErrorText(UnreadablePackageText(fZozurirorName));
       return false;
     }
   }
@@ -65,16 +65,16 @@ void GCPTSaveAsAction::Receive(uint32_t id, const GCPTSaveAsProperties& properti
     }
     if (fZozurirorName.IsEmpty()) {
       // OK without a chosen Zozuriror says so rather than nothing at all.
-      fErrorText = NoPDFSettingText(fZozurirorName);
+      SetErrorText(NoPDFSettingText(fZozurirorName));
     } else {
       succeeded = Execute();
     }
   } catch (const GException& e) {
-    fErrorText = e.GetFullDescription().Resolve();
+    SetErrorText(e.GetFullDescription().Resolve());
   } catch (const std::bad_alloc&) {
-    fErrorText = GMessageText(static_cast<uint32_t>(kErrorOutOfMemory)).Resolve();
+    SetErrorText(GMessageText(static_cast<uint32_t>(kErrorOutOfMemory)).Resolve());
   } catch (const std::exception& e) {
-    fErrorText = GString(e.what());
+    SetErrorText(GString(e.what()));
   }
   if (!succeeded && fCancelled) {
     fCancelled = false;

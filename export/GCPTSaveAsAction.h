@@ -2,11 +2,13 @@
 // the export request (signal 106, the properties of the chosen Zozuriror) and the cancel request (107),
 // writes the PDF into the Zozuriror's job folder through the host's SaveDocumentAs (and CreatePackage when
 // the Zozuriror wants the document's files too), and tells its observers the outcome: kExportSucceeded,
-// kExportFailed (the text is GetErrorText) or kExportCancelled. Every failure of a run, an exception
+// kExportFailed (the text is GetErrorText; IsPageRangeRefused when the document cannot give the pages asked
+// for, which the user corrects in the dialog) or kExportCancelled. Every failure of a run, an exception
 // included, ends as kExportFailed; the run throws nothing to the emitter.
 //
 // The host part derives from it; its SaveDocumentAs records the outcome through the protected setters (the
-// output path on success, the error text on failure, the cancelled flag when the user cancelled the save).
+// output path on success, the error text on failure, with whether it is a refused page range, the cancelled
+// flag when the user cancelled the save).
 #pragma once
 
 #include <cstdint>
@@ -52,15 +54,22 @@ class GCPTSaveAsAction : public GCPTAbstractAction,
   // The properties of the current request; null before the first.
   const GCPTSaveAsProperties* GetProperties() const { return fProperties.get(); }
   bool IsCancelled() const { return fCancelled; }
+  // Whether the last failure was the host refusing the page range: pages the document does not have.
+  bool IsPageRangeRefused() const { return fPageRangeRefused; }
 
  protected:
-  void SetErrorText(const GString& text) { fErrorText = text; }
+  // The text of the last failure (empty: none); the kind goes with it, so that no text keeps an earlier kind.
+  void SetErrorText(const GString& text, bool pageRangeRefused = false) {
+    fErrorText = text;
+    fPageRangeRefused = pageRangeRefused;
+  }
   void SetCancelled(bool cancelled) { fCancelled = cancelled; }
   void SetOutputPath(const GPathName& path) { fOutputPath = path; }
   void SetPackagePath(const GPathName& path) { fPackagePath = path; }
 
  private:
   GString fErrorText;
+  bool fPageRangeRefused = false;
   bool fCancelled = false;
   GString fZozurirorName;
   GPathName fOutputPath;

@@ -71,14 +71,19 @@ GSettingsInterface& GCPTSaveAsTool::GetPluginSettings() { return CurrentProperti
 
 void GCPTSaveAsTool::SetPageRange(const GString& text) { CurrentProperties().SetPageRange(text); }
 
-void GCPTSaveAsTool::SaveAs() { GetSignal<GCPTSaveAsProperties>(kSaveAsSignal).Emit(CurrentProperties()); }
+GCSPUExportOutcome GCPTSaveAsTool::SaveAs() {
+  fOutcome = GCSPUExportOutcome::kDone;
+  GetSignal<GCPTSaveAsProperties>(kSaveAsSignal).Emit(CurrentProperties());
+  return fOutcome;
+}
 
 void GCPTSaveAsTool::Update(GSubjectT<>* subject, int32_t code) {
   if (subject != static_cast<GSubjectT<>*>(&fAction)) return;
   if (code == GCPTSaveAsAction::kExportSucceeded) {
-    HandOver();
+    if (!HandOver()) fOutcome = GCSPUExportOutcome::kFailed;
   } else if (code == GCPTSaveAsAction::kExportFailed) {
     ReportExportFailure(fAction.GetErrorText());
+    fOutcome = fAction.IsPageRangeRefused() ? GCSPUExportOutcome::kPageRangeRefused : GCSPUExportOutcome::kFailed;
   }
 }
 
@@ -88,7 +93,7 @@ GCPTSaveAsProperties& GCPTSaveAsTool::CurrentProperties() {
   return *fProperties;
 }
 
-void GCPTSaveAsTool::HandOver() {
+bool GCPTSaveAsTool::HandOver() {
   const GCPTSaveAsProperties& properties = CurrentProperties();
   GZozurirorHandOff handOff = SubmitFileToZozuriror(properties, fAction.GetOutputPath());
   if (handOff != GZozurirorHandOff::kNotSent &&
@@ -102,4 +107,5 @@ void GCPTSaveAsTool::HandOver() {
                             .AddArg(GetShownZozurirorName(properties.GetZozurirorName()))
                             .Resolve());
   }
+  return handOff != GZozurirorHandOff::kNotSent;
 }

@@ -3,7 +3,8 @@
 // action's observer, hands the PDF to the Zozuriror application (and the package when the Zozuriror wants
 // it) or shows what went wrong through the user-message presenter, under "Export to Zozuriror error": that
 // no instance was sent the job, or that it was left waiting for an instance that did not take it in time.
-// A cancelled export shows nothing.
+// A cancelled export shows nothing. SaveAs answers how the export ended, for the dialog to close or to stay
+// for a page range to be corrected.
 //
 // The dialog lists the Zozurirors and then asks for the display name of each: the tool keeps the display
 // names from the read of the registry that made its last listing and answers the listed names from there, so
@@ -41,7 +42,8 @@ class GCPTSaveAsTool : public GCSPUExportDialogTool, public GObserverT<> {
   // The plug-in settings of the current properties (of no Zozuriror before the first selection).
   GSettingsInterface& GetPluginSettings() override;
   void SetPageRange(const GString& text) override;
-  void SaveAs() override;
+  // The outcome is that of the action's notification (done when the action, not enabled, ignored the request).
+  GCSPUExportOutcome SaveAs() override;
 
   void Update(GSubjectT<>* subject, int32_t code) override;
 
@@ -50,12 +52,14 @@ class GCPTSaveAsTool : public GCSPUExportDialogTool, public GObserverT<> {
 
  private:
   GCPTSaveAsProperties& CurrentProperties();
-  // Hands the PDF, and the package when the Zozuriror wants it, to the Zozuriror application.
-  void HandOver();
+  // Hands the PDF, and the package when the Zozuriror wants it, to the Zozuriror application; false when no
+  // instance was sent the job (a job left waiting is handed over: an instance may still take it).
+  bool HandOver();
 
   std::unique_ptr<GCPTSaveAsProperties> fProperties;
   GHashTable<GString, GString> fListedDisplayNames;  // of the last listing, by name
   bool fListedRegistryDamaged = false;
+  GCSPUExportOutcome fOutcome = GCSPUExportOutcome::kDone;  // of the export SaveAs runs
   GCPTSaveAsAction& fAction;
   const GCPTSaveAsOptions& fOptions;
 };

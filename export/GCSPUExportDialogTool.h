@@ -20,6 +20,13 @@ enum GCSPUDialogOption : int32_t {
   kOptionPageRange = 5,
 };
 
+// How an export that the dialog ran ended: whether the dialog has done its part or the user corrects it there.
+enum class GCSPUExportOutcome : int32_t {
+  kDone,              // exported and handed over, or cancelled
+  kFailed,            // the user was told why; nothing in the dialog mends it
+  kPageRangeRefused,  // the document does not have the pages asked for; the user was told so
+};
+
 class GCSPUExportDialogTool {
  public:
   virtual ~GCSPUExportDialogTool() = default;
@@ -42,6 +49,6 @@ class GCSPUExportDialogTool {
   virtual GSettingsInterface& GetPluginSettings() = 0;
   // The pages to export: all unless a range is set.
   virtual void SetPageRange(const GString& text) = 0;
-  // Runs the export with the chosen Zozuriror and settings, to its end and its messages.
-  virtual void SaveAs() = 0;
+  // Runs the export with the chosen Zozuriror and settings, to its end and its messages, and tells how it ended.
+  virtual GCSPUExportOutcome SaveAs() = 0;
 };

@@ -243,7 +243,8 @@ bool GAICSSaveAsAction::RecordSave(const GCPTSaveAsProperties& properties, HostE
   if (code == kHostBadParameterError && properties.GetPageRangeFlag() != 0) {
     SetErrorText(GMessageText(static_cast<uint32_t>(kErrorPageRangeBeyondDocument))
                      .AddArg(GString("\"") + properties.GetPageRange() + GString("\""))
-                     .Resolve());
+                     .Resolve(),
+                 true);
   } else if (code == kHostFileWriteError) {
     SetErrorText(DescribeWriteFailure(GetOutputPath()));
   } else {

@@ -57,6 +57,12 @@ class ExportDialogTest : public UITest {
     }
     return nullptr;
   }
+  static QCheckBox* CheckBox(QWidget* dialog, const char* text) {
+    for (QCheckBox* box : dialog->findChildren<QCheckBox*>()) {
+      if (box->text() == text) return box;
+    }
+    return nullptr;
+  }
   static QLabel* Label(QWidget* dialog, const char* text) {
     for (QLabel* label : dialog->findChildren<QLabel*>()) {
       if (label->text() == text) return label;
@@ -441,6 +447,76 @@ TEST_F(ExportDialogKeyboardTest, EveryControlHasAnAccessibleName) {
   EXPECT_GT(named, 10);
   EXPECT_EQ(AccessibleName(RangeField(fDialog.get())), "Page range");
   SaveWidgetPicture(fDialog.get(), "ExportDialogOptionsOpen");
+}
+
+// Pages the document does not have: after the message, which comes up over the dialog, the dialog stays up,
+// enabled again, with the user's choices as they were and the range selected in its field, so that the pages
+// typed next replace it; OK then exports the corrected range.
+TEST_F(ExportDialogKeyboardTest, ARefusedPageRangeKeepsTheDialogAndItsChoicesForTheRangeToBeCorrected) {
+  SetUserMessage(new GCSPUUserMessage);
+  fTool.options.insert(kOptionIncludeFilePackage);
+  fDialog.reset();  // the fixture's, made without the box
+  fDialog = NewDialog();
+  fDialog->show();
+  fDialog->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(fDialog.get()));
+  fTool.outcomes = {GCSPUExportOutcome::kPageRangeRefused};
+  QWidget* boxOwner = nullptr;
+  fTool.onSaveAs = [&] {
+    if (fTool.saveCount > 1) return;
+    ModalAnswers answers({[&](QWidget* box) {
+      boxOwner = box->parentWidget();
+      static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+    }});
+    GetUserMessage()->ReportError("Export to Zozuriror error", "The document has no pages \"9\".");
+  };
+  ModalAnswers answers({[&](QWidget* modal) {
+    QComboBox* list = List(modal);
+    list->setCurrentIndex(list->findText("Archive"));
+    CheckBox(modal, "Include File Package")->click();
+    modal->findChild<GQUICollapsibleFrame*>()->DisclosableButtonClicked();
+    CheckBox(modal, "Crop")->click();
+    QTest::mouseClick(Radio(modal, "Range:"), Qt::LeftButton);
+    Click(Qt::Key_9, Qt::NoModifier, "9");
+    QTest::mouseClick(Ok(modal), Qt::LeftButton);
+
+    EXPECT_EQ(fTool.saveCount, 1);
+    EXPECT_EQ(boxOwner, modal);
+    EXPECT_TRUE(modal->isVisible());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(modal));
+    QLineEdit* field = RangeField(modal);
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    EXPECT_EQ(field->selectedText().toStdString(), "9");
+    EXPECT_TRUE(Radio(modal, "Range:")->isChecked());
+    EXPECT_TRUE(Ok(modal)->isEnabled());
+    EXPECT_TRUE(list->isEnabled());
+    EXPECT_EQ(list->currentText().toStdString(), "Archive");
+    EXPECT_TRUE(CheckBox(modal, "Include File Package")->isChecked());
+    EXPECT_TRUE(modal->findChild<GQUICollapsibleFrame*>()->IsExpanded());
+    EXPECT_TRUE(CheckBox(modal, "Crop")->isEnabled());
+    EXPECT_TRUE(CheckBox(modal, "Crop")->isChecked());
+    EXPECT_EQ(Label(modal, "Handing the job to the Zozuriror application\u2026"), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    SaveWidgetPicture(modal, "ExportDialogRangeRefused");
+
+    Click(Qt::Key_1, Qt::NoModifier, "1");
+    QTest::mouseClick(Ok(modal), Qt::LeftButton);
+  }});
+  EXPECT_EQ(fDialog->exec(), QDialog::Accepted);
+  EXPECT_EQ(fTool.saveCount, 2);
+  EXPECT_EQ(fTool.pageRange, "1");
+  EXPECT_EQ(fTool.selections.back(), "k-archive");
+  EXPECT_TRUE(GetPluginBool(fTool.settings, kPluginIncludeFilePackage));
+  EXPECT_TRUE(GetPluginBool(fTool.settings, kPluginTrim));
+}
+
+// Any other failure ends the dialog once its message was answered: nothing in the dialog mends it.
+TEST_F(ExportDialogTest, AnExportThatFailsOtherwiseClosesTheDialog) {
+  fTool.outcomes = {GCSPUExportOutcome::kFailed};
+  auto dialog = NewDialog();
+  ModalAnswers answers({[](QWidget* modal) { QTest::mouseClick(Ok(modal), Qt::LeftButton); }});
+  EXPECT_EQ(dialog->exec(), QDialog::Accepted);
+  EXPECT_EQ(fTool.saveCount, 1);
 }
 
 // The dialog's size is fixed: no minimise or maximise button, no size grip.

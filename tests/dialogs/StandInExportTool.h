@@ -1,6 +1,7 @@
 // StandInExportTool: the export's tool for tests of the export dialog, over a list of Zozurirors in memory;
 // every Zozuriror shares one settings module. It records what the dialog asks of it: the selections, the page
-// range, the exports; a test sees the dialog from inside an export through its hook, as the hand-off runs.
+// range, the exports; a test sees the dialog from inside an export through its hook, as the hand-off runs, and
+// says how each export ends.
 #pragma once
 
 #include <functional>
@@ -28,6 +29,7 @@ class StandInExportTool : public GCSPUExportDialogTool {
   bool rangeSet = false;
   int saveCount = 0;
   std::function<void()> onSaveAs;  // runs inside SaveAs, where the export hands the job over
+  std::vector<GCSPUExportOutcome> outcomes;  // of the exports in turn; done once they run out
   GPrefMemoryModule settings;
 
   bool IsOptionEnabled(int32_t key) const override { return options.count(key) > 0; }
@@ -67,9 +69,10 @@ class StandInExportTool : public GCSPUExportDialogTool {
     rangeSet = true;
     pageRange = Text(text);
   }
-  void SaveAs() override {
+  GCSPUExportOutcome SaveAs() override {
     ++saveCount;
     if (onSaveAs) onSaveAs();
+    return static_cast<size_t>(saveCount) <= outcomes.size() ? outcomes[saveCount - 1] : GCSPUExportOutcome::kDone;
   }
 
  private:

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -60,11 +61,11 @@ constexpr char kTitle[] = "Export to Zozuriror error";
 constexpr char kLaunchText[] =
     "Unable to automatically launch Zozuriror. Launch the Zozuriror manually and try again.";
 
-// The host's part of the export: writes a small PDF into the job folder as the host does, or fails, cancels
-// or throws, as the test asks.
+// The host's part of the export: writes a small PDF into the job folder as the host does, or fails (refusing
+// the page range among the ways), cancels or throws, as the test asks.
 class TestSaveAsAction : public GCPTSaveAsAction {
  public:
-  enum class Host { kWritePDF, kFail, kCancel, kRunOutOfMemory, kThrowStandardError };
+  enum class Host { kWritePDF, kFail, kRefusePageRange, kCancel, kRunOutOfMemory, kThrowStandardError };
 
   Host host = Host::kWritePDF;
   GPathName package;  // what CreatePackage names as the package
@@ -87,6 +88,9 @@ class TestSaveAsAction : public GCPTSaveAsAction {
       }
       case Host::kFail:
         SetErrorText("Plug-in Error: The host refused");
+        return false;
+      case Host::kRefusePageRange:
+        SetErrorText("The document has no pages \"9\".", true);
         return false;
       case Host::kCancel:
         SetCancelled(true);
@@ -513,7 +517,8 @@ TEST_F(SaveAsTest, AnExportWritesThePDFIntoTheJobFolderAndARunningInstanceJourna
 
 TEST_F(SaveAsTest, WithoutARunningInstanceTheUserIsToldToLaunchTheZozuriror) {
   Publish("Proofs");
-  Export("Proofs");
+  fTool->SelectZozuriror("Proofs");
+  EXPECT_EQ(fTool->SaveAs(), GCSPUExportOutcome::kFailed);
   EXPECT_EQ(fOutcomes.codes, (std::vector<int32_t>{GCPTSaveAsAction::kExportSucceeded}));
   EXPECT_TRUE(IsFile(fAction->GetOutputPath()));
   EXPECT_EQ(Shown(), Messages{Error(kLaunchText)});
@@ -647,6 +652,33 @@ TEST_F(SaveAsTest, AFailedExportShowsTheHostsTextAndTheNextGoodOneClearsIt) {
   EXPECT_TRUE(fAction->GetErrorText().IsEmpty());
   EXPECT_EQ(Shown().size(), 1u);
   ASSERT_TRUE(EventuallyHolds([&] { return instance.Journal().size() == 1; }));
+}
+
+// SaveAs tells the dialog how the export ended: done when the job was handed over or the save cancelled, the
+// page range refused when the host refused the pages, failed for every other failure the user was told of.
+TEST_F(SaveAsTest, SaveAsTellsHowTheExportEnded) {
+  Publish("Proofs");
+  ListeningStandIn instance(Instance(), {});
+  ASSERT_TRUE(instance.IsReady());
+  using Host = TestSaveAsAction::Host;
+  const struct {
+    Host host;
+    GCSPUExportOutcome outcome;
+  } cases[] = {
+      {Host::kWritePDF, GCSPUExportOutcome::kDone},
+      {Host::kCancel, GCSPUExportOutcome::kDone},
+      {Host::kRefusePageRange, GCSPUExportOutcome::kPageRangeRefused},
+      {Host::kFail, GCSPUExportOutcome::kFailed},
+      {Host::kRefusePageRange, GCSPUExportOutcome::kPageRangeRefused},
+      {Host::kRunOutOfMemory, GCSPUExportOutcome::kFailed},  // the refusal before it is forgotten
+      {Host::kWritePDF, GCSPUExportOutcome::kDone},
+  };
+  fTool->SelectZozuriror("Proofs");
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    fAction->host = cases[i].host;
+    EXPECT_EQ(fTool->SaveAs(), cases[i].outcome) << "export " << i;
+  }
+  EXPECT_EQ(Shown().size(), 4u);  // each failure was told
 }
 
 TEST_F(SaveAsTest, ACancelledSaveNotifiesCancelledAndShowsNothing) {

@@ -170,6 +170,38 @@ TEST_F(ExportEndToEndTest, ThePdfHasThePagesAndBleedChosenAndTheApplicationJourn
   }
 }
 
+// Pages that the sample document (of one page) does not have: the message comes up over the dialog, which
+// stays open with the range selected in its field; "1" typed over it and OK write the PDF of that page, and the
+// application journals the job.
+TEST_F(ExportEndToEndTest, ARefusedRangeIsCorrectedInTheDialogThatStaysOpen) {
+  PublishZozuriror({"Proofs", "--display-name", "Proofs on the press"});
+  ListeningZozuriror application(Path("jobs.txt"), Path("received"));
+  ASSERT_TRUE(application.IsReady());
+  std::vector<std::string> arguments = {"--plugin", ZZ_PLUGIN_MODULE, "--document", ZZ_SAMPLE_DOCUMENT,
+                                        "--pictures", Path("pictures")};
+  for (const char* step :
+       {"pick Proofs on the press", "click Range:", "type 2-3", "click OK", "answer OK", "type 1", "click OK"}) {
+    arguments.push_back("--dialog-step");
+    arguments.push_back(step);
+  }
+  const ProgramRun run = RunHostStandIn(arguments);
+  ASSERT_EQ(run.fExitStatus, 0) << run.fOutput;
+  const size_t box = run.fOutput.find("The document has no pages \"2-3\".");
+  ASSERT_NE(box, std::string::npos) << run.fOutput;
+  EXPECT_NE(run.fOutput.find("; over \"Export to Zozuriror\"; picture ", box), std::string::npos) << run.fOutput;
+
+  const std::string job = application.NextJob();
+  EXPECT_NE(FileContents(Path("jobs.txt")).find(job + "\n"), std::string::npos) << "journaled: " << job;
+  std::map<std::string, std::string> fields = JobFields(job);
+  EXPECT_EQ(fields["status"], "ok") << job;
+  const std::string pdfPath = PosixPath(fields["JobPath"]);
+  EXPECT_NE(run.fOutput.find("wrote " + pdfPath + ": 1 pages"), std::string::npos) << run.fOutput;
+  QPDF pdf;
+  pdf.processFile(pdfPath.c_str());
+  EXPECT_EQ(QPDFPageDocumentHelper(pdf).getAllPages().size(), 1u);
+  EXPECT_EQ(pdf.getTrailer().getKey("/Info").getKey("/HostPageRange").getUTF8Value(), "1");
+}
+
 // Without a running application the PDF cannot be handed over: the user is told so, and no job is left
 // waiting for an instance that starts later.
 TEST_F(ExportEndToEndTest, WithoutARunningApplicationTheUserIsToldAndNoJobIsLeft) {

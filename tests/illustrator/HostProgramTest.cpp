@@ -141,13 +141,14 @@ TEST(HostProgramTest, EachRunPicturesItsWindowsInANewFolderOfItsOwn) {
 }
 
 // The sample document has one page: a range beyond it is refused, and the host says how many pages it has.
+// The export dialog stays for the range to be corrected; here the user gives up.
 TEST(HostProgramTest, ARangeBeyondTheSampleDocumentIsRefusedWithItsPageCount) {
   const TempHome home;
   PublishZozuriror({"Proofs"});
-  const ProgramRun run =
-      RunHostStandIn({"--plugin", ZZ_PLUGIN_MODULE, "--document", ZZ_SAMPLE_DOCUMENT, "--pictures",
-                      home.Root() + "/pictures", "--dialog-step", "pick Proofs", "--dialog-step", "click Range:",
-                      "--dialog-step", "type 2-3", "--dialog-step", "click OK", "--dialog-step", "answer OK"});
+  const ProgramRun run = RunHostStandIn(
+      {"--plugin", ZZ_PLUGIN_MODULE, "--document", ZZ_SAMPLE_DOCUMENT, "--pictures", home.Root() + "/pictures",
+       "--dialog-step", "pick Proofs", "--dialog-step", "click Range:", "--dialog-step", "type 2-3", "--dialog-step",
+       "click OK", "--dialog-step", "answer OK", "--dialog-step", "click Cancel"});
   EXPECT_EQ(run.fExitStatus, 0) << run.fOutput;
   EXPECT_NE(run.fOutput.find("-> 'PARM', the page range \"2-3\" does not name pages of the document, which has 1 page\n"),
             std::string::npos)

@@ -233,6 +233,7 @@ TEST_F(SaveAsActionTest, EveryHostAnswerLeavesItsText) {
     EXPECT_FALSE(Export(properties));
     EXPECT_EQ(Utf8Of(fAction->GetErrorText()), c.fText);
     EXPECT_EQ(fAction->IsCancelled(), c.fCancelled);
+    EXPECT_FALSE(fAction->IsPageRangeRefused());  // no range was asked for
     EXPECT_FALSE(fHost.WrittenPdf());
   }
 }
@@ -246,6 +247,7 @@ TEST_F(SaveAsActionTest, ARefusedPageRangeAndAnUnwrittenPDFSayWhy) {
   EXPECT_FALSE(Export(beyond));
   EXPECT_EQ(Utf8Of(fAction->GetErrorText()),
             "The document has no pages \"9\". Choose pages the document holds, or All, and export again.");
+  EXPECT_TRUE(fAction->IsPageRangeRefused());
   EXPECT_TRUE(fAction->GetOutputPath().IsEmpty());
 
   // A document whose PDF name is 256 bytes long: the host cannot create the file.
@@ -256,6 +258,7 @@ TEST_F(SaveAsActionTest, ARefusedPageRangeAndAnUnwrittenPDFSayWhy) {
   const std::string pdf = Utf8Of(GPathName(fJobFolder, GString((std::string(252, 'x') + ".pdf").c_str())).GetDisplayText());
   EXPECT_EQ(Utf8Of(fAction->GetErrorText()),
             "The PDF " + pdf + " cannot be written: " + pdf + ": The filename or extension is too long.");
+  EXPECT_FALSE(fAction->IsPageRangeRefused());
 
   // A host that answers "WRT!" where the file can be written: no reason to give but what to check.
   fHost.OpenDocument(ZZ_SAMPLE_DOCUMENT);
