@@ -106,13 +106,13 @@ struct ListedProcess {
   std::vector<BYTE> sid;
 };
 
-bool FindListedProcess(pid_t id, ListedProcess& found) {
+bool FindListedProcess(DWORD id, ListedProcess& found) {
   PWTS_PROCESS_INFOW processes = nullptr;
   DWORD count = 0;
   if (!WTSEnumerateProcessesW(WTS_CURRENT_SERVER_HANDLE, 0, 1, &processes, &count)) return false;
   bool listed = false;
   for (DWORD index = 0; index < count; ++index) {
-    if (processes[index].ProcessId != static_cast<DWORD>(id)) continue;
+    if (processes[index].ProcessId != id) continue;
     found = {processes[index].SessionId, processes[index].pProcessName, SidBytes(processes[index].pUserSid)};
     listed = true;
   }
@@ -205,9 +205,9 @@ TEST_F(AccountTest, ProcessesOfOneUserHaveEqualSidsAndOtherUsersNot) {
   EXPECT_EQ(Probe({"--as-user", std::to_string(kOtherUser), "sid"}), Hex(other));
   EXPECT_FALSE(EqualSid(own.data(), other.data()));
   // The token of another user's process tells that user.
-  StandInProcess standIn = StartStandInAs(kOtherUser);
-  ASSERT_TRUE(standIn.IsReady());
-  const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, standIn.ProcessId());
+  WaitingProbe probe(kOtherUser);
+  ASSERT_TRUE(probe.IsReady());
+  const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, probe.ProcessId());
   EXPECT_EQ(Hex(TokenSid(process)), Hex(other));
   CloseHandle(process);
 }
@@ -253,21 +253,21 @@ TEST_F(AccountTest, TheSessionNumberCanBeChosenForTheProcessesOfATest) {
   EXPECT_EQ(Probe({"session"}), "7");
   EXPECT_EQ(ListedSessions(), std::vector<DWORD>{7});
   ListedProcess self;
-  ASSERT_TRUE(FindListedProcess(getpid(), self));
+  ASSERT_TRUE(FindListedProcess(GetCurrentProcessId(), self));
   EXPECT_EQ(self.session, 7u);
 }
 
 TEST_F(AccountTest, TheProcessEnumerationGivesEveryProcessItsUserAndSession) {
-  StandInProcess standIn = StartStandIn();
-  ASSERT_TRUE(standIn.IsReady());
+  WaitingProbe probe;
+  ASSERT_TRUE(probe.IsReady());
   ListedProcess self;
-  ASSERT_TRUE(FindListedProcess(getpid(), self));
+  ASSERT_TRUE(FindListedProcess(GetCurrentProcessId(), self));
   EXPECT_EQ(self.session, CurrentSession());
-  EXPECT_EQ(self.name, u"platform_tests");
+  EXPECT_EQ(self.name, OwnFileName());
   EXPECT_EQ(Hex(self.sid), Hex(TokenSid(GetCurrentProcess())));
   ListedProcess child;
-  ASSERT_TRUE(FindListedProcess(standIn.ProcessId(), child));
-  EXPECT_EQ(child.name, u"DeduvuzAvavarozoRiz.exe");
+  ASSERT_TRUE(FindListedProcess(probe.ProcessId(), child));
+  EXPECT_EQ(child.name, ProbeFileName());
   EXPECT_EQ(Hex(child.sid), Hex(self.sid));
 
   PWTS_PROCESS_INFOW processes = nullptr;
@@ -280,7 +280,7 @@ TEST_F(AccountTest, TheProcessEnumerationGivesEveryProcessItsUserAndSession) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 
   if (!MayBecomeAnotherUser()) GTEST_SKIP() << "only root may run a process as another user";
-  StandInProcess other = StartStandInAs(kOtherUser);
+  WaitingProbe other(kOtherUser);
   ASSERT_TRUE(other.IsReady());
   ListedProcess othersChild;
   ASSERT_TRUE(FindListedProcess(other.ProcessId(), othersChild));
