@@ -1,9 +1,11 @@
 // File-system calls: attributes (read-only, hidden, folders, shortcuts), creating and removing folders,
 // deleting, copying and moving files, and the system texts of the errors these calls set. The rules of
-// Windows names and open files come first; they run on Windows as well and give the same answers there.
+// Windows names and open files come first. Both run on Windows as well and give the same answers there; the
+// layer's mapping onto POSIX permissions and links comes last.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -17,7 +19,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <climits>
 
 #include "tests/support/ScopedUmask.h"
@@ -28,12 +29,6 @@ namespace {
 // The rules of Windows for names (letter case, devices, lengths) and for files that handles hold open.
 class FileRulesTest : public FileTest {
  protected:
-  // A Windows path as the calls take it, for the length of the call it is given to.
-  struct ApiPath {
-    std::u16string text;
-    operator LPCWSTR() const { return WinText(text.c_str()); }
-  };
-  ApiPath Path(std::u16string_view relative) const { return {WinPath(relative)}; }
   // The names in a folder of the test folder, "." and ".." left out.
   std::vector<std::u16string> NamesIn(std::u16string_view folder) {
     std::vector<std::u16string> names;
@@ -248,8 +243,9 @@ TEST_F(FileRulesTest, PathsReachMaxPathLessTheTerminator) {
 
 }  // namespace
 
-// The layer's mapping of attributes, folders and files onto POSIX: permissions, links, shortcuts.
-#if ZZ_POSIX_MAPPING
+// Attributes, folders, deleting, copying and moving. The fixture's entries are made with each build's own
+// means; the layer's mapping onto POSIX (permissions, links, shortcuts, errno) stands inside
+// ZZ_POSIX_MAPPING.
 namespace {
 
 struct ErrorCase {
@@ -267,6 +263,7 @@ class FileSystemEntriesTest : public FileTest {
     MakeFile(".hidden");
     MakeFolder(".hiddenfolder");
     MakeFile("locked", "keep");
+#if ZZ_POSIX_MAPPING
     MakeReadOnly("locked");
     MakeLink("folder", "link.lnk");
     MakeLink("file", "upper.LNK");
@@ -277,36 +274,255 @@ class FileSystemEntriesTest : public FileTest {
     MakeLink("missing", "danglinglink");
     MakeLink("folder", ".hiddenlink");
     MakeLink("loop", "loop");
+#else
+    // On Windows a leading point hides nothing: the attribute does.
+    EXPECT_TRUE(SetFileAttributesW(Path(u"locked"), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE));
+    EXPECT_TRUE(SetFileAttributesW(Path(u".hidden"), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+    EXPECT_TRUE(SetFileAttributesW(Path(u".hiddenfolder"), FILE_ATTRIBUTE_HIDDEN));
+#endif
   }
 
-  void MakeLink(const std::string& target, const std::string& link) const {
-    EXPECT_EQ(symlink(PosixPath(target).c_str(), PosixPath(link).c_str()), 0);
-  }
   // Calls operation on each case's path in the test folder and checks that it fails with the case's error.
   template <typename Operation>
   void ExpectFailures(const std::vector<ErrorCase>& cases, Operation operation) const {
     for (const ErrorCase& errorCase : cases) {
       SCOPED_TRACE(Narrow(errorCase.path));
       SetLastError(ERROR_SUCCESS);
-      EXPECT_FALSE(operation(WinPath(errorCase.path)));
+      EXPECT_FALSE(operation(Path(errorCase.path)));
       EXPECT_EQ(GetLastError(), errorCase.error);
     }
   }
 
+  static FILETIME LastWriteTime(LPCWSTR path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    EXPECT_TRUE(GetFileAttributesExW(path, GetFileExInfoStandard, &data));
+    return data.ftLastWriteTime;
+  }
+
+#if ZZ_POSIX_MAPPING
+  void MakeLink(const std::string& target, const std::string& link) const {
+    EXPECT_EQ(symlink(PosixPath(target).c_str(), PosixPath(link).c_str()), 0);
+  }
   std::string LinkTarget(const std::string& link) const {
     char target[PATH_MAX];
     const ssize_t length = readlink(PosixPath(link).c_str(), target, sizeof(target));
     return length < 0 ? "" : std::string(target, length);
   }
+#endif
 };
 
-TEST_F(FileSystemEntriesTest, AttributesFollowPermissionsNamesAndKinds) {
+TEST_F(FileSystemEntriesTest, AttributesTellKindsAndMarks) {
   const std::vector<std::pair<const char16_t*, DWORD>> cases = {
       {u"file", FILE_ATTRIBUTE_ARCHIVE},
       {u"folder", FILE_ATTRIBUTE_DIRECTORY},
       {u".hidden", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE},
       {u".hiddenfolder", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN},
       {u"locked", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE},
+  };
+  for (const auto& [name, attributes] : cases) {
+    SCOPED_TRACE(Narrow(name));
+    EXPECT_EQ(GetFileAttributesW(Path(name)), attributes);
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    ASSERT_TRUE(GetFileAttributesExW(Path(name), GetFileExInfoStandard, &data));
+    EXPECT_EQ(data.dwFileAttributes, attributes);
+  }
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  ASSERT_TRUE(GetFileAttributesExW(Path(u"file"), GetFileExInfoStandard, &data));
+  EXPECT_EQ(data.nFileSizeLow, 5u);
+  EXPECT_EQ(data.nFileSizeHigh, 0u);
+  ASSERT_TRUE(GetFileAttributesExW(Path(u"folder"), GetFileExInfoStandard, &data));
+  EXPECT_EQ(data.nFileSizeLow, 0u);
+  EXPECT_FALSE(GetFileAttributesExW(Path(u"file"), GetFileExMaxInfoLevel, &data));
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_PARAMETER});
+}
+
+TEST_F(FileSystemEntriesTest, TheReadOnlyAttributeIsSetAndCleared) {
+  ASSERT_TRUE(SetFileAttributesW(Path(u"file"), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE));
+  EXPECT_EQ(GetFileAttributesW(Path(u"file")), DWORD{FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE});
+  ASSERT_TRUE(SetFileAttributesW(Path(u"file"), FILE_ATTRIBUTE_ARCHIVE));
+  EXPECT_EQ(GetFileAttributesW(Path(u"file")), DWORD{FILE_ATTRIBUTE_ARCHIVE});
+  ExpectFailures({{u"missing", ERROR_FILE_NOT_FOUND}, {u"missing\\file", ERROR_PATH_NOT_FOUND}},
+                 [](LPCWSTR path) { return SetFileAttributesW(path, 0); });
+}
+
+// The run-time's calls read and set the same attribute.
+TEST_F(FileSystemEntriesTest, TheRunTimesAccessAndChangeModeFollowTheReadOnlyAttribute) {
+  const ApiPath file = Path(u"file");
+  ASSERT_EQ(_wchmod(file, _S_IREAD), 0);
+  EXPECT_EQ(GetFileAttributesW(file), DWORD{FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE});
+  struct AccessCase {
+    int mode;
+    int result;
+  };
+  for (const AccessCase& access : {AccessCase{0, 0}, {4, 0}, {2, -1}, {6, -1}}) {
+    errno = 0;
+    EXPECT_EQ(_waccess(file, access.mode), access.result) << access.mode;
+    EXPECT_EQ(errno, access.result == 0 ? 0 : EACCES) << access.mode;
+  }
+  ASSERT_EQ(_wchmod(file, _S_IREAD | _S_IWRITE), 0);
+  EXPECT_EQ(GetFileAttributesW(file), DWORD{FILE_ATTRIBUTE_ARCHIVE});
+  EXPECT_EQ(_waccess(file, 6), 0);
+  errno = 0;
+  EXPECT_EQ(_wchmod(Path(u"missing"), _S_IREAD), -1);
+  EXPECT_EQ(errno, ENOENT);
+  errno = 0;
+  EXPECT_EQ(_waccess(Path(u"missing\\file"), 0), -1);
+  EXPECT_EQ(errno, ENOENT);
+}
+
+TEST_F(FileSystemEntriesTest, FoldersAreCreatedOnceBelowExistingFolders) {
+  EXPECT_TRUE(CreateDirectoryW(Path(u"new"), nullptr));
+  EXPECT_EQ(GetFileAttributesW(Path(u"new")), DWORD{FILE_ATTRIBUTE_DIRECTORY});
+  EXPECT_TRUE(CreateDirectoryW(Path(u"new\\inner\\"), nullptr));
+  ExpectFailures({{u"new", ERROR_ALREADY_EXISTS},
+                  {u"file", ERROR_ALREADY_EXISTS},
+                  {u"missing\\new", ERROR_PATH_NOT_FOUND},
+                  {u"file\\new", ERROR_PATH_NOT_FOUND}},
+                 [](LPCWSTR path) { return CreateDirectoryW(path, nullptr); });
+}
+
+TEST_F(FileSystemEntriesTest, OnlyEmptyFoldersAreRemoved) {
+  ExpectFailures({{u"full", ERROR_DIR_NOT_EMPTY},
+                  {u"file", ERROR_DIRECTORY},
+                  {u"missing", ERROR_FILE_NOT_FOUND},
+                  {u"missing\\folder", ERROR_PATH_NOT_FOUND}},
+                 [](LPCWSTR path) { return RemoveDirectoryW(path); });
+  EXPECT_TRUE(Exists("full/entry"));
+  EXPECT_TRUE(RemoveDirectoryW(Path(u"folder")));
+  EXPECT_FALSE(Exists("folder"));
+}
+
+TEST_F(FileSystemEntriesTest, DeletingRemovesFilesButNoFoldersAndNoReadOnlyFiles) {
+  ExpectFailures({{u"missing", ERROR_FILE_NOT_FOUND},
+                  {u"missing\\file", ERROR_PATH_NOT_FOUND},
+                  {u"folder", ERROR_ACCESS_DENIED},
+                  {u"locked", ERROR_ACCESS_DENIED}},
+                 [](LPCWSTR path) { return DeleteFileW(path); });
+  EXPECT_TRUE(Exists("locked"));
+  for (const char16_t* name : {u"file", u".hidden"}) {
+    SCOPED_TRACE(Narrow(name));
+    EXPECT_TRUE(DeleteFileW(Path(name)));
+    EXPECT_EQ(GetFileAttributesW(Path(name)), INVALID_FILE_ATTRIBUTES);
+  }
+}
+
+TEST_F(FileSystemEntriesTest, CopyingKeepsDataAttributesAndLastWriteTime) {
+  ASSERT_TRUE(CopyFileW(Path(u"locked"), Path(u"copy"), TRUE));
+  EXPECT_EQ(Contents("copy"), "keep");
+  EXPECT_EQ(GetFileAttributesW(Path(u"copy")), DWORD{FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE});
+  const FILETIME original = LastWriteTime(Path(u"locked"));
+  const FILETIME copied = LastWriteTime(Path(u"copy"));
+  EXPECT_EQ(copied.dwHighDateTime, original.dwHighDateTime);
+  EXPECT_EQ(copied.dwLowDateTime, original.dwLowDateTime);
+
+  EXPECT_FALSE(CopyFileW(Path(u"file"), Path(u"folder\\..\\file"), TRUE));
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_FILE_EXISTS});
+  MakeFile("target", "old contents");
+  ASSERT_TRUE(CopyFileW(Path(u"file"), Path(u"target"), FALSE));
+  EXPECT_EQ(Contents("target"), "12345");
+}
+
+TEST_F(FileSystemEntriesTest, CopyingFailsAsWindowsDoes) {
+  const std::vector<std::pair<ErrorCase, const char16_t*>> cases = {
+      {{u"missing", ERROR_FILE_NOT_FOUND}, u"copy"},
+      {{u"missing\\file", ERROR_PATH_NOT_FOUND}, u"copy"},
+      {{u"folder", ERROR_ACCESS_DENIED}, u"copy"},
+      {{u"file", ERROR_PATH_NOT_FOUND}, u"missing\\copy"},
+      // Windows refuses to replace folders.
+      {{u"file", ERROR_ACCESS_DENIED}, u"folder"},
+      // The copy cannot open the file for writing while it reads it, and so never truncates it.
+      {{u"file", ERROR_SHARING_VIOLATION}, u"file"},
+  };
+  for (const auto& [source, destination] : cases) {
+    SCOPED_TRACE(Narrow(source.path) + " to " + Narrow(destination));
+    EXPECT_FALSE(CopyFileW(Path(source.path), Path(destination), FALSE));
+    EXPECT_EQ(GetLastError(), source.error);
+  }
+  EXPECT_EQ(Contents("file"), "12345");
+  EXPECT_FALSE(Exists("copy"));
+}
+
+TEST_F(FileSystemEntriesTest, ReadOnlyAndHiddenFilesAreNotReplaced) {
+  ZZ_SKIP_UNDER_WINE("Wine run as root replaces a read-only file, and its CopyFileW a hidden one");
+  for (const char16_t* destination : {u"locked", u".hidden"}) {
+    SCOPED_TRACE(Narrow(destination));
+    EXPECT_FALSE(CopyFileW(Path(u"file"), Path(destination), FALSE));
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_ACCESS_DENIED});
+  }
+  for (const char16_t* source : {u"file", u"folder"}) {
+    SCOPED_TRACE(Narrow(source));
+    EXPECT_FALSE(MoveFileExW(Path(source), Path(u"locked"), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_ACCESS_DENIED});
+  }
+  EXPECT_EQ(Contents("locked"), "keep");
+  EXPECT_EQ(Contents("file"), "12345");
+}
+
+TEST_F(FileSystemEntriesTest, MovingRenamesAndReplacesOnlyWhenAsked) {
+  ASSERT_TRUE(MoveFileExW(Path(u"file"), Path(u"renamed"), 0));
+  EXPECT_FALSE(Exists("file"));
+  EXPECT_EQ(Contents("renamed"), "12345");
+
+  MakeFile("newer", "newer contents");
+  EXPECT_FALSE(MoveFileExW(Path(u"newer"), Path(u"renamed"), 0));
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_ALREADY_EXISTS});
+  EXPECT_EQ(Contents("renamed"), "12345");
+  ASSERT_TRUE(MoveFileExW(Path(u"newer"), Path(u"renamed"), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+  EXPECT_EQ(Contents("renamed"), "newer contents");
+  EXPECT_FALSE(Exists("newer"));
+
+  ASSERT_TRUE(MoveFileExW(Path(u"full"), Path(u"folder\\moved"), 0));
+  EXPECT_TRUE(Exists("folder/moved/entry"));
+}
+
+TEST_F(FileSystemEntriesTest, MovingFailsAsWindowsDoes) {
+  const std::vector<std::pair<ErrorCase, const char16_t*>> cases = {
+      {{u"missing", ERROR_FILE_NOT_FOUND}, u"moved"},
+      {{u"missing\\file", ERROR_PATH_NOT_FOUND}, u"moved"},
+      {{u"file", ERROR_PATH_NOT_FOUND}, u"missing\\moved"},
+      {{u"file", ERROR_ACCESS_DENIED}, u"folder"},
+  };
+  for (const auto& [source, destination] : cases) {
+    SCOPED_TRACE(Narrow(source.path) + " to " + Narrow(destination));
+    EXPECT_FALSE(MoveFileExW(Path(source.path), Path(destination), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), source.error);
+  }
+  EXPECT_EQ(Contents("file"), "12345");
+}
+
+TEST_F(FileSystemEntriesTest, MovingNeedsANewName) {
+  ZZ_SKIP_UNDER_WINE("Wine deletes the file at once for a null new name");
+  EXPECT_FALSE(MoveFileExW(Path(u"file"), nullptr, 0));
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_PARAMETER});
+  EXPECT_EQ(Contents("file"), "12345");
+}
+
+TEST(FileErrorTextTest, EveryErrorTheFileCallsSetHasASystemText) {
+  for (const DWORD error :
+       {ERROR_FILE_NOT_FOUND,       ERROR_PATH_NOT_FOUND,    ERROR_TOO_MANY_OPEN_FILES,
+        ERROR_ACCESS_DENIED,        ERROR_INVALID_HANDLE,    ERROR_NOT_ENOUGH_MEMORY,
+        ERROR_NOT_SAME_DEVICE,      ERROR_NO_MORE_FILES,     ERROR_WRITE_PROTECT,
+        ERROR_GEN_FAILURE,          ERROR_SHARING_VIOLATION, ERROR_BAD_NETPATH,
+        ERROR_FILE_EXISTS,          ERROR_INVALID_PARAMETER, ERROR_DISK_FULL,
+        ERROR_INSUFFICIENT_BUFFER,  ERROR_INVALID_NAME,      ERROR_MOD_NOT_FOUND,
+        ERROR_NEGATIVE_SEEK,        ERROR_DIR_NOT_EMPTY,     ERROR_ALREADY_EXISTS,
+        ERROR_FILENAME_EXCED_RANGE, ERROR_FILE_TOO_LARGE,    ERROR_DIRECTORY,
+        ERROR_INVALID_FUNCTION,     ERROR_IO_DEVICE,         ERROR_CANT_RESOLVE_FILENAME}) {
+    if (error == ERROR_FILE_TOO_LARGE && RunsUnderWine()) continue;  // Wine has no text for it
+    char16_t text[256];
+    EXPECT_GT(FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                             WinText(text), 256, nullptr),
+              0u)
+        << error;
+  }
+}
+
+#if ZZ_POSIX_MAPPING
+// The layer's mapping: the read-only attribute is the write permission, a leading point hides, shortcuts are
+// symbolic links ending in ".lnk" and other links reparse points, and the run-time's calls set errno from it.
+
+TEST_F(FileSystemEntriesTest, LinksAreShortcutsOrReparsePoints) {
+  const std::vector<std::pair<const char16_t*, DWORD>> cases = {
       // Shortcuts are files whatever they point to; other links are reparse points of their target's kind,
       // never read-only, and a file when the target cannot be reached.
       {u"link.lnk", FILE_ATTRIBUTE_ARCHIVE},
@@ -321,88 +537,57 @@ TEST_F(FileSystemEntriesTest, AttributesFollowPermissionsNamesAndKinds) {
   };
   for (const auto& [name, attributes] : cases) {
     SCOPED_TRACE(Narrow(name));
-    EXPECT_EQ(GetFileAttributesW(WinPath(name).c_str()), attributes);
+    EXPECT_EQ(GetFileAttributesW(Path(name)), attributes);
     WIN32_FILE_ATTRIBUTE_DATA data;
-    ASSERT_TRUE(GetFileAttributesExW(WinPath(name).c_str(), GetFileExInfoStandard, &data));
+    ASSERT_TRUE(GetFileAttributesExW(Path(name), GetFileExInfoStandard, &data));
     EXPECT_EQ(data.dwFileAttributes, attributes);
   }
   WIN32_FILE_ATTRIBUTE_DATA data;
-  ASSERT_TRUE(GetFileAttributesExW(WinPath(u"file").c_str(), GetFileExInfoStandard, &data));
-  EXPECT_EQ(data.nFileSizeLow, 5u);
-  EXPECT_EQ(data.nFileSizeHigh, 0u);
-  ASSERT_TRUE(GetFileAttributesExW(WinPath(u"filelink").c_str(), GetFileExInfoStandard, &data));
+  ASSERT_TRUE(GetFileAttributesExW(Path(u"filelink"), GetFileExInfoStandard, &data));
   EXPECT_EQ(data.nFileSizeLow, 5u);  // the target's
-  ASSERT_TRUE(GetFileAttributesExW(WinPath(u"folder").c_str(), GetFileExInfoStandard, &data));
-  EXPECT_EQ(data.nFileSizeLow, 0u);
-  EXPECT_FALSE(GetFileAttributesExW(WinPath(u"file").c_str(), GetFileExMaxInfoLevel, &data));
-  EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_PARAMETER});
 }
 
 TEST_F(FileSystemEntriesTest, TheReadOnlyAttributeIsTheWritePermission) {
-  ASSERT_TRUE(SetFileAttributesW(WinPath(u"file").c_str(), FILE_ATTRIBUTE_READONLY));
+  ASSERT_TRUE(SetFileAttributesW(Path(u"file"), FILE_ATTRIBUTE_READONLY));
   struct stat status;
   ASSERT_EQ(stat(PosixPath("file").c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0222, 0u);
-  EXPECT_EQ(GetFileAttributesW(WinPath(u"file").c_str()),
-            DWORD{FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE});
-  ASSERT_TRUE(SetFileAttributesW(WinPath(u"file").c_str(), FILE_ATTRIBUTE_NORMAL));
+  ASSERT_TRUE(SetFileAttributesW(Path(u"file"), FILE_ATTRIBUTE_NORMAL));
   ASSERT_EQ(stat(PosixPath("file").c_str(), &status), 0);
   EXPECT_NE(status.st_mode & S_IWUSR, 0u);
-  EXPECT_EQ(GetFileAttributesW(WinPath(u"file").c_str()), DWORD{FILE_ATTRIBUTE_ARCHIVE});
+  // Archiving is not kept: every file is marked for it.
+  EXPECT_EQ(GetFileAttributesW(Path(u"file")), DWORD{FILE_ATTRIBUTE_ARCHIVE});
 
   // Hidden follows the name, and a shortcut has no permissions: both calls succeed and change nothing.
-  EXPECT_TRUE(SetFileAttributesW(WinPath(u".hidden").c_str(), FILE_ATTRIBUTE_NORMAL));
-  EXPECT_EQ(GetFileAttributesW(WinPath(u".hidden").c_str()),
-            DWORD{FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE});
-  EXPECT_TRUE(SetFileAttributesW(WinPath(u"link.lnk").c_str(), FILE_ATTRIBUTE_READONLY));
-  EXPECT_EQ(GetFileAttributesW(WinPath(u"folder").c_str()), DWORD{FILE_ATTRIBUTE_DIRECTORY});
-  ExpectFailures({{u"missing", ERROR_FILE_NOT_FOUND}, {u"missing\\file", ERROR_PATH_NOT_FOUND}},
-                 [](const std::u16string& path) { return SetFileAttributesW(path.c_str(), 0); });
+  EXPECT_TRUE(SetFileAttributesW(Path(u".hidden"), FILE_ATTRIBUTE_NORMAL));
+  EXPECT_EQ(GetFileAttributesW(Path(u".hidden")), DWORD{FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE});
+  EXPECT_TRUE(SetFileAttributesW(Path(u"link.lnk"), FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(GetFileAttributesW(Path(u"folder")), DWORD{FILE_ATTRIBUTE_DIRECTORY});
 }
 
-// The run-time's calls read and set the same attribute: a read-only file refuses writing even to root,
-// whose POSIX access() would allow it.
-TEST_F(FileSystemEntriesTest, TheRunTimesAccessAndChangeModeFollowTheReadOnlyAttribute) {
-  const std::u16string file = WinPath(u"file");
-  ASSERT_EQ(_wchmod(file.c_str(), _S_IREAD), 0);
+// A read-only file refuses writing even to root, whose POSIX access() would allow it; the mode bits beside
+// the two are ignored, and a folder allows every mode, even without write permission.
+TEST_F(FileSystemEntriesTest, TheRunTimesCallsSetThePermissions) {
+  const ApiPath file = Path(u"file");
+  ASSERT_EQ(_wchmod(file, _S_IREAD), 0);
   EXPECT_EQ(Permissions("file") & 0222, 0u);
-  EXPECT_EQ(GetFileAttributesW(file.c_str()), DWORD{FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE});
-  struct AccessCase {
-    int mode;
-    int result;
-  };
-  for (const AccessCase& access : {AccessCase{0, 0}, {4, 0}, {2, -1}, {6, -1}}) {
-    errno = 0;
-    EXPECT_EQ(_waccess(file.c_str(), access.mode), access.result) << access.mode;
-    EXPECT_EQ(errno, access.result == 0 ? 0 : EACCES) << access.mode;
-  }
-  // _S_IWRITE alone also makes it writable again; the bits beside the two are ignored.
-  ASSERT_EQ(_wchmod(file.c_str(), _S_IWRITE | 0x7), 0);
+  EXPECT_EQ(_waccess(file, 2), -1);
+  ASSERT_EQ(_wchmod(file, _S_IWRITE | 0x7), 0);
   EXPECT_NE(Permissions("file") & S_IWUSR, 0u);
-  EXPECT_EQ(_waccess(file.c_str(), 6), 0);
-  ASSERT_EQ(_wchmod(file.c_str(), 0), 0);
-  EXPECT_EQ(_waccess(file.c_str(), 2), -1);
-
-  // A folder allows every mode, even without write permission.
+  EXPECT_EQ(_waccess(file, 6), 0);
+  ASSERT_EQ(_wchmod(file, 0), 0);
+  EXPECT_EQ(_waccess(file, 2), -1);
   MakeReadOnly("folder");
-  EXPECT_EQ(_waccess(WinPath(u"folder").c_str(), 2), 0);
+  EXPECT_EQ(_waccess(Path(u"folder"), 2), 0);
 }
 
+// The Microsoft run-time hands these to its invalid-parameter handler, which ends the program by default.
 TEST_F(FileSystemEntriesTest, TheRunTimesCallsFailWithErrno) {
-  struct FailureCase {
-    const char16_t* path;
-    int mode;
-    int error;
-  };
-  for (const FailureCase& failure : {FailureCase{u"missing", 0, ENOENT}, {u"missing\\file", 2, ENOENT},
-                                     {u"file", 1, EINVAL}, {u"file", 8, EINVAL}}) {
+  for (const int mode : {1, 8}) {
     errno = 0;
-    EXPECT_EQ(_waccess(WinPath(failure.path).c_str(), failure.mode), -1) << Narrow(failure.path);
-    EXPECT_EQ(errno, failure.error) << Narrow(failure.path) << " " << failure.mode;
+    EXPECT_EQ(_waccess(Path(u"file"), mode), -1) << mode;
+    EXPECT_EQ(errno, EINVAL) << mode;
   }
-  errno = 0;
-  EXPECT_EQ(_wchmod(WinPath(u"missing").c_str(), _S_IREAD), -1);
-  EXPECT_EQ(errno, ENOENT);
   for (const auto& call : {+[] { return _waccess(nullptr, 0); }, +[] { return _wchmod(nullptr, _S_IREAD); }}) {
     errno = 0;
     EXPECT_EQ(call(), -1);
@@ -410,21 +595,10 @@ TEST_F(FileSystemEntriesTest, TheRunTimesCallsFailWithErrno) {
   }
 }
 
-TEST_F(FileSystemEntriesTest, FoldersAreCreatedOnceBelowExistingFolders) {
-  EXPECT_TRUE(CreateDirectoryW(WinPath(u"new").c_str(), nullptr));
-  EXPECT_EQ(GetFileAttributesW(WinPath(u"new").c_str()), DWORD{FILE_ATTRIBUTE_DIRECTORY});
-  EXPECT_TRUE(CreateDirectoryW(WinPath(u"new\\inner\\").c_str(), nullptr));
-  ExpectFailures({{u"new", ERROR_ALREADY_EXISTS},
-                  {u"file", ERROR_ALREADY_EXISTS},
-                  {u"missing\\new", ERROR_PATH_NOT_FOUND},
-                  {u"file\\new", ERROR_PATH_NOT_FOUND}},
-                 [](const std::u16string& path) { return CreateDirectoryW(path.c_str(), nullptr); });
-}
-
 // As in the user's profile on Windows, what the layer creates is the user's own, whatever the umask allows.
 TEST_F(FileSystemEntriesTest, NewFilesAndFoldersAreTheUsersOwn) {
   const ScopedUmask usualMask;
-  ASSERT_TRUE(CreateDirectoryW(WinPath(u"new").c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW(Path(u"new"), nullptr));
   EXPECT_EQ(Permissions("new"), 0700u);
   for (const DWORD disposition : {CREATE_NEW, CREATE_ALWAYS, OPEN_ALWAYS}) {
     SCOPED_TRACE(disposition);
@@ -480,12 +654,8 @@ TEST_F(FileSystemEntriesTest, SecurityCarriesTheAccessListAndTheGroupFromFileToF
 
   const std::vector<ErrorCase> missing = {{u"missing", ERROR_FILE_NOT_FOUND},
                                           {u"missing\\file", ERROR_PATH_NOT_FOUND}};
-  ExpectFailures(missing, [&](const std::u16string& path) {
-    return GetFileSecurityW(path.c_str(), kBoth, unaligned, needed, &needed);
-  });
-  ExpectFailures(missing, [&](const std::u16string& path) {
-    return SetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, unaligned);
-  });
+  ExpectFailures(missing, [&](LPCWSTR path) { return GetFileSecurityW(path, kBoth, unaligned, needed, &needed); });
+  ExpectFailures(missing, [&](LPCWSTR path) { return SetFileSecurityW(path, DACL_SECURITY_INFORMATION, unaligned); });
   // Only the group and the access list (not the owner, 1), a count of what is needed, a descriptor to set.
   for (const SECURITY_INFORMATION parts : {SECURITY_INFORMATION{0}, SECURITY_INFORMATION{1} | kBoth}) {
     EXPECT_FALSE(GetFileSecurityW(WinPath(u"file").c_str(), parts, unaligned, needed, &needed));
@@ -499,43 +669,28 @@ TEST_F(FileSystemEntriesTest, SecurityCarriesTheAccessListAndTheGroupFromFileToF
   EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_PARAMETER});
 }
 
-TEST_F(FileSystemEntriesTest, OnlyEmptyWritableFoldersAreRemoved) {
+TEST_F(FileSystemEntriesTest, ReadOnlyFoldersAndShortcutsAreNoFoldersToRemove) {
   MakeFolder("readonly");
   chmod(PosixPath("readonly").c_str(), 0555);
-  ExpectFailures({{u"full", ERROR_DIR_NOT_EMPTY},
-                  {u"file", ERROR_DIRECTORY},
-                  {u"link.lnk", ERROR_DIRECTORY},
-                  {u"readonly", ERROR_ACCESS_DENIED},
-                  {u"missing", ERROR_FILE_NOT_FOUND},
-                  {u"missing\\folder", ERROR_PATH_NOT_FOUND}},
-                 [](const std::u16string& path) { return RemoveDirectoryW(path.c_str()); });
-  EXPECT_TRUE(Exists("full/entry"));
-  EXPECT_TRUE(RemoveDirectoryW(WinPath(u"folder").c_str()));
-  EXPECT_FALSE(Exists("folder"));
+  ExpectFailures({{u"link.lnk", ERROR_DIRECTORY}, {u"readonly", ERROR_ACCESS_DENIED}},
+                 [](LPCWSTR path) { return RemoveDirectoryW(path); });
 }
 
-TEST_F(FileSystemEntriesTest, DeletingRemovesFilesAndShortcutsButNoFolders) {
-  ExpectFailures({{u"missing", ERROR_FILE_NOT_FOUND},
-                  {u"missing\\file", ERROR_PATH_NOT_FOUND},
-                  {u"folder", ERROR_ACCESS_DENIED},
-                  {u"locked", ERROR_ACCESS_DENIED}},
-                 [](const std::u16string& path) { return DeleteFileW(path.c_str()); });
-  EXPECT_TRUE(Exists("locked"));
-  for (const char16_t* name : {u"file", u"link.lnk", u"dangling.lnk", u".hidden"}) {
+TEST_F(FileSystemEntriesTest, DeletingAShortcutLeavesItsTarget) {
+  for (const char16_t* name : {u"link.lnk", u"dangling.lnk"}) {
     SCOPED_TRACE(Narrow(name));
-    EXPECT_TRUE(DeleteFileW(WinPath(name).c_str()));
-    EXPECT_EQ(GetFileAttributesW(WinPath(name).c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(DeleteFileW(Path(name)));
+    EXPECT_EQ(GetFileAttributesW(Path(name)), INVALID_FILE_ATTRIBUTES);
   }
-  // The shortcut went, its target stays.
   EXPECT_TRUE(Exists("folder"));
 }
 
 TEST_F(FileSystemEntriesTest, LinksAreRemovedThemselvesAsTheirKindNeverTheirTargets) {
   // A folder link is removed as a folder, any other link as a file.
   ExpectFailures({{u"plainlink", ERROR_ACCESS_DENIED}},
-                 [](const std::u16string& path) { return DeleteFileW(path.c_str()); });
+                 [](LPCWSTR path) { return DeleteFileW(path); });
   ExpectFailures({{u"filelink", ERROR_DIRECTORY}, {u"danglinglink", ERROR_DIRECTORY}},
-                 [](const std::u16string& path) { return RemoveDirectoryW(path.c_str()); });
+                 [](LPCWSTR path) { return RemoveDirectoryW(path); });
   MakeFile("folder/inside");
   EXPECT_TRUE(RemoveDirectoryW(WinPath(u"plainlink").c_str()));
   for (const char16_t* name : {u"filelink", u"lockedlink", u"danglinglink", u"loop"}) {
@@ -567,48 +722,6 @@ TEST_F(FileSystemEntriesTest, OpeningALinkReachesItsTarget) {
   EXPECT_EQ(Contents("locked"), "keep");
 }
 
-TEST_F(FileSystemEntriesTest, CopyingKeepsDataPermissionsAndLastWriteTime) {
-  const timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 123456700}};
-  ASSERT_EQ(utimensat(AT_FDCWD, PosixPath("locked").c_str(), times, 0), 0);
-  ASSERT_TRUE(CopyFileW(WinPath(u"locked").c_str(), WinPath(u"copy").c_str(), TRUE));
-  EXPECT_EQ(Contents("copy"), "keep");
-  EXPECT_EQ(GetFileAttributesW(WinPath(u"copy").c_str()),
-            DWORD{FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE});
-  struct stat status;
-  ASSERT_EQ(stat(PosixPath("copy").c_str(), &status), 0);
-  EXPECT_EQ(status.st_mtim.tv_sec, times[1].tv_sec);
-  EXPECT_EQ(status.st_mtim.tv_nsec, times[1].tv_nsec);
-
-  EXPECT_FALSE(CopyFileW(WinPath(u"file").c_str(), WinPath(u"folder\\..\\file").c_str(), TRUE));
-  EXPECT_EQ(GetLastError(), DWORD{ERROR_FILE_EXISTS});
-  MakeFile("target", "old contents");
-  ASSERT_TRUE(CopyFileW(WinPath(u"file").c_str(), WinPath(u"target").c_str(), FALSE));
-  EXPECT_EQ(Contents("target"), "12345");
-}
-
-TEST_F(FileSystemEntriesTest, CopyingFailsAsWindowsDoes) {
-  const std::vector<std::pair<ErrorCase, const char16_t*>> cases = {
-      {{u"missing", ERROR_FILE_NOT_FOUND}, u"copy"},
-      {{u"missing\\file", ERROR_PATH_NOT_FOUND}, u"copy"},
-      {{u"folder", ERROR_ACCESS_DENIED}, u"copy"},
-      {{u"file", ERROR_PATH_NOT_FOUND}, u"missing\\copy"},
-      // Windows refuses to replace read-only and hidden files, and folders.
-      {{u"file", ERROR_ACCESS_DENIED}, u"locked"},
-      {{u"file", ERROR_ACCESS_DENIED}, u".hidden"},
-      {{u"file", ERROR_ACCESS_DENIED}, u"folder"},
-      // The copy cannot open the file for writing while it reads it, and so never truncates it.
-      {{u"file", ERROR_SHARING_VIOLATION}, u"file"},
-  };
-  for (const auto& [source, destination] : cases) {
-    SCOPED_TRACE(Narrow(source.path) + " to " + Narrow(destination));
-    EXPECT_FALSE(CopyFileW(WinPath(source.path).c_str(), WinPath(destination).c_str(), FALSE));
-    EXPECT_EQ(GetLastError(), source.error);
-  }
-  EXPECT_EQ(Contents("locked"), "keep");
-  EXPECT_EQ(Contents("file"), "12345");
-  EXPECT_FALSE(Exists("copy"));
-}
-
 TEST_F(FileSystemEntriesTest, CopyingAShortcutCopiesTheLink) {
   ASSERT_TRUE(CopyFileW(WinPath(u"link.lnk").c_str(), WinPath(u"copied.lnk").c_str(), TRUE));
   EXPECT_EQ(LinkTarget("copied.lnk"), PosixPath("folder"));
@@ -616,66 +729,14 @@ TEST_F(FileSystemEntriesTest, CopyingAShortcutCopiesTheLink) {
   EXPECT_EQ(LinkTarget("copied.lnk"), PosixPath("file"));
 }
 
-TEST_F(FileSystemEntriesTest, MovingRenamesAndReplacesOnlyWhenAsked) {
-  ASSERT_TRUE(MoveFileExW(WinPath(u"file").c_str(), WinPath(u"renamed").c_str(), 0));
-  EXPECT_FALSE(Exists("file"));
-  EXPECT_EQ(Contents("renamed"), "12345");
-
-  MakeFile("newer", "newer contents");
-  EXPECT_FALSE(MoveFileExW(WinPath(u"newer").c_str(), WinPath(u"renamed").c_str(), 0));
-  EXPECT_EQ(GetLastError(), DWORD{ERROR_ALREADY_EXISTS});
-  EXPECT_EQ(Contents("renamed"), "12345");
-  ASSERT_TRUE(MoveFileExW(WinPath(u"newer").c_str(), WinPath(u"renamed").c_str(),
-                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
-  EXPECT_EQ(Contents("renamed"), "newer contents");
-  EXPECT_FALSE(Exists("newer"));
-
-  ASSERT_TRUE(MoveFileExW(WinPath(u"full").c_str(), WinPath(u"folder\\moved").c_str(), 0));
-  EXPECT_TRUE(Exists("folder/moved/entry"));
-}
-
-TEST_F(FileSystemEntriesTest, MovingFailsAsWindowsDoes) {
-  const std::vector<std::pair<ErrorCase, const char16_t*>> cases = {
-      {{u"missing", ERROR_FILE_NOT_FOUND}, u"moved"},
-      {{u"missing\\file", ERROR_PATH_NOT_FOUND}, u"moved"},
-      {{u"file", ERROR_PATH_NOT_FOUND}, u"missing\\moved"},
-      {{u"file", ERROR_ACCESS_DENIED}, u"locked"},
-      {{u"file", ERROR_ACCESS_DENIED}, u"folder"},
-      {{u"folder", ERROR_ACCESS_DENIED}, u"locked"},
-  };
-  for (const auto& [source, destination] : cases) {
-    SCOPED_TRACE(Narrow(source.path) + " to " + Narrow(destination));
-    EXPECT_FALSE(
-        MoveFileExW(WinPath(source.path).c_str(), WinPath(destination).c_str(), MOVEFILE_REPLACE_EXISTING));
-    EXPECT_EQ(GetLastError(), source.error);
-  }
+// The layer moves only within one file system and at once.
+TEST_F(FileSystemEntriesTest, MovingByCopyOrAtTheNextStartIsRefused) {
   for (const DWORD flags : {MOVEFILE_COPY_ALLOWED, MOVEFILE_DELAY_UNTIL_REBOOT}) {
-    EXPECT_FALSE(MoveFileExW(WinPath(u"file").c_str(), WinPath(u"moved").c_str(), flags));
+    EXPECT_FALSE(MoveFileExW(Path(u"file"), Path(u"moved"), flags));
     EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_PARAMETER});
   }
-  EXPECT_FALSE(MoveFileExW(WinPath(u"file").c_str(), nullptr, 0));
-  EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_PARAMETER});
   EXPECT_EQ(Contents("file"), "12345");
 }
-
-TEST(FileErrorTextTest, EveryErrorTheFileCallsSetHasASystemText) {
-  for (const DWORD error :
-       {ERROR_FILE_NOT_FOUND,       ERROR_PATH_NOT_FOUND,    ERROR_TOO_MANY_OPEN_FILES,
-        ERROR_ACCESS_DENIED,        ERROR_INVALID_HANDLE,    ERROR_NOT_ENOUGH_MEMORY,
-        ERROR_NOT_SAME_DEVICE,      ERROR_NO_MORE_FILES,     ERROR_WRITE_PROTECT,
-        ERROR_GEN_FAILURE,          ERROR_SHARING_VIOLATION, ERROR_BAD_NETPATH,
-        ERROR_FILE_EXISTS,          ERROR_INVALID_PARAMETER, ERROR_DISK_FULL,
-        ERROR_INSUFFICIENT_BUFFER,  ERROR_INVALID_NAME,      ERROR_MOD_NOT_FOUND,
-        ERROR_NEGATIVE_SEEK,        ERROR_DIR_NOT_EMPTY,     ERROR_ALREADY_EXISTS,
-        ERROR_FILENAME_EXCED_RANGE, ERROR_FILE_TOO_LARGE,    ERROR_DIRECTORY,
-        ERROR_INVALID_FUNCTION,     ERROR_IO_DEVICE,         ERROR_CANT_RESOLVE_FILENAME}) {
-    char16_t text[256];
-    EXPECT_GT(FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-                             text, 256, nullptr),
-              0u)
-        << error;
-  }
-}
+#endif  // ZZ_POSIX_MAPPING
 
 }  // namespace
-#endif  // ZZ_POSIX_MAPPING

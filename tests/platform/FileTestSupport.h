@@ -77,6 +77,13 @@ class FileTest : public ::testing::Test {
   }
 #endif
 
+  // A Windows path of the test folder as the calls take it, for the length of the call it is given to.
+  struct ApiPath {
+    std::u16string text;
+    operator LPCWSTR() const { return WinText(text.c_str()); }
+  };
+  ApiPath Path(std::u16string_view relative) const { return {WinPath(relative)}; }
+
   HANDLE Open(std::u16string_view relative, DWORD access, DWORD share, DWORD disposition,
               DWORD flagsAndAttributes = FILE_ATTRIBUTE_NORMAL) const {
     return CreateFileW(WinText(WinPath(relative).c_str()), access, share, nullptr, disposition,

@@ -4,6 +4,7 @@
 //   open <pid> <rights>   "ok", or "error <number>" when OpenProcess fails
 //   sid                   the SID of its token's user in hexadecimal
 //   session               its session (WTSQuerySessionInformationW)
+//   wait                  "ready", then it runs until its standard input ends: a process to look at
 // "exec <program> [arguments]" runs the program in its place instead.
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +56,14 @@ int PrintSession() {
   return 0;
 }
 
+int Wait() {
+  std::printf("ready\n");
+  std::fflush(stdout);
+  while (std::getchar() != EOF) {
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,7 +73,8 @@ int main(int argc, char** argv) {
   if (arguments == 2 && std::strcmp(argv[command], "open") == 0) return Open(argv[command + 1], argv[command + 2]);
   if (arguments == 0 && std::strcmp(argv[command], "sid") == 0) return PrintSid();
   if (arguments == 0 && std::strcmp(argv[command], "session") == 0) return PrintSession();
+  if (arguments == 0 && std::strcmp(argv[command], "wait") == 0) return Wait();
   std::fprintf(stderr, "usage: %s [--as-user <uid>] [--deny-memory-reads] open <pid> <rights> | sid | session | "
-               "exec <program> [arguments]\n", argv[0]);
+               "wait | exec <program> [arguments]\n", argv[0]);
   return 2;
 }

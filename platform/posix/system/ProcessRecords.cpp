@@ -144,11 +144,7 @@ DWORD CopyModuleFileOut(const std::u16string& path, LPWSTR buffer, DWORD size) {
   const DWORD copied = static_cast<DWORD>(std::min<size_t>(path.size(), size - 1));
   std::copy_n(path.begin(), copied, buffer);
   buffer[copied] = u'\0';
-  if (copied < path.size()) {
-    SetLastError(ERROR_INSUFFICIENT_BUFFER);
-    return size;
-  }
-  return copied;
+  return copied < path.size() ? size : copied;
 }
 
 }  // namespace zzplatform

@@ -35,8 +35,9 @@ bool ReadImagePath(DWORD id, std::string& path);
 uintptr_t CodeStartOf(DWORD id);
 
 // Copies a module's file path into a caller's buffer of size units as the module-file calls do: a buffer
-// too small receives the path cut to size - 1 units and the terminator, the answer is then size with the
-// last error ERROR_INSUFFICIENT_BUFFER; otherwise the answer is the length of the path.
+// too small receives the path cut to size - 1 units and the terminator, the answer is then size (the last
+// error unchanged); otherwise the answer is the length of the path. No buffer at all gives 0 and
+// ERROR_INSUFFICIENT_BUFFER.
 DWORD CopyModuleFileOut(const std::u16string& path, LPWSTR buffer, DWORD size);
 
 }  // namespace zzplatform

@@ -94,7 +94,7 @@ BOOL WalkSnapshot(HANDLE snapshot, LPPROCESSENTRY32W entry, bool first) {
   const auto object = zzplatform::FindHandle<ProcessSnapshot>(snapshot);
   if (object == nullptr) return FALSE;
   if (entry == nullptr) return Fail(ERROR_INVALID_PARAMETER);
-  if (entry->dwSize < sizeof(PROCESSENTRY32W)) return Fail(ERROR_BAD_LENGTH);
+  if (entry->dwSize < sizeof(PROCESSENTRY32W)) return Fail(ERROR_INSUFFICIENT_BUFFER);
   return object->Next(first, *entry) ? TRUE : Fail(ERROR_NO_MORE_FILES);
 }
 

@@ -123,8 +123,10 @@ ULONGLONG VerSetConditionMask(ULONGLONG conditionMask, DWORD typeMask, BYTE cond
 }
 
 BOOL VerifyVersionInfoW(LPOSVERSIONINFOEXW versionInformation, DWORD typeMask, DWORDLONG conditionMask) {
-  if (versionInformation == nullptr || versionInformation->dwOSVersionInfoSize != sizeof(OSVERSIONINFOEXW) ||
-      typeMask == 0 || (typeMask & ~kSupportedMembers) != 0) {
+  if (versionInformation == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  // Nothing to compare is a bad argument list (as under Wine), not a bad parameter.
+  if (typeMask == 0 || conditionMask == 0) return Fail(ERROR_BAD_ARGUMENTS);
+  if (versionInformation->dwOSVersionInfoSize != sizeof(OSVERSIONINFOEXW) || (typeMask & ~kSupportedMembers) != 0) {
     return Fail(ERROR_INVALID_PARAMETER);
   }
   for (DWORD member = 1; member <= VER_PRODUCT_TYPE; member <<= 1) {

@@ -141,7 +141,10 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return 0;
   }
-  return zzplatform::CopyModuleFileOut(zzplatform::ToWindowsPath(file), fileName, size);
+  const DWORD copied = zzplatform::CopyModuleFileOut(zzplatform::ToWindowsPath(file), fileName, size);
+  // This call tells a path cut to fit by its last error; K32GetModuleFileNameExW does not (as under Wine).
+  if (copied == size && size != 0) SetLastError(ERROR_INSUFFICIENT_BUFFER);
+  return copied;
 }
 
 HMODULE GetModuleHandleW(LPCWSTR moduleName) {
