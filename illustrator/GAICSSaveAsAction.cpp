@@ -1,10 +1,12 @@
 #include "illustrator/GAICSSaveAsAction.h"
 
 #include <string>
+#include <unordered_map>
 
 #include "core/encodings/GSharedEncodings.h"
 #include "core/errors/GException.h"
 #include "core/messages/GMessageText.h"
+#include "core/streams/GFileStreams.h"
 #include "core/memory/GArray.h"
 #include "core/memory/GNonCopyable.h"
 #include "export/GCPTSaveAsProperties.h"
@@ -20,6 +22,7 @@
 namespace {
 
 constexpr int32_t kPresetTableSize = 5;
+constexpr int32_t kReadChunkBytes = 1 << 16;
 
 // The host's launch waits this long at most for a registry lock that a hung Zozuriror application keeps; the
 // presets then wait for the next export, which waits the registry's usual time.
@@ -31,6 +34,33 @@ constexpr int32_t kNewPathOption1 = 1;
 constexpr int32_t kNewPathOption2 = 0;
 
 GAICSSaveAsAction* sAction = nullptr;
+
+// A preset as a package gave it: the package's path, what the package was when it gave it, and the bytes.
+struct KeptPreset {
+  std::string Package;
+  GAICSPresetSource Source;
+  std::string Bytes;
+};
+
+// The presets the packages gave, by Zozuriror name, for the life of the process. The copies go with the
+// action (the plug-in's stop deletes them), so a later action of the same host process makes them again from
+// here, without decrypting a package whose stamp and Zozuriror version are those it had. Kept in the standard
+// library's memory, which the framework's stop does not touch.
+std::unordered_map<std::string, KeptPreset>& KeptPresets() {
+  static std::unordered_map<std::string, KeptPreset> kept;
+  return kept;
+}
+
+// The bytes of the file in the standard library's memory; throws what reading it throws.
+std::string ReadBytes(const GPathName& file) {
+  GFileInStream in(file);
+  std::string bytes;
+  GBuffer chunk;
+  for (int32_t count; (count = in.Read(chunk, kReadChunkBytes)) > 0;) {
+    bytes.append(reinterpret_cast<const char*>(chunk.GetData()), static_cast<size_t>(count));
+  }
+  return bytes;
+}
 
 // Acquires the suite unless it is held already; a refused acquisition is asked for again.
 template <class Suite>
@@ -166,7 +196,10 @@ void GAICSSaveAsAction::SynchronisePresets(uint32_t lockWaitMilliseconds) {
       fInstallFailures.Set(name, DescribeInstallFailure(failure.GetFullDescription().Resolve()));
     }
   }
-  for (int32_t i = 0; i < doomed.GetCount(); ++i) fPresets.Remove(doomed[i]);
+  for (int32_t i = 0; i < doomed.GetCount(); ++i) {
+    fPresets.Remove(doomed[i]);
+    KeptPresets().erase(BytesIn(doomed[i], GetUTF8Encoding()));
+  }
 }
 
 void GAICSSaveAsAction::InstallPreset(const GString& name, const GZozurirorRecord& record) {
@@ -176,17 +209,32 @@ void GAICSSaveAsAction::InstallPreset(const GString& name, const GZozurirorRecor
   std::unique_ptr<GAICSPresetEntry>* present = fPresets.Lookup(name);
   if (present && *present && stamped && (*present)->IsMadeFrom(source)) return;
 
-  GExtractedPrinterFile printerFile;
-  if (!ExtractZozurirorPrinterFile(name, record, printerFile)) return;
+  const std::string key = BytesIn(name, GetUTF8Encoding());
+  const std::string package = BytesIn(record.ContextFilePath.GetPlatformText(), GetUTF8Encoding());
+  std::string extracted;
+  const std::string* preset = &extracted;
+  const auto kept = KeptPresets().find(key);
+  if (stamped && kept != KeptPresets().end() && kept->second.Package == package && kept->second.Source == source) {
+    preset = &kept->second.Bytes;
+  } else {
+    if (kept != KeptPresets().end()) KeptPresets().erase(kept);
+    GExtractedPrinterFile printerFile;
+    if (!ExtractZozurirorPrinterFile(name, record, printerFile)) return;
+    extracted = ReadBytes(printerFile.GetPathName());
+    // A package without a stamp cannot tell when it changed: its preset is not kept.
+    if (stamped) {
+      preset = &KeptPresets().insert({key, KeptPreset{package, source, std::move(extracted)}}).first->second.Bytes;
+    }
+  }
   if (present && *present) {
-    if ((*present)->Refresh(printerFile.GetPathName())) {
+    if ((*present)->Refresh(*preset)) {
       if (stamped) (*present)->SetSource(source);
     } else {
       fPresets.Remove(name);
     }
     return;
   }
-  std::unique_ptr<GAICSPresetEntry> entry = GAICSPresetEntry::Install(printerFile.GetPathName(), GetPDFPresetFolder());
+  std::unique_ptr<GAICSPresetEntry> entry = GAICSPresetEntry::Install(*preset, GetPDFPresetFolder());
   if (!entry) {
     fInstallFailures.Set(name, DescribeInstallFailure(GString()));
     return;
