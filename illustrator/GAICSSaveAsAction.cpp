@@ -2,6 +2,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "core/encodings/GSharedEncodings.h"
 #include "core/errors/GException.h"
@@ -34,33 +35,6 @@ constexpr int32_t kNewPathOption1 = 1;
 constexpr int32_t kNewPathOption2 = 0;
 
 GAICSSaveAsAction* sAction = nullptr;
-
-// A preset as a package gave it: the package's path, what the package was when it gave it, and the bytes.
-struct KeptPreset {
-  std::string Package;
-  GAICSPresetSource Source;
-  std::string Bytes;
-};
-
-// The presets the packages gave, by Zozuriror name, for the life of the process. The copies go with the
-// action (the plug-in's stop deletes them), so a later action of the same host process makes them again from
-// here, without decrypting a package whose stamp and Zozuriror version are those it had. Kept in the standard
-// library's memory, which the framework's stop does not touch.
-std::unordered_map<std::string, KeptPreset>& KeptPresets() {
-  static std::unordered_map<std::string, KeptPreset> kept;
-  return kept;
-}
-
-// The bytes of the file in the standard library's memory; throws what reading it throws.
-std::string ReadBytes(const GPathName& file) {
-  GFileInStream in(file);
-  std::string bytes;
-  GBuffer chunk;
-  for (int32_t count; (count = in.Read(chunk, kReadChunkBytes)) > 0;) {
-    bytes.append(reinterpret_cast<const char*>(chunk.GetData()), static_cast<size_t>(count));
-  }
-  return bytes;
-}
 
 // Acquires the suite unless it is held already; a refused acquisition is asked for again.
 template <class Suite>
@@ -106,6 +80,42 @@ class HostBlock : GNonCopyable {
 std::string BytesIn(const GString& text, GEncoding* encoding) {
   const GBuffer bytes = text.GetAs(encoding);
   return std::string(reinterpret_cast<const char*>(bytes.GetData()), static_cast<size_t>(bytes.GetSize()));
+}
+
+// A preset as a package gave it: the package's path, what the package was when it gave it, and the bytes.
+struct KeptPreset {
+  std::string Package;
+  GAICSPresetSource Source;
+  std::string Bytes;
+};
+
+// The presets the packages gave, by Zozuriror name, for the life of the process. The copies go with the
+// action (the plug-in's stop deletes them), so a later action of the same host process makes them again from
+// here, without decrypting a package whose stamp and Zozuriror version are those it had. Kept in the standard
+// library's memory, which the framework's stop does not touch.
+std::unordered_map<std::string, KeptPreset>& KeptPresets() {
+  static std::unordered_map<std::string, KeptPreset> kept;
+  return kept;
+}
+
+// Forgets the kept presets of the Zozurirors that are no longer offered.
+void ForgetKeptPresetsExcept(const GArray<GString>& offered) {
+  std::unordered_set<std::string> names;
+  for (int32_t i = 0; i < offered.GetCount(); ++i) names.insert(BytesIn(offered[i], GetUTF8Encoding()));
+  for (auto kept = KeptPresets().begin(); kept != KeptPresets().end();) {
+    kept = names.count(kept->first) != 0 ? std::next(kept) : KeptPresets().erase(kept);
+  }
+}
+
+// The bytes of the file in the standard library's memory; throws what reading it throws.
+std::string ReadBytes(const GPathName& file) {
+  GFileInStream in(file);
+  std::string bytes;
+  GBuffer chunk;
+  for (int32_t count; (count = in.Read(chunk, kReadChunkBytes)) > 0;) {
+    bytes.append(reinterpret_cast<const char*>(chunk.GetData()), static_cast<size_t>(count));
+  }
+  return bytes;
 }
 
 // Why a preset copy could not be made: the PDF settings folder's own failure when it takes no files, else
@@ -200,6 +210,7 @@ void GAICSSaveAsAction::SynchronisePresets(uint32_t lockWaitMilliseconds) {
     fPresets.Remove(doomed[i]);
     KeptPresets().erase(BytesIn(doomed[i], GetUTF8Encoding()));
   }
+  if (!offered.RegistryDamaged) ForgetKeptPresetsExcept(offered.Names);
 }
 
 void GAICSSaveAsAction::InstallPreset(const GString& name, const GZozurirorRecord& record) {
