@@ -3,11 +3,14 @@
 // Zozurirors in the registry of a home of its own, each with a real package (the stand-in's package writer,
 // the packages' password) in the application's settings cache, so that Startup installs every preset. The
 // rows of more than one Zozuriror show beside them what each further one adds to a cycle (growth_per_Z_us,
-// against the same module's cycle with one Zozuriror, measured first). The floor, in the same host: a module that does nothing
-// (EmptyPlugin.cpp) sent the same two messages, with a bare QApplication created and destroyed between them,
-// as a Qt plug-in's start-up needs at least. Cycles per second; the counter cycle_ms is one cycle's time.
-// Before timing, each Startup must install the export menu item and each Shutdown give back every suite
-// and host object the plug-in took. Whatever Startup does, the case measures it.
+// against the same module's cycle with one Zozuriror, measured first). The floor, in the same host: a module
+// (EmptyPlugin.cpp) sent the same two messages, which makes and deletes only the styled QApplication and the
+// one window that the plug-in's window shell makes, so that Qt's own set-up (its fonts above all) counts on
+// both sides. Cycles per second; the counter cycle_ms is one cycle's time.
+// Before timing, each Startup must install the export menu item, every preset and the Qt shell (a styled
+// application with one window), and each Shutdown give back every suite and host object the plug-in took and
+// delete the application; the floor's Startup must make the same shell and its Shutdown delete it. Whatever
+// Startup does, the case measures it.
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -17,6 +20,7 @@
 #include <string>
 
 #include <QApplication>
+#include <QWidget>
 
 #include "apps/host/HostSaveDocumentAs.h"
 #include "apps/host/StandInHost.h"
@@ -72,13 +76,25 @@ int PresetCopyCount() {
   return count;
 }
 
+// Whether a Qt shell is up as the plug-in's window shell makes it: a styled application with one window.
+bool QtShellIsUp() {
+  const auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+  return application != nullptr && !application->styleSheet().isEmpty() && QApplication::topLevelWidgets().size() == 1;
+}
+
 // Whether one Startup installs the export item and every preset, and the Shutdown after it leaves nothing
 // held.
 bool CycleIsSound(StandInHost& host, int zozurirors) {
   if (host.SendStartup() != kHostNoError) return false;
-  const bool installed = host.MenuItems().size() == 1 && PresetCopyCount() == zozurirors;
+  const bool installed = host.MenuItems().size() == 1 && PresetCopyCount() == zozurirors && QtShellIsUp();
   return host.SendShutdown() == kHostNoError && installed && host.UnbalancedSuites().empty() &&
-         host.LiveObjects().Total() == 0;
+         host.LiveObjects().Total() == 0 && QCoreApplication::instance() == nullptr;
+}
+
+// Whether the floor's Startup makes the same Qt shell and its Shutdown deletes it.
+bool FloorCycleIsSound(StandInHost& host) {
+  const bool up = host.SendStartup() == kHostNoError && QtShellIsUp();
+  return host.SendShutdown() == kHostNoError && up && QCoreApplication::instance() == nullptr;
 }
 
 void SetCycleCounters(benchmark::State& state) {
@@ -136,7 +152,7 @@ void PluginCycles(benchmark::State& state, const StartupFixture& fixture, int zo
   try {
     PublishWithPackages(zozurirors);
     if (!CycleIsSound(host, zozurirors)) {
-      state.SkipWithError("Startup does not install every preset, or Shutdown leaves the host changed");
+      state.SkipWithError("Startup does not install every preset and the Qt shell, or Shutdown leaves them");
       return;
     }
     if (zozurirors > 1) {
@@ -163,12 +179,12 @@ void FloorCycles(benchmark::State& state, const StartupFixture& fixture) {
   if (!fixture.IsUsable(state)) return;
   StandInHost host;
   if (!LoadInto(host, ZZ_EMPTY_MODULE, state)) return;
-  int argumentCount = 1;
-  char name[] = "bench_startup";
-  char* arguments[] = {name, nullptr};
+  if (!FloorCycleIsSound(host)) {
+    state.SkipWithError("the floor's Startup does not make the styled application and its window");
+    return;
+  }
   for (auto _ : state) {
     benchmark::DoNotOptimize(host.SendStartup());
-    { QApplication application(argumentCount, arguments); }
     benchmark::DoNotOptimize(host.SendShutdown());
   }
   SetCycleCounters(state);
@@ -176,7 +192,7 @@ void FloorCycles(benchmark::State& state, const StartupFixture& fixture) {
 
 const bool gRegistered = [] {
   const auto fixture = std::make_shared<StartupFixture>();
-  const char* floor = "empty+QApp";
+  const char* floor = "empty+styled QApp+window";
   for (const int zozurirors : {1, 50, 500}) {
     const std::string caseName = "plug-in Startup..Shutdown " + std::to_string(zozurirors) + " Z";
     zzbench::RegisterOurs(caseName, [fixture, zozurirors](benchmark::State& state) {

@@ -17,14 +17,17 @@ constexpr int32_t kCompareChunkBytes = 1 << 16;
 // _waccess's mode for write permission.
 constexpr int kWriteAccess = 2;
 
-// Copies the printer file over the preset copy (overwriting it, shortcuts resolved) and makes the copy
-// read-only, as the host's installed presets are. Only a failed copy is a failure: a copy that cannot be
-// made read-only still serves, under its unbracketed name.
-bool CopyPreset(const GPathName& printerFile, const GPathName& copy) {
+// Writes the preset over the copy (emptying it first) and makes the copy read-only, as the host's installed
+// presets are. Only a failed write is a failure: a copy that cannot be made read-only still serves, under its
+// unbracketed name.
+bool WritePreset(const std::string& preset, const GPathName& copy) {
   const std::u16string platformPath = GToPlatformPathText(copy);
   _wchmod(platformPath.c_str(), _S_IREAD | _S_IWRITE);  // a read-only copy cannot be overwritten
   try {
-    CopyFile(printerFile, copy, true, true);
+    GFileOutStream out(copy, true);
+    const GBuffer bytes(preset.data(), static_cast<int32_t>(preset.size()));
+    if (out.Write(bytes) != bytes.GetSize()) return false;
+    out.Close();
   } catch (const GException&) {
     return false;
   }
@@ -32,21 +35,19 @@ bool CopyPreset(const GPathName& printerFile, const GPathName& copy) {
   return true;
 }
 
-// Whether the two files hold the same bytes; false too when either cannot be read.
-bool HaveSameContents(const GPathName& first, const GPathName& second) {
+// Whether the copy holds the preset's bytes; false too when it cannot be read.
+bool HoldsPreset(const GPathName& copy, const std::string& preset) {
   try {
-    GFileInStream a(first);
-    GFileInStream b(second);
-    if (a.GetSize() != b.GetSize()) return false;
-    GBuffer fromA;
-    GBuffer fromB;
-    while (true) {
-      const int32_t countA = a.Read(fromA, kCompareChunkBytes);
-      const int32_t countB = b.Read(fromB, kCompareChunkBytes);
-      if (countA != countB) return false;
-      if (countA <= 0) return true;
-      if (std::memcmp(fromA.GetData(), fromB.GetData(), static_cast<size_t>(countA)) != 0) return false;
+    GFileInStream in(copy);
+    if (in.GetSize() != preset.size()) return false;
+    GBuffer chunk;
+    for (size_t at = 0; at < preset.size();) {
+      const int32_t count = in.Read(chunk, kCompareChunkBytes);
+      if (count <= 0 || static_cast<size_t>(count) > preset.size() - at) return false;
+      if (std::memcmp(chunk.GetData(), preset.data() + at, static_cast<size_t>(count)) != 0) return false;
+      at += static_cast<size_t>(count);
     }
+    return true;
   } catch (const GException&) {
     return false;
   }
@@ -54,12 +55,12 @@ bool HaveSameContents(const GPathName& first, const GPathName& second) {
 
 }  // namespace
 
-std::unique_ptr<GAICSPresetEntry> GAICSPresetEntry::Install(const GPathName& printerFile, const GPathName& folder) {
+std::unique_ptr<GAICSPresetEntry> GAICSPresetEntry::Install(const std::string& preset, const GPathName& folder) {
   CreateFolder(folder);
   GPathName path(folder, kPresetTemplateName);
   CreateUniqueFile(path);
   std::unique_ptr<GAICSPresetEntry> entry(new GAICSPresetEntry(std::make_unique<GCPTSmartPathName>(path)));
-  if (!CopyPreset(printerFile, path)) return nullptr;  // the entry's end deletes the empty file
+  if (!WritePreset(preset, path)) return nullptr;  // the entry's end deletes the empty file
   return entry;
 }
 
@@ -67,8 +68,8 @@ GAICSPresetEntry::GAICSPresetEntry(std::unique_ptr<GCPTSmartPathName> file) : fF
 
 GAICSPresetEntry::~GAICSPresetEntry() = default;
 
-bool GAICSPresetEntry::Refresh(const GPathName& printerFile) {
-  return HaveSameContents(printerFile, GetPathName()) || CopyPreset(printerFile, GetPathName());
+bool GAICSPresetEntry::Refresh(const std::string& preset) {
+  return HoldsPreset(GetPathName(), preset) || WritePreset(preset, GetPathName());
 }
 
 void GAICSPresetEntry::SetSource(const GAICSPresetSource& source) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "core/files/GFileSystem.h"
 #include "core/files/GPathName.h"
@@ -25,16 +26,16 @@ struct GAICSPresetSource {
 
 class GAICSPresetEntry : GNonCopyable {
  public:
-  // Copies the printer file into a new uniquely named file of the folder (created when missing) and makes it
-  // read-only. Null when the copy cannot be made: the new file is deleted again, so that no empty preset is
-  // left for the host to find, and the next synchronisation tries again.
-  static std::unique_ptr<GAICSPresetEntry> Install(const GPathName& printerFile, const GPathName& folder);
+  // Writes the preset (the bytes of a printer file) into a new uniquely named file of the folder (created
+  // when missing) and makes it read-only. Null when the copy cannot be made: the new file is deleted again,
+  // so that no empty preset is left for the host to find, and the next synchronisation tries again.
+  static std::unique_ptr<GAICSPresetEntry> Install(const std::string& preset, const GPathName& folder);
   // Deletes the copy and forgets it.
   ~GAICSPresetEntry();
 
-  // Brings the copy up to date with the printer file when their contents differ, under the same name, so
-  // that the host's name for the preset stays. False when the copy could not be renewed.
-  bool Refresh(const GPathName& printerFile);
+  // Brings the copy up to date with the preset when their contents differ, under the same name, so that the
+  // host's name for the preset stays. False when the copy could not be renewed.
+  bool Refresh(const std::string& preset);
 
   // Remembers what the copy was made or renewed from, and the copy as it stands now.
   void SetSource(const GAICSPresetSource& source);

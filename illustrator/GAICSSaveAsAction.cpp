@@ -1,10 +1,13 @@
 #include "illustrator/GAICSSaveAsAction.h"
 
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "core/encodings/GSharedEncodings.h"
 #include "core/errors/GException.h"
 #include "core/messages/GMessageText.h"
+#include "core/streams/GFileStreams.h"
 #include "core/memory/GArray.h"
 #include "core/memory/GNonCopyable.h"
 #include "export/GCPTSaveAsProperties.h"
@@ -20,6 +23,7 @@
 namespace {
 
 constexpr int32_t kPresetTableSize = 5;
+constexpr int32_t kReadChunkBytes = 1 << 16;
 
 // The host's launch waits this long at most for a registry lock that a hung Zozuriror application keeps; the
 // presets then wait for the next export, which waits the registry's usual time.
@@ -76,6 +80,42 @@ class HostBlock : GNonCopyable {
 std::string BytesIn(const GString& text, GEncoding* encoding) {
   const GBuffer bytes = text.GetAs(encoding);
   return std::string(reinterpret_cast<const char*>(bytes.GetData()), static_cast<size_t>(bytes.GetSize()));
+}
+
+// A preset as a package gave it: the package's path, what the package was when it gave it, and the bytes.
+struct KeptPreset {
+  std::string Package;
+  GAICSPresetSource Source;
+  std::string Bytes;
+};
+
+// The presets the packages gave, by Zozuriror name, for the life of the process. The copies go with the
+// action (the plug-in's stop deletes them), so a later action of the same host process makes them again from
+// here, without decrypting a package whose stamp and Zozuriror version are those it had. Kept in the standard
+// library's memory, which the framework's stop does not touch.
+std::unordered_map<std::string, KeptPreset>& KeptPresets() {
+  static std::unordered_map<std::string, KeptPreset> kept;
+  return kept;
+}
+
+// Forgets the kept presets of the Zozurirors that are no longer offered.
+void ForgetKeptPresetsExcept(const GArray<GString>& offered) {
+  std::unordered_set<std::string> names;
+  for (int32_t i = 0; i < offered.GetCount(); ++i) names.insert(BytesIn(offered[i], GetUTF8Encoding()));
+  for (auto kept = KeptPresets().begin(); kept != KeptPresets().end();) {
+    kept = names.count(kept->first) != 0 ? std::next(kept) : KeptPresets().erase(kept);
+  }
+}
+
+// The bytes of the file in the standard library's memory; throws what reading it throws.
+std::string ReadBytes(const GPathName& file) {
+  GFileInStream in(file);
+  std::string bytes;
+  GBuffer chunk;
+  for (int32_t count; (count = in.Read(chunk, kReadChunkBytes)) > 0;) {
+    bytes.append(reinterpret_cast<const char*>(chunk.GetData()), static_cast<size_t>(count));
+  }
+  return bytes;
 }
 
 // Why a preset copy could not be made: the PDF settings folder's own failure when it takes no files, else
@@ -166,7 +206,11 @@ void GAICSSaveAsAction::SynchronisePresets(uint32_t lockWaitMilliseconds) {
       fInstallFailures.Set(name, DescribeInstallFailure(failure.GetFullDescription().Resolve()));
     }
   }
-  for (int32_t i = 0; i < doomed.GetCount(); ++i) fPresets.Remove(doomed[i]);
+  for (int32_t i = 0; i < doomed.GetCount(); ++i) {
+    fPresets.Remove(doomed[i]);
+    KeptPresets().erase(BytesIn(doomed[i], GetUTF8Encoding()));
+  }
+  if (!offered.RegistryDamaged) ForgetKeptPresetsExcept(offered.Names);
 }
 
 void GAICSSaveAsAction::InstallPreset(const GString& name, const GZozurirorRecord& record) {
@@ -176,17 +220,32 @@ void GAICSSaveAsAction::InstallPreset(const GString& name, const GZozurirorRecor
   std::unique_ptr<GAICSPresetEntry>* present = fPresets.Lookup(name);
   if (present && *present && stamped && (*present)->IsMadeFrom(source)) return;
 
-  GExtractedPrinterFile printerFile;
-  if (!ExtractZozurirorPrinterFile(name, record, printerFile)) return;
+  const std::string key = BytesIn(name, GetUTF8Encoding());
+  const std::string package = BytesIn(record.ContextFilePath.GetPlatformText(), GetUTF8Encoding());
+  std::string extracted;
+  const std::string* preset = &extracted;
+  const auto kept = KeptPresets().find(key);
+  if (stamped && kept != KeptPresets().end() && kept->second.Package == package && kept->second.Source == source) {
+    preset = &kept->second.Bytes;
+  } else {
+    if (kept != KeptPresets().end()) KeptPresets().erase(kept);
+    GExtractedPrinterFile printerFile;
+    if (!ExtractZozurirorPrinterFile(name, record, printerFile)) return;
+    extracted = ReadBytes(printerFile.GetPathName());
+    // A package without a stamp cannot tell when it changed: its preset is not kept.
+    if (stamped) {
+      preset = &KeptPresets().insert({key, KeptPreset{package, source, std::move(extracted)}}).first->second.Bytes;
+    }
+  }
   if (present && *present) {
-    if ((*present)->Refresh(printerFile.GetPathName())) {
+    if ((*present)->Refresh(*preset)) {
       if (stamped) (*present)->SetSource(source);
     } else {
       fPresets.Remove(name);
     }
     return;
   }
-  std::unique_ptr<GAICSPresetEntry> entry = GAICSPresetEntry::Install(printerFile.GetPathName(), GetPDFPresetFolder());
+  std::unique_ptr<GAICSPresetEntry> entry = GAICSPresetEntry::Install(*preset, GetPDFPresetFolder());
   if (!entry) {
     fInstallFailures.Set(name, DescribeInstallFailure(GString()));
     return;

@@ -3,7 +3,9 @@
 // target in the job folder, the Zozuriror's PDF preset and the bleed, marks and pages chosen for it. The
 // preset of every Zozuriror offered to the plug-in is installed as a read-only copy in the host's PDF
 // settings folder (GAICSPresetEntry), so that the host finds it by name; the copies are brought up to date
-// at every export and removed when their Zozuriror is no longer offered, or with the action.
+// at every export and removed when their Zozuriror is no longer offered, or with the action. What each
+// package gave stays known for the life of the process, so that a later action writes the copies of unchanged
+// packages again without opening them.
 //
 // The action holds the host's Action Manager, Folders, File Path and Document suites from its creation to
 // its end; one that the host refused is asked for again at the next export. One action exists while the

@@ -20,8 +20,8 @@ constexpr int32_t kNoByte = -1;
 // should the data outgrow it).
 constexpr size_t kTableArenaBytes = 512 * 1024;
 
-// The built tables. Their nodes live in one arena, released at once when the tables go; the names of each
-// code are one run of namesByCode, in list order.
+// The built tables. Their nodes live in one arena; the names of each code are one run of namesByCode, in list
+// order.
 struct UnicodeTables {
   std::pmr::monotonic_buffer_resource arena{kTableArenaBytes};
   std::pmr::unordered_map<std::string_view, uint16_t> codeOfName{&arena};
@@ -30,7 +30,9 @@ struct UnicodeTables {
   std::pmr::unordered_map<uint16_t, uint16_t> compatibleChar{&arena};
 };
 
+// The tables while the framework runs; null outside that span.
 UnicodeTables* gTables = nullptr;
+int gTableBuilds = 0;
 
 // The inverse of a static table: units below 256 index a direct table, the others are found by a binary
 // search over the {unit, byte} pairs sorted by unit and then byte, so that the lowest byte of a unit comes
@@ -105,14 +107,10 @@ const InverseTable& InverseOf(GStaticTable table) {
   return ascii;
 }
 
-}  // namespace
-
-int32_t GGetStaticChar(GStaticTable table, uint8_t byte) { return CharsOf(table)[byte]; }
-
-int32_t GGetStaticByte(GStaticTable table, uint16_t unit) { return InverseOf(table).Find(unit); }
-
-void GBuildUnicodeTables() {
-  if (gTables != nullptr) return;
+// Builds the tables. They are built once per process and kept to its end (a framework that stops and starts
+// again finds them built), where the static pointer still reaches them.
+UnicodeTables* BuildUnicodeTables() {
+  ++gTableBuilds;
   auto* tables = new UnicodeTables;
   tables->codeOfName.reserve(kGlyphListCount);
   // A name listed twice keeps its first code.
@@ -136,13 +134,23 @@ void GBuildUnicodeTables() {
   for (size_t i = 0; i < kCompatibilityMapCount; ++i) {
     tables->compatibleChar.emplace(kCompatibilityMap[i].code, kCompatibilityMap[i].equivalent);
   }
-  gTables = tables;
+  return tables;
 }
 
-void GFreeUnicodeTables() {
-  delete gTables;
-  gTables = nullptr;
+}  // namespace
+
+int32_t GGetStaticChar(GStaticTable table, uint8_t byte) { return CharsOf(table)[byte]; }
+
+int32_t GGetStaticByte(GStaticTable table, uint16_t unit) { return InverseOf(table).Find(unit); }
+
+void GBuildUnicodeTables() {
+  static UnicodeTables* const built = BuildUnicodeTables();
+  gTables = built;
 }
+
+void GFreeUnicodeTables() { gTables = nullptr; }
+
+int GGetUnicodeTableBuildCount() { return gTableBuilds; }
 
 bool GLookUpGlyphName(std::string_view name, uint16_t& code) {
   if (gTables == nullptr) return false;

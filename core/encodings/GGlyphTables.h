@@ -1,8 +1,9 @@
 // GGlyphTables: the character tables of the Unicode encoding and of the 8-bit PDF encodings.
 //
 // The glyph tables (glyph name -> UTF-16 code, code -> all its glyph names in list order, and the
-// compatibility map) are hash maps built by GBuildUnicodeTables at framework start-up from the generated data
-// of GGlyphData and freed by GFreeUnicodeTables at shut-down; before and after that every look-up finds
+// compatibility map) are hash maps built from the generated data of GGlyphData by the process's first
+// GBuildUnicodeTables (framework start-up) and kept to the process's end; GFreeUnicodeTables (shut-down)
+// withdraws them and a later start-up gives the same tables again. Outside that span every look-up finds
 // nothing. The four static byte tables and their inverses are constants that are always available.
 #pragma once
 
@@ -34,6 +35,8 @@ const GGlyphNames* GLookUpGlyphNames(uint16_t code);
 // The character that a code is a compatibility equivalent of; false when it is none.
 bool GLookUpCompatibleChar(uint16_t code, uint16_t& equivalent);
 
+// How many times this process built the tables (for diagnostics: once, however often the framework starts).
+int GGetUnicodeTableBuildCount();
 // Sizes of the built tables (0 while they are not built).
 size_t GGetGlyphNameCount();
 size_t GGetGlyphCodeCount();

@@ -11,7 +11,9 @@ namespace {
 
 // The shared instances, each holding one counted reference, and the default encoding, which holds one of its
 // own. The holder is never destroyed: when the framework is still started at process exit, its encodings stay
-// usable to the end instead of being released among the other static objects.
+// usable to the end instead of being released among the other static objects. The encodings are created once
+// per process (their tables are built with them): the holder of the framework's run is filled from a second
+// one that keeps them across a stop and a later start.
 struct SharedEncodings {
   GRefPtr<GEncoding> ascii;
   GRefPtr<GEncoding> utf8;
@@ -43,19 +45,34 @@ void GStopPlatformEncodings() {
   gPlatformFactory = nullptr;
 }
 
+namespace {
+
+SharedEncodings& Created() {
+  static SharedEncodings* const created = [] {
+    auto* encodings = new SharedEncodings;
+    // The ASCII encoding comes first, as the default: the glyph names of all the others are ASCII text.
+    encodings->ascii.reset(new GASCIIEncoding, kAddRef);
+    SetDefaultEncoding(encodings->ascii.get());
+    encodings->macRoman.reset(new GMacRomanEncoding, kAddRef);
+    encodings->pdfDoc.reset(new GPDFDocEncoding, kAddRef);
+    encodings->unicode.reset(new GUnicodeEncoding, kAddRef);
+    encodings->macExpert.reset(new GMacExpertEncoding, kAddRef);
+    encodings->standard.reset(new GStandardEncoding, kAddRef);
+    encodings->utf8.reset(new GUTF8Encoding, kAddRef);
+    encodings->winAnsi.reset(new GWinAnsiEncoding, kAddRef);
+    return encodings;
+  }();
+  return *created;
+}
+
+}  // namespace
+
 void GCreateSharedEncodings() {
   SharedEncodings& shared = Shared();
   if (shared.ascii) return;
-  // The ASCII encoding comes first: the glyph names of all the others are ASCII text.
-  shared.ascii.reset(new GASCIIEncoding, kAddRef);
+  const SharedEncodings& created = Created();
+  shared = created;
   SetDefaultEncoding(shared.ascii.get());
-  shared.macRoman.reset(new GMacRomanEncoding, kAddRef);
-  shared.pdfDoc.reset(new GPDFDocEncoding, kAddRef);
-  shared.unicode.reset(new GUnicodeEncoding, kAddRef);
-  shared.macExpert.reset(new GMacExpertEncoding, kAddRef);
-  shared.standard.reset(new GStandardEncoding, kAddRef);
-  shared.utf8.reset(new GUTF8Encoding, kAddRef);
-  shared.winAnsi.reset(new GWinAnsiEncoding, kAddRef);
 }
 
 void GReleaseSharedEncodings() {

@@ -3,8 +3,9 @@
 //
 // Start-up calls, in this order: GStartPlatformEncodings (platform services), GBuildUnicodeTables,
 // GCreateSharedEncodings. Shut-down calls GFreeUnicodeTables, GReleaseSharedEncodings and finally
-// GStopPlatformEncodings. Every getter answers null outside that span. Strings hold counted references, so an
-// encoding outlives every string that uses it even after its shared reference is released.
+// GStopPlatformEncodings. The encodings and the glyph tables are made once per process and kept to its end: a
+// later start-up gives the same ones again. Every getter answers null outside that span. Strings hold counted
+// references, so an encoding outlives every string that uses it even after its shared reference is released.
 #pragma once
 
 class GEncoding;
@@ -20,7 +21,8 @@ void GBuildUnicodeTables();
 void GFreeUnicodeTables();
 
 // Creates the ASCII encoding, installs it as the default encoding, then creates the Mac Roman, PDFDoc,
-// Unicode, MacExpert, Standard, UTF-8 and WinAnsi encodings. Needs the glyph tables.
+// Unicode, MacExpert, Standard, UTF-8 and WinAnsi encodings, the first time; later calls share the same ones
+// again. Needs the glyph tables.
 void GCreateSharedEncodings();
 // Releases the shared references in the order WinAnsi, UTF-8, Unicode, Standard, PDFDoc, Mac Roman,
 // MacExpert, then the default encoding and the ASCII encoding.

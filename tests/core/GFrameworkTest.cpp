@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/encodings/GEncoding.h"
 #include "core/encodings/GSharedEncodings.h"
 #include "core/errors/GFrameworkErrors.h"
+#include "core/memory/GRefPtr.h"
 #include "core/messages/GStringTables.h"
 #include "core/signals/GIdleTimeManager.h"
 #include "core/signals/GProgressCenter.h"
@@ -60,6 +62,26 @@ TEST_F(GFrameworkTest, OnlyTheFirstStartAndTheLastStopDoWork) {
 
   GTerminateFramework();  // surplus: stays at 0
   EXPECT_EQ(GetFrameworkStartCount(), 0);
+}
+
+// The encodings are made once per process: a start-up after the last shut-down shares the same ones again.
+// The first ones are held across the stop, so that new ones could not take their places.
+TEST_F(GFrameworkTest, AStartUpAfterTheLastStopSharesTheSameEncodings) {
+  const auto shared = [] {
+    return std::vector<GEncoding*>{GetASCIIEncoding(),   GetUTF8Encoding(),     GetUnicodeEncoding(),
+                                   GetWinAnsiEncoding(), GetMacRomanEncoding(), GetPDFDocEncoding(),
+                                   GetStandardEncoding(), GetMacExpertEncoding()};
+  };
+  ASSERT_TRUE(GInitializeFramework());
+  const std::vector<GEncoding*> first = shared();
+  std::vector<GRefPtr<GEncoding>> held;
+  for (GEncoding* encoding : first) held.emplace_back(encoding, kAddRef);
+  GTerminateFramework();
+  EXPECT_EQ(GetUnicodeEncoding(), nullptr);
+  ASSERT_TRUE(GInitializeFramework());
+  EXPECT_EQ(shared(), first);
+  EXPECT_EQ(GetDefaultEncoding(), GetASCIIEncoding());
+  GTerminateFramework();
 }
 
 TEST_F(GFrameworkTest, UserMessageHandlerRunsInsideTheRestOfTheFramework) {

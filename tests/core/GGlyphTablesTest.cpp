@@ -118,16 +118,26 @@ TEST_F(GGlyphTablesTest, InverseStaticTablesTakeTheLowestByte) {
   }
 }
 
-TEST(GGlyphTablesLifecycleTest, TablesLiveFromStartUpToShutDown) {
+// The tables answer from start-up to shut-down; a later start-up gives the same tables, not ones built again.
+TEST(GGlyphTablesLifecycleTest, TablesLiveFromStartUpToShutDownAndAreBuiltOnce) {
   uint16_t code;
   ASSERT_TRUE(GInitializeFramework());
   EXPECT_TRUE(GLookUpGlyphName("A", code));
+  EXPECT_EQ(GGetUnicodeTableBuildCount(), 1);
+  const GGlyphNames* namesOfA = GLookUpGlyphNames(u'A');
+  ASSERT_NE(namesOfA, nullptr);
   GTerminateFramework();
   EXPECT_FALSE(GLookUpGlyphName("A", code));
   EXPECT_EQ(GLookUpGlyphNames(u'A'), nullptr);
   EXPECT_EQ(GGetGlyphNameCount(), 0u);
   // The static tables need no start-up.
   EXPECT_EQ(GGetStaticByte(GStaticTable::kWinAnsi, 0x2022), 0x95);
+
+  const int builds = GGetUnicodeTableBuildCount();
+  ASSERT_TRUE(GInitializeFramework());
+  EXPECT_EQ(GGetUnicodeTableBuildCount(), builds);
+  EXPECT_EQ(GLookUpGlyphNames(u'A'), namesOfA);
+  GTerminateFramework();
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
+#include <sys/resource.h>
+
 #include <chrono>
+#include <csignal>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -380,8 +383,39 @@ TEST_F(SaveAsActionTest, AnExportExtractsOnlyThePackagesThatChanged) {
   const std::string proofsCopy = copyOf("Proofs");
   std::filesystem::remove(proofsCopy);
   ASSERT_TRUE(Export(proofs)) << Utf8Of(fAction->GetErrorText());
-  EXPECT_EQ(SmartPathsHandedOut(), installed + 2) << "the package of the copy that went";
+  EXPECT_EQ(SmartPathsHandedOut(), installed + 1) << "the copy that went is written again from what it was";
   EXPECT_EQ(FileContents(proofsCopy), "<< /Proof 1 >>");
+}
+
+// The copies go with the action, but a later action of the same process writes them again without opening the
+// packages that did not change; a changed package is opened again.
+TEST_F(SaveAsActionTest, AnActionMadeAgainOpensOnlyThePackagesThatChanged) {
+  WriteFile("Plates.joboptions", "<< /Plates 1 >>");
+  PublishZozuriror({"Plates", "--preset", Path("Plates.joboptions")});
+  fAction = CreateSaveAsAction();
+  ASSERT_EQ(PresetCopies().size(), 2u);
+  const auto contentsOf = [this](const char* name) {
+    const GAICSPresetEntry* preset = fAction->FindPreset(name);
+    return preset ? FileContents(GetHostPdfSettingsFolder() + "/" + Utf8Of(preset->GetPathName().GetName())) : "";
+  };
+  const auto remake = [this] {
+    DeleteSaveAsAction();
+    EXPECT_EQ(PresetCopies().size(), 0u);
+    const int32_t before = SmartPathsHandedOut();
+    fAction = CreateSaveAsAction();
+    return SmartPathsHandedOut() - before;
+  };
+
+  EXPECT_EQ(remake(), 2) << "the two copies and no extraction folder";
+  ASSERT_EQ(PresetCopies().size(), 2u);
+  EXPECT_EQ(contentsOf("Proofs"), "<< /Proof 1 >>");
+  EXPECT_EQ(contentsOf("Plates"), "<< /Plates 1 >>");
+
+  WriteFile("Plates.joboptions", "<< /Plates 2 >>");
+  PublishZozuriror({"Plates", "--preset", Path("Plates.joboptions")});
+  EXPECT_EQ(remake(), 3) << "the two copies and the changed package's extraction folder";
+  EXPECT_EQ(contentsOf("Proofs"), "<< /Proof 1 >>");
+  EXPECT_EQ(contentsOf("Plates"), "<< /Plates 2 >>");
 }
 
 // Over a damaged registry, whose Zozurirors may be missing only for now, the copies stay.
@@ -397,10 +431,20 @@ TEST_F(SaveAsActionTest, ADamagedRegistryLeavesTheCopiesOfTheZozurirorsItLacks) 
   EXPECT_NE(fAction->FindPreset("Plates"), nullptr);
 }
 
+// A write that fails after the copy's file was made (here: beyond the process's file size limit) deletes the
+// file again.
 TEST_F(SaveAsActionTest, APresetThatCannotBeCopiedLeavesNoFile) {
   const GPathName folder(GPathName(kSpecialFolderRoamingAppData), "Presets");
-  EXPECT_EQ(GAICSPresetEntry::Install(GPathName(GPathName(kSpecialFolderTemporary), "missing.joboptions"), folder),
-            nullptr);
+  struct rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto formerSignal = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limited = before;
+  limited.rlim_cur = 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  const bool installed = GAICSPresetEntry::Install(std::string(4096, 'p'), folder) != nullptr;
+  setrlimit(RLIMIT_FSIZE, &before);
+  signal(SIGXFSZ, formerSignal);
+  EXPECT_FALSE(installed);
   EXPECT_TRUE(std::filesystem::is_empty(fHome.Root() + "/config/Presets"));
 }
 
