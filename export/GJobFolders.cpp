@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <string>
 
@@ -11,6 +10,7 @@
 #include "core/files/GFileSystem.h"
 #include "core/files/GSpecialFolders.h"
 #include "core/streams/GFileStreams.h"
+#include "export/GWindowsDeviceNames.h"
 #include "ui/GQUIConversions.h"
 #include "zozuriror/GZozurirorJob.h"
 
@@ -36,15 +36,6 @@ bool IsTheUsersOwn(const GPathName& folder) {
   return QFileInfo(ToQtFilePath(folder)).ownerId() == own.ownerId();
 }
 
-// Whether Windows opens a device under the name, whatever extension follows and with spaces before it
-// ("nul .pdf" is NUL), so that no file or folder can have it.
-bool IsDeviceName(const QString& name) {
-  static const QRegularExpression kDeviceName(
-      QStringLiteral("^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9]) *(\\..*)?$"),
-      QRegularExpression::CaseInsensitiveOption);
-  return kDeviceName.match(name).hasMatch();
-}
-
 }  // namespace
 
 GString MakeSafeFolderName(const GString& zozurirorName) {
@@ -56,7 +47,7 @@ GString MakeSafeFolderName(const GString& zozurirorName) {
   for (int i = name.size() - 1; i >= 0 && (name[i] == QLatin1Char('.') || name[i] == QLatin1Char(' ')); --i) {
     name[i] = QLatin1Char('_');
   }
-  if (IsDeviceName(name)) name.prepend(QLatin1Char('_'));
+  if (IsWindowsDeviceName(name)) name.prepend(QLatin1Char('_'));
   return ToGString(name);
 }
 
@@ -84,7 +75,7 @@ GPathName GetJobFolder(const GString& zozurirorName) {
 void MakeUniquePDFPath(const GPathName& folder, const GString& baseName, GPathName& out) {
   if (!IsFolder(folder)) CreateFolder(folder);
   // A document named like a device would have its PDF written into the device.
-  const GString fileName = (IsDeviceName(ToQString(baseName + GString(".pdf"))) ? GString("_") : GString()) +
+  const GString fileName = (IsWindowsDeviceName(ToQString(baseName + GString(".pdf"))) ? GString("_") : GString()) +
                            baseName + GString(".pdf");
   out = GPathName(folder, fileName);
   if (!IsFileNoThrow(out) && !IsFolderNoThrow(out)) return;

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include "export/GWindowsDeviceNames.h"
 #include "platform/WinAPI.h"
 
 namespace {
@@ -39,19 +40,6 @@ int DriveColon(const QString& name) {
   if (name.size() < letter + 3 || !IsAsciiLetter(name[letter]) || name[letter + 1] != QLatin1Char(':')) return -1;
   const QChar separator = name[letter + 2];
   return separator == QLatin1Char('\\') || separator == QLatin1Char('/') ? letter + 1 : -1;
-}
-
-bool IsDeviceName(const QString& part) {
-  const QString base = part.section(QLatin1Char('.'), 0, 0).trimmed().toUpper();
-  static const QStringList kDevices = {QStringLiteral("CON"), QStringLiteral("PRN"), QStringLiteral("AUX"),
-                                       QStringLiteral("NUL"), QStringLiteral("CONIN$"), QStringLiteral("CONOUT$")};
-  if (kDevices.contains(base)) return true;
-  if (base.size() != 4 || !(base.startsWith(QLatin1String("COM")) || base.startsWith(QLatin1String("LPT")))) {
-    return false;
-  }
-  const QChar number = base[3];
-  return (number >= QLatin1Char('1') && number <= QLatin1Char('9')) || number == QChar(0x00B9) ||
-         number == QChar(0x00B2) || number == QChar(0x00B3);
 }
 
 bool IsOnlyPointsAndSpaces(const QString& part) {
@@ -117,7 +105,7 @@ QString CleanEntryName(const QString& rawName) {
 bool IsPlainRelativePath(const QString& path) {
   if (path.isEmpty() || path.startsWith(QLatin1Char('/')) || path.contains(QLatin1Char(':'))) return false;
   for (const QString& part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-    if (IsOnlyPointsAndSpaces(part) || IsDeviceName(part)) return false;
+    if (IsOnlyPointsAndSpaces(part) || IsWindowsDeviceName(part)) return false;
   }
   return true;
 }
