@@ -109,7 +109,17 @@ void CheckFileCanBeWritten(const GPathName& file) {
   DeleteFileNoThrow(file);
 }
 
-void CheckFolderTakesFiles(const GPathName& folder) { CheckFileCanBeWritten(GPathName(folder, "Zozuriror write check.tmp")); }
+void CheckFolderTakesFiles(const GPathName& folder) {
+  // The probe is a file made anew (CREATE_NEW), so that no file the folder holds is ever emptied or deleted.
+  constexpr int32_t kProbeNames = 100;
+  for (int32_t number = 1; number <= kProbeNames; ++number) {
+    const GPathName probe(folder, GString("Zozuriror write check ") + GString(number) + GString(".tmp"));
+    if (CreateFile(probe)) {
+      CheckFileCanBeWritten(probe);
+      return;
+    }
+  }
+}
 
 GPathName GetPDFPresetFolder() {
   return GPathName(GPathName(GPathName(GetSpecialFolder(kSpecialFolderRoamingAppData), "Adobe"), "Adobe PDF"),

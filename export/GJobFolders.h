@@ -38,7 +38,8 @@ GPathName CreateExtractionFolder();
 // The file system's error (a full disk, a read-only folder, access denied, a name too long) is thrown with its
 // system text, naming the file; returns when the file took the bytes.
 void CheckFileCanBeWritten(const GPathName& file);
-// The same for a probe file in the folder.
+// The same for a probe file in the folder, made under a name no file has, so that nothing the folder holds
+// is touched; the failure to make it is thrown as well.
 void CheckFolderTakesFiles(const GPathName& folder);
 
 // The folder of the host's PDF presets, where the plug-in installs copies of the Zozurirors' presets:
