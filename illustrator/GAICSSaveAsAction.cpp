@@ -6,10 +6,10 @@
 
 #include "core/encodings/GSharedEncodings.h"
 #include "core/errors/GException.h"
-#include "core/messages/GMessageText.h"
-#include "core/streams/GFileStreams.h"
 #include "core/memory/GArray.h"
 #include "core/memory/GNonCopyable.h"
+#include "core/messages/GMessageText.h"
+#include "core/streams/GFileStreams.h"
 #include "export/GCPTSaveAsProperties.h"
 #include "export/GCPTSmartPathName.h"
 #include "export/GCPTZozurirorLookups.h"
