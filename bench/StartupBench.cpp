@@ -11,6 +11,12 @@
 // application with one window), and each Shutdown give back every suite and host object the plug-in took and
 // delete the application; the floor's Startup must make the same shell and its Shutdown delete it. Whatever
 // Startup does, the case measures it.
+// The synchronisation of an export with the same registries, unchanged since the Startup: the save-as action
+// of the plug-in (linked into the program, started by the host stand-in's "Startup") asked to save as a
+// Zozuriror the registry does not offer, so that it synchronises its presets as every export does and then
+// answers at once that the Zozuriror has none. Synchronisations per second, one's time (sync_ms) and, on the
+// rows of more than one Zozuriror, what each further one adds (growth_per_Z_us); no peer. Before timing, the
+// Startup must have installed every preset, and a synchronisation must keep them all.
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -29,7 +35,11 @@
 #include "bench/BenchSupport.h"
 #include "core/errors/GException.h"
 #include "core/files/GFileSystem.h"
+#include "core/files/GSpecialFolders.h"
+#include "export/GCPTSaveAsProperties.h"
 #include "export/GPackagePassword.h"
+#include "illustrator/GAICSPlugin.h"
+#include "illustrator/GAICSSaveAsAction.h"
 #include "ui/GQUISharedApplication.h"
 
 namespace {
@@ -190,6 +200,71 @@ void FloorCycles(benchmark::State& state, const StartupFixture& fixture) {
   SetCycleCounters(state);
 }
 
+// One synchronisation of the action's presets: an export to a Zozuriror the registry does not offer, which
+// synchronises and then finds no preset; true when it kept every preset and answered so.
+bool Synchronise(GAICSSaveAsAction& action, const GCPTSaveAsProperties& unoffered, const GPathName& jobFolder,
+                 int zozurirors) {
+  return !action.SaveDocumentAs(unoffered, jobFolder) && action.GetPresetCount() == zozurirors;
+}
+
+// One synchronisation's time in milliseconds, over enough of them to be steady; untimed by the framework.
+double MeasureSyncMilliseconds(GAICSSaveAsAction& action, const GCPTSaveAsProperties& unoffered,
+                               const GPathName& jobFolder, int zozurirors) {
+  constexpr int kSynchronisations = 30;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kSynchronisations; ++i) Synchronise(action, unoffered, jobFolder, zozurirors);
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+         kSynchronisations;
+}
+
+// The host with the plug-in linked in, started over the registry of the given Zozurirors; null (the state
+// skipped) when the Startup does not give the action every preset.
+GAICSSaveAsAction* StartOver(StandInHost& host, int zozurirors, benchmark::State& state) {
+  PublishWithPackages(zozurirors);
+  GAICSSaveAsAction* action = host.SendStartup() == kHostNoError ? GetSaveAsAction() : nullptr;
+  if (action == nullptr || action->GetPresetCount() != zozurirors) {
+    state.SkipWithError("Startup does not give the save-as action every preset");
+    return nullptr;
+  }
+  return action;
+}
+
+void SyncRuns(benchmark::State& state, const StartupFixture& fixture, int zozurirors) {
+  if (!fixture.IsUsable(state)) return;
+  StandInHost host;
+  host.UsePluginEntry(&DispatchPluginMessage);
+  host.OpenDocument(ZZ_SAMPLE_DOCUMENT);
+  try {
+    const GCPTSaveAsProperties unoffered(zzbench::Utf8("not offered"));
+    const GPathName jobFolder(GPathName(kSpecialFolderTemporary), zzbench::Utf8("not offered"));
+    double oneZozuriror = 0;
+    if (zozurirors > 1) {
+      GAICSSaveAsAction* action = StartOver(host, 1, state);
+      if (action == nullptr) return;
+      oneZozuriror = MeasureSyncMilliseconds(*action, unoffered, jobFolder, 1);
+      host.SendShutdown();
+    }
+    GAICSSaveAsAction* action = StartOver(host, zozurirors, state);
+    if (action == nullptr) return;
+    if (!Synchronise(*action, unoffered, jobFolder, zozurirors)) {
+      host.SendShutdown();
+      state.SkipWithError("a synchronisation does not keep every preset");
+      return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(action->SaveDocumentAs(unoffered, jobFolder));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+    state.counters["sync_ms"] = benchmark::Counter(static_cast<double>(state.iterations()) / 1000.0,
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    if (zozurirors > 1) {
+      const double sync = MeasureSyncMilliseconds(*action, unoffered, jobFolder, zozurirors);
+      state.counters["growth_per_Z_us"] = (sync - oneZozuriror) * 1000.0 / (zozurirors - 1);
+    }
+  } catch (const GException& e) {
+    state.SkipWithError(zzbench::Utf8Of(GetExceptionText(e)).c_str());
+  }
+  host.SendShutdown();
+}
+
 const bool gRegistered = [] {
   const auto fixture = std::make_shared<StartupFixture>();
   const char* floor = "empty+styled QApp+window";
@@ -200,6 +275,12 @@ const bool gRegistered = [] {
     })->UseRealTime();
     zzbench::RegisterPeer(caseName, floor, zozurirors == 1 ? 0.6 : 0, [fixture](benchmark::State& state) {
       FloorCycles(state, *fixture);
+    })->UseRealTime();
+  }
+  for (const int zozurirors : {1, 50, 500}) {
+    const std::string caseName = "export's sync " + std::to_string(zozurirors) + " Z";
+    zzbench::RegisterOurs(caseName, [fixture, zozurirors](benchmark::State& state) {
+      SyncRuns(state, *fixture, zozurirors);
     })->UseRealTime();
   }
   return true;

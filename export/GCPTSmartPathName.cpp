@@ -110,11 +110,12 @@ GCPTSmartPathName::~GCPTSmartPathName() {
   }
 }
 
-GSmartFileListSaves::GSmartFileListSaves() { ++gDeferredSaveDepth; }
+GSmartFileListSaves::GSmartFileListSaves(SaveAt saveAt) : fSaveAt(saveAt) { ++gDeferredSaveDepth; }
 
 GSmartFileListSaves::~GSmartFileListSaves() {
   if (--gDeferredSaveDepth > 0 || !gSavePending) return;
   gSavePending = false;
+  if (fSaveAt == SaveAt::kNextSave) return;  // the changes stay in the modules for that save
   try {
     GPreferences::SaveAll();
   } catch (const GException&) {

@@ -32,8 +32,14 @@ class GCPTSmartPathName : private GNonCopyable {
 // what the task remembered, as a crash before any save does.) Main thread only.
 class GSmartFileListSaves : private GNonCopyable {
  public:
-  GSmartFileListSaves();
+  // When the outermost scope's changes are saved: at its end, or with the save of every preference module
+  // that surely follows (the framework's stop at the shut-down), so that the shut-down writes the file once.
+  enum class SaveAt { kEnd, kNextSave };
+  explicit GSmartFileListSaves(SaveAt saveAt = SaveAt::kEnd);
   ~GSmartFileListSaves();
+
+ private:
+  SaveAt fSaveAt;
 };
 
 // Deletes every remembered path and empties the list. The list is outside input: only keys that exist are

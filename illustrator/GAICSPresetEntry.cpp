@@ -17,14 +17,20 @@ constexpr int32_t kCompareChunkBytes = 1 << 16;
 // _waccess's mode for write permission.
 constexpr int kWriteAccess = 2;
 
-// Writes the preset over the copy (emptying it first) and makes the copy read-only, as the host's installed
-// presets are. Only a failed write is a failure: a copy that cannot be made read-only still serves, under its
-// unbracketed name.
-bool WritePreset(const std::string& preset, const GPathName& copy) {
+// The copy to be written: a file made, empty, just before, or one that holds an earlier preset.
+enum class CopyState { kNew, kEarlier };
+
+// Writes the preset into the copy and makes the copy read-only, as the host's installed presets are. An
+// earlier copy is made writable and emptied first; a new one is written as it stands, since emptying a file
+// makes the file system write it to the disk as soon as it is closed (ext4 does, for a file replaced in
+// place), and then free its blocks on the disk again when the shut-down deletes it. Only a failed write is a
+// failure: a copy that cannot be made read-only still serves, under its unbracketed name.
+bool WritePreset(const std::string& preset, const GPathName& copy, CopyState state) {
   const std::u16string platformPath = GToPlatformPathText(copy);
-  _wchmod(platformPath.c_str(), _S_IREAD | _S_IWRITE);  // a read-only copy cannot be overwritten
+  // A read-only copy cannot be overwritten.
+  if (state == CopyState::kEarlier) _wchmod(platformPath.c_str(), _S_IREAD | _S_IWRITE);
   try {
-    GFileOutStream out(copy, true);
+    GFileOutStream out(copy, state == CopyState::kEarlier);
     const GBuffer bytes(preset.data(), static_cast<int32_t>(preset.size()));
     if (out.Write(bytes) != bytes.GetSize()) return false;
     out.Close();
@@ -60,7 +66,7 @@ std::unique_ptr<GAICSPresetEntry> GAICSPresetEntry::Install(const std::string& p
   GPathName path(folder, kPresetTemplateName);
   CreateUniqueFile(path);
   std::unique_ptr<GAICSPresetEntry> entry(new GAICSPresetEntry(std::make_unique<GCPTSmartPathName>(path)));
-  if (!WritePreset(preset, path)) return nullptr;  // the entry's end deletes the empty file
+  if (!WritePreset(preset, path, CopyState::kNew)) return nullptr;  // the entry's end deletes the empty file
   return entry;
 }
 
@@ -69,7 +75,7 @@ GAICSPresetEntry::GAICSPresetEntry(std::unique_ptr<GCPTSmartPathName> file) : fF
 GAICSPresetEntry::~GAICSPresetEntry() = default;
 
 bool GAICSPresetEntry::Refresh(const std::string& preset) {
-  return HoldsPreset(GetPathName(), preset) || WritePreset(preset, GetPathName());
+  return HoldsPreset(GetPathName(), preset) || WritePreset(preset, GetPathName(), CopyState::kEarlier);
 }
 
 void GAICSPresetEntry::SetSource(const GAICSPresetSource& source) {

@@ -156,7 +156,10 @@ GAICSSaveAsAction::~GAICSSaveAsAction() {
   fFilePaths.reset();
   fFolders.reset();
   fActionManager.reset();
-  const GSmartFileListSaves saves;  // the copies are forgotten in one save
+  // The copies are forgotten with the save of every preference module that ends the plug-in's shut-down, after
+  // the smart-file list's own clean-up, so that the shut-down writes the prefs file once. (Should the process
+  // end before it, the next start finds the copies still remembered and finds them gone.)
+  const GSmartFileListSaves saves(GSmartFileListSaves::SaveAt::kNextSave);
   fPresets.RemoveAll();
 }
 

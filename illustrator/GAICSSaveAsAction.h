@@ -28,7 +28,7 @@ class GAICSSaveAsAction : public GCPTSaveAsAction {
   // Acquires the suites and installs the presets of the Zozurirors offered to the plug-in.
   GAICSSaveAsAction();
   // Releases the document, file path, folders and action manager suites, in that order, and deletes every
-  // preset copy.
+  // preset copy; the smart-file list forgets them with the next save of the preferences (the shut-down's).
   ~GAICSSaveAsAction() override;
 
   bool SaveDocumentAs(const GCPTSaveAsProperties& properties, const GPathName& jobFolder) override;

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,30 +63,42 @@ void ExpectModulesStopped() {
   EXPECT_EQ(GetIPCManager(), nullptr);
 }
 
-// Counts the times a file is opened, as the kernel tells them (inotify), from its construction on. The closes
-// are watched too, since the kernel merges an event with the same one unread before it.
-class FileOpenCount {
+// Counts the events of one kind that the kernel tells (inotify) of a file or of the entries of a folder, from
+// its construction on; of a folder, only those of the named entry count. The closes are watched beside the
+// opens, since the kernel merges an event with the same one unread before it.
+class FileEventCount {
  public:
-  explicit FileOpenCount(const std::string& path) : fQueue(inotify_init1(IN_NONBLOCK)) {
-    EXPECT_GE(inotify_add_watch(fQueue, path.c_str(), IN_OPEN | IN_CLOSE), 0) << path;
+  FileEventCount(const std::string& path, uint32_t event, std::string entry = {})
+      : fQueue(inotify_init1(IN_NONBLOCK)), fEvent(event), fEntry(std::move(entry)) {
+    EXPECT_GE(inotify_add_watch(fQueue, path.c_str(), event | IN_CLOSE), 0) << path;
   }
-  ~FileOpenCount() { close(fQueue); }
-  // The opens since the last call.
+  ~FileEventCount() { close(fQueue); }
+  FileEventCount(const FileEventCount&) = delete;
+  FileEventCount& operator=(const FileEventCount&) = delete;
+  // The events since the last call.
   int Take() {
-    int opens = 0;
+    int count = 0;
     alignas(inotify_event) char events[4096];
     for (ssize_t size; (size = read(fQueue, events, sizeof events)) > 0;) {
       for (ssize_t at = 0; at < size;) {
         const auto* event = reinterpret_cast<const inotify_event*>(events + at);
-        if ((event->mask & IN_OPEN) != 0) ++opens;
+        if ((event->mask & fEvent) != 0 && (fEntry.empty() || (event->len > 0 && fEntry == event->name))) ++count;
         at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
       }
     }
-    return opens;
+    return count;
   }
 
  private:
   int fQueue;
+  uint32_t fEvent;
+  std::string fEntry;
+};
+
+// The times a file is opened.
+class FileOpenCount : public FileEventCount {
+ public:
+  explicit FileOpenCount(const std::string& path) : FileEventCount(path, IN_OPEN) {}
 };
 
 // The file as it stands: its inode and its last write time, which a replacement of the file changes.
@@ -352,6 +365,58 @@ TEST_F(PluginStartupTest, StartupReadsTheRegistryOnceAndAnIdleCycleWritesNoPrefs
   ASSERT_EQ(fHost.SendStartup(), kHostNoError);
   EXPECT_EQ(fHost.SendShutdown(), kHostNoError);
   EXPECT_EQ(FileVersion(PrefsFile()), saved) << "the prefs file was written again";
+}
+
+// The packages the application stand-in published, as POSIX paths.
+std::vector<std::string> PublishedPackages(const std::string& home) {
+  std::vector<std::string> packages;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(home + "/config", ignored)) {
+    if (entry.path().extension() == ".zip") packages.push_back(entry.path().string());
+  }
+  return packages;
+}
+
+// The synchronisation of an export over the registry the start-up read, unchanged, reads the registry once and
+// opens no package: the copies of the start-up stand as they were made; and it saves no prefs file, since
+// nothing changed.
+TEST_F(PluginStartupTest, AnExportOverAnUnchangedRegistryOpensNoPackageAndSavesNoPrefs) {
+  for (const char* name : {"Proofs", "Plates", "Books"}) PublishZozuriror({name});
+  ASSERT_EQ(fHost.SendStartup(), kHostNoError);
+  ASSERT_EQ(GetSaveAsAction()->GetPresetCount(), 3);
+  const std::vector<std::string> packages = PublishedPackages(fHome.Root());
+  ASSERT_EQ(packages.size(), 3u);
+  const GCPTSaveAsProperties plates("Plates");  // the dialog's selection, which reads the package itself
+  std::vector<std::unique_ptr<FileOpenCount>> packageOpens;
+  for (const std::string& package : packages) packageOpens.push_back(std::make_unique<FileOpenCount>(package));
+  FileOpenCount registryOpens(RegistryFile());
+  FileEventCount prefsSaves(PrefsFolder(), IN_MOVED_TO, "FarsendPlugins.pref");
+
+  const GPathName jobFolder(GPathName(kSpecialFolderTemporary), "Plates");
+  CreateFolder(jobFolder);
+  EXPECT_TRUE(GetSaveAsAction()->SaveDocumentAs(plates, jobFolder)) << Utf8Of(GetSaveAsAction()->GetErrorText());
+  EXPECT_EQ(registryOpens.Take(), 1);
+  for (size_t i = 0; i < packages.size(); ++i) EXPECT_EQ(packageOpens[i]->Take(), 0) << packages[i];
+  EXPECT_EQ(prefsSaves.Take(), 0);
+  EXPECT_EQ(fHost.SendShutdown(), kHostNoError);
+}
+
+// The smart-file list gains the copies at the start-up, saved at once so that a crash leaves them
+// remembered, and loses them at the shut-down, which saves the preferences once, at its end.
+TEST_F(PluginStartupTest, ACycleWithPresetsSavesThePrefsOnceAtStartupAndOnceAtShutdown) {
+  for (const char* name : {"Proofs", "Plates", "Books"}) PublishZozuriror({name});
+  ASSERT_EQ(fHost.SendStartup(), kHostNoError);
+  EXPECT_EQ(fHost.SendShutdown(), kHostNoError);
+
+  FileEventCount prefsSaves(PrefsFolder(), IN_MOVED_TO, "FarsendPlugins.pref");
+  ASSERT_EQ(fHost.SendStartup(), kHostNoError);
+  ASSERT_EQ(GetSaveAsAction()->GetPresetCount(), 3);
+  EXPECT_EQ(prefsSaves.Take(), 1) << "at the start-up";
+  EXPECT_EQ(fHost.SendShutdown(), kHostNoError);
+  EXPECT_EQ(prefsSaves.Take(), 1) << "at the shut-down";
+  const std::string saved = ReadAsciiUtf16File(PrefsFile());
+  EXPECT_EQ(saved.find("FilePathName_"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("\"MaxCount\" \"0\""), std::string::npos) << saved;
 }
 
 }  // namespace

@@ -155,6 +155,18 @@ bool FindIgnoringCase(const std::string& folder, const std::string& name, std::s
 void ResolveLetterCase(std::string& posixPath, bool isPattern) {
   struct stat status;
   if (lstat(posixPath.c_str(), &status) == 0 || errno != ENOENT) return;
+  // Most often only the last name is missing (a file about to be made, one just deleted): its folder, as
+  // written, is then the only one to search.
+  const size_t lastSlash = posixPath.find_last_of('/', posixPath.size() - 2);
+  if (posixPath.back() != '/' && lastSlash != 0 && lastSlash != std::string::npos &&
+      lstat(posixPath.substr(0, lastSlash).c_str(), &status) == 0) {
+    const std::string name = posixPath.substr(lastSlash + 1);
+    std::string found;
+    if (!(isPattern && HasWildcards(ToUtf16(name))) && FindIgnoringCase(posixPath.substr(0, lastSlash), name, found)) {
+      posixPath.replace(lastSlash + 1, std::string::npos, found);
+    }
+    return;
+  }
   std::string resolved;
   size_t start = 1;
   while (start < posixPath.size()) {
