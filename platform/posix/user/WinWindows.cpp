@@ -1,32 +1,49 @@
 // Windows on POSIX: each window is a record in the process's window table, entered into the handle table so
-// that its handle is never another object's. The table also keeps the active window, the focus window and
-// the order of siblings. There is no keyboard: no key is ever down.
+// that its handle is never another object's. The table also keeps the registered classes, the active window,
+// the focus window and the order of siblings. There is no keyboard: no key is ever down.
 #include "platform/WinUser.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/WinBase.h"
 #include "platform/WinError.h"
+#include "platform/posix/files/PathMapping.h"
 #include "platform/posix/kernel/HandleTable.h"
 
 namespace {
 
+// Windows answers atoms of registered classes from this value up.
+constexpr ATOM kFirstClassAtom = 0xC000;
+
+struct WindowClass {
+  std::u16string name;
+  ATOM atom = 0;
+  size_t extraBytes = 0;
+};
+
 struct Window : zzplatform::HandleObject {
   HWND parent = nullptr;  // null: a top-level window (a child of the desktop)
+  HWND owner = nullptr;   // of a top-level window; null for none
+  ATOM classAtom = 0;     // 0: a class that is not registered
   LONG_PTR style = 0;
   LONG_PTR exStyle = 0;
   LONG_PTR userData = 0;
   LONG_PTR id = 0;
-  uint64_t zOrder = 0;  // the highest of a window's children is at their top
+  std::vector<unsigned char> extraBytes;  // the class's extra window memory
+  uint64_t zOrder = 0;                    // the highest of a window's children is at their top
 };
 
 struct WindowTable {
   std::mutex lock;
   std::map<HWND, std::shared_ptr<Window>> windows;
+  std::vector<WindowClass> classes;
   HWND desktop = nullptr;
   HWND active = nullptr;
   HWND focus = nullptr;
@@ -75,10 +92,44 @@ HWND TopLevelOf(WindowTable& table, HWND window) {
   return window;
 }
 
+// A child window in the sense of the activation and GetParent: WS_CHILD without WS_POPUP.
+bool IsChildStyle(LONG_PTR style) { return (style & (WS_CHILD | WS_POPUP)) == WS_CHILD; }
+
+// Makes a window the active one (null: none). As when the window's procedure hands the activation on to
+// DefWindowProcW, the focus moves to the window unless it is already within it.
+void Activate(WindowTable& table, HWND window) {
+  if (window == table.active) return;
+  table.active = window;
+  if (window == nullptr || table.focus == nullptr || TopLevelOf(table, table.focus) != window) {
+    table.focus = window;
+  }
+}
+
+// A class name, or an atom in the low word of the name's pointer.
+WindowClass* FindClass(WindowTable& table, LPCWSTR name) {
+  const auto value = reinterpret_cast<uintptr_t>(name);
+  for (WindowClass& windowClass : table.classes) {
+    if (value <= 0xFFFF ? windowClass.atom == value : zzplatform::EqualIgnoringCase(windowClass.name, name)) {
+      return &windowClass;
+    }
+  }
+  return nullptr;
+}
+
+// The lowest atom no registered class has; 0 when all are taken.
+ATOM FreeClassAtom(const WindowTable& table) {
+  for (uint32_t atom = kFirstClassAtom; atom <= 0xFFFF; ++atom) {
+    const bool used = std::any_of(table.classes.begin(), table.classes.end(),
+                                  [atom](const WindowClass& windowClass) { return windowClass.atom == atom; });
+    if (!used) return static_cast<ATOM>(atom);
+  }
+  return 0;
+}
+
 void RemoveWithChildren(WindowTable& table, HWND window) {
   std::vector<HWND> children;
   for (const auto& [handle, record] : table.windows) {
-    if (record->parent == window) children.push_back(handle);
+    if (record->parent == window || record->owner == window) children.push_back(handle);
   }
   for (HWND child : children) RemoveWithChildren(table, child);
   if (table.active == window) table.active = nullptr;
@@ -89,7 +140,9 @@ void RemoveWithChildren(WindowTable& table, HWND window) {
   });
 }
 
-LONG_PTR* Field(Window& window, int index) {
+// Where the value of an index is kept: a field of the record, or a LONG_PTR's bytes of the extra window
+// memory at any offset; null (the last error set) for any other index.
+void* Slot(Window& window, int index) {
   switch (index) {
     case GWL_STYLE:
       return &window.style;
@@ -100,6 +153,9 @@ LONG_PTR* Field(Window& window, int index) {
     case GWLP_ID:
       return &window.id;
     default:
+      if (index >= 0 && static_cast<size_t>(index) + sizeof(LONG_PTR) <= window.extraBytes.size()) {
+        return window.extraBytes.data() + index;
+      }
       SetLastError(ERROR_INVALID_INDEX);
       return nullptr;
   }
@@ -107,14 +163,70 @@ LONG_PTR* Field(Window& window, int index) {
 
 }  // namespace
 
-HWND CreateWindowExW(DWORD exStyle, LPCWSTR, LPCWSTR, DWORD style, int, int, int, int, HWND parent, HMENU menu,
-                     HINSTANCE, LPVOID) {
+ATOM RegisterClassW(const WNDCLASSW* windowClass) {
+  if (windowClass == nullptr || windowClass->lpszClassName == nullptr || windowClass->cbWndExtra < 0 ||
+      windowClass->cbClsExtra < 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  WindowTable& table = Table();
+  std::lock_guard<std::mutex> guard(table.lock);
+  if (FindClass(table, windowClass->lpszClassName) != nullptr) {
+    SetLastError(ERROR_CLASS_ALREADY_EXISTS);
+    return 0;
+  }
+  const ATOM atom = FreeClassAtom(table);
+  if (atom == 0) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return 0;
+  }
+  table.classes.push_back({windowClass->lpszClassName, atom, static_cast<size_t>(windowClass->cbWndExtra)});
+  return atom;
+}
+
+BOOL UnregisterClassW(LPCWSTR className, HINSTANCE) {
+  WindowTable& table = Table();
+  std::lock_guard<std::mutex> guard(table.lock);
+  const WindowClass* windowClass = FindClass(table, className);
+  if (windowClass == nullptr) {
+    SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+    return FALSE;
+  }
+  for (const auto& [handle, record] : table.windows) {
+    if (record->classAtom == windowClass->atom) {
+      SetLastError(ERROR_CLASS_HAS_WINDOWS);
+      return FALSE;
+    }
+  }
+  table.classes.erase(table.classes.begin() + (windowClass - table.classes.data()));
+  return TRUE;
+}
+
+LRESULT DefWindowProcW(HWND, UINT, WPARAM, LPARAM) { return 0; }
+
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR, DWORD style, int, int, int, int, HWND parent,
+                     HMENU menu, HINSTANCE, LPVOID) {
   WindowTable& table = Table();
   std::lock_guard<std::mutex> guard(table.lock);
   if (parent != nullptr && Find(table, parent) == nullptr) return nullptr;
   auto window = std::make_shared<Window>();
-  window->parent = ParentKey(table, parent);
   window->style = static_cast<LONG_PTR>(style);
+  if (IsChildStyle(window->style)) {
+    if (parent == nullptr) {
+      SetLastError(ERROR_TLW_WITH_WSCHILD);
+      return nullptr;
+    }
+    window->parent = ParentKey(table, parent);
+  } else {
+    // Any other window is top-level; a parent given is its owner, or rather that window's top-level window.
+    if (ParentKey(table, parent) != nullptr) window->owner = TopLevelOf(table, parent);
+    window->style |= WS_CLIPSIBLINGS;
+    if ((style & WS_POPUP) == 0) window->style |= WS_CAPTION;  // an overlapped window has a title bar
+  }
+  if (const WindowClass* windowClass = FindClass(table, className)) {
+    window->classAtom = windowClass->atom;
+    window->extraBytes.assign(windowClass->extraBytes, 0);
+  }
   window->exStyle = static_cast<LONG_PTR>(exStyle);
   // A child window's menu argument is its identifier.
   window->id = reinterpret_cast<LONG_PTR>(menu);
@@ -165,7 +277,10 @@ HWND GetParent(HWND window) {
   WindowTable& table = Table();
   std::lock_guard<std::mutex> guard(table.lock);
   const Window* record = Find(table, window);
-  return record != nullptr ? record->parent : nullptr;
+  if (record == nullptr) return nullptr;
+  if ((record->style & WS_POPUP) != 0) return record->owner;
+  if ((record->style & WS_CHILD) != 0) return record->parent != nullptr ? record->parent : Desktop(table);
+  return nullptr;
 }
 
 BOOL EnableWindow(HWND window, BOOL enable) {
@@ -192,9 +307,13 @@ BOOL IsWindowEnabled(HWND window) {
 HWND SetActiveWindow(HWND window) {
   WindowTable& table = Table();
   std::lock_guard<std::mutex> guard(table.lock);
-  if (Find(table, window) == nullptr) return nullptr;
+  if (window != nullptr) {
+    const Window* record = Find(table, window);
+    if (record == nullptr) return nullptr;
+    if (IsChildStyle(record->style)) return table.active;  // only a top-level window can be active
+  }
   const HWND previous = table.active;
-  table.active = TopLevelOf(table, window);
+  Activate(table, window);
   return previous;
 }
 
@@ -210,8 +329,7 @@ BOOL BringWindowToTop(HWND window) {
   Window* record = Find(table, window);
   if (record == nullptr) return FALSE;
   record->zOrder = ++table.lastZOrder;
-  // Bringing a window to the top activates its top-level window.
-  table.active = TopLevelOf(table, window);
+  Activate(table, TopLevelOf(table, window));
   return TRUE;
 }
 
@@ -234,11 +352,13 @@ HWND GetTopWindow(HWND window) {
 HWND SetFocus(HWND window) {
   WindowTable& table = Table();
   std::lock_guard<std::mutex> guard(table.lock);
-  if (window != nullptr && Find(table, window) == nullptr) return nullptr;
+  if (window != nullptr) {
+    if (Find(table, window) == nullptr) return nullptr;
+    // The focus window's top-level window becomes the active one first.
+    Activate(table, TopLevelOf(table, window));
+  }
   const HWND previous = table.focus;
   table.focus = window;
-  // The focus window's top-level window becomes the active one.
-  if (window != nullptr) table.active = TopLevelOf(table, window);
   return previous;
 }
 
@@ -254,19 +374,20 @@ LONG_PTR GetWindowLongPtrW(HWND window, int index) {
   WindowTable& table = Table();
   std::lock_guard<std::mutex> guard(table.lock);
   Window* record = Find(table, window);
-  if (record == nullptr) return 0;
-  const LONG_PTR* field = Field(*record, index);
-  return field != nullptr ? *field : 0;
+  const void* slot = record != nullptr ? Slot(*record, index) : nullptr;
+  LONG_PTR value = 0;
+  if (slot != nullptr) std::memcpy(&value, slot, sizeof value);
+  return value;
 }
 
 LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value) {
   WindowTable& table = Table();
   std::lock_guard<std::mutex> guard(table.lock);
   Window* record = Find(table, window);
-  if (record == nullptr) return 0;
-  LONG_PTR* field = Field(*record, index);
-  if (field == nullptr) return 0;
-  const LONG_PTR previous = *field;
-  *field = value;
+  void* slot = record != nullptr ? Slot(*record, index) : nullptr;
+  if (slot == nullptr) return 0;
+  LONG_PTR previous = 0;
+  std::memcpy(&previous, slot, sizeof previous);
+  std::memcpy(slot, &value, sizeof value);
   return previous;
 }
