@@ -71,6 +71,37 @@ foreach(source IN LISTS sources)
   zz_refuse_includes(${source} "${code}" "<(mutex|shared_mutex)>" " (lock with GCriticalSection)")
 endforeach()
 
+# Framework text crosses to the Windows API and back through the one seam, WinText and FrameworkText
+# (platform/WinTypes.h), which is a plain cast only where WCHAR and char16_t are one type. A cast of text to a
+# Windows string type anywhere else compiles on POSIX and hides a wrong type on Windows. A cast of an address
+# (&value) is no text: the calls that take an address or a buffer pointer in a string parameter get it so.
+# The zip reader's two casts of its own texts (a QString's units, minizip's file name) are known and to go.
+set(windowsStrings "(const[ ]+)?(LPCWSTR|LPWSTR|PCWSTR|PWSTR|LPCWCH|LPWCH|WCHAR[ ]*\\*|wchar_t[ ]*\\*)")
+set(knownCasts export/ZipArchive.cpp export/GZipFileFunctions.cpp)
+# Every folder of code that calls the platform: all but the platform itself, whose POSIX side the types make
+# one, the tests of the platform, which pass it what the API takes, and what is no code of the product.
+file(GLOB folders RELATIVE ${SOURCE_DIR} LIST_DIRECTORIES true ${SOURCE_DIR}/*)
+list(FILTER folders EXCLUDE REGEX "^(platform|tests|fuzz|bench|tools|resources|cmake|build.*|\\..*)$")
+set(callers "")
+foreach(folder IN LISTS folders)
+  if(IS_DIRECTORY ${SOURCE_DIR}/${folder})
+    file(GLOB_RECURSE folderSources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
+    list(APPEND callers ${folderSources})
+  endif()
+endforeach()
+foreach(source IN LISTS callers)
+  if(source IN_LIST knownCasts)
+    continue()
+  endif()
+  zz_read_code(${SOURCE_DIR}/${source} code)
+  zz_without_strings("${code}" code)
+  string(REGEX MATCHALL "([a-z_]*_cast<[ ]*${windowsStrings}[ ]*>|\\([ ]*${windowsStrings}[ ]*\\))[ ]*\\(?[ ]*[^ &(]"
+         casts "${code}")
+  foreach(cast IN LISTS casts)
+    list(APPEND failures "${source}: ${cast}... casts text to a Windows string (use WinText or FrameworkText)")
+  endforeach()
+endforeach()
+
 if(failures)
   list(JOIN failures "\n  " report)
   message(FATAL_ERROR "The framework's files reach into the platform layer:\n  ${report}")

@@ -9,8 +9,6 @@
 
 namespace {
 
-// Paths of processes are read with room for the longest path Windows has.
-constexpr DWORD kLongPathUnits = 32766;
 // A SAM-compatible name: a machine name, a backslash and a user name of at most 256 characters.
 constexpr ULONG kAccountNameUnits = 257;
 

@@ -70,8 +70,6 @@ std::string ProjectPrefsText(const std::vector<std::string>& assignments) {
   return std::string(reinterpret_cast<const char*>(bytes.GetData()), static_cast<size_t>(bytes.GetSize()));
 }
 
-LPCWSTR Wide(const std::u16string& text) { return reinterpret_cast<LPCWSTR>(text.c_str()); }
-
 // Writes the package under a new name beside it, in the form of the new files of ReplaceFileContent (so that
 // RemoveInterruptedReplacements finds it when the publish dies), and moves it over the package in one step:
 // a package that an entry names is never seen half written.
@@ -87,7 +85,8 @@ void WritePackage(const GPathName& package, const std::string& name, const std::
     const bool written = writer.AddEntry("PrinterFiles/" + presetName + ".joboptions", preset, password) &&
                          writer.AddEntry("Project/Project.prefs", ProjectPrefsText(settings), password);
     if (!writer.Close() || !written) throw GCustomException(kErrorWrite, package.GetDisplayText());
-    ThrowLastErrorIfFalse(MoveFileExW(Wide(GToPlatformPathText(newFile)), Wide(GToPlatformPathText(package)),
+    ThrowLastErrorIfFalse(MoveFileExW(WinText(GToPlatformPathText(newFile).c_str()),
+                                      WinText(GToPlatformPathText(package).c_str()),
                                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
   } catch (...) {
     DeleteFileNoThrow(newFile);
