@@ -8,8 +8,8 @@
 #include "core/memory/GArray.h"
 #include "settings/GDictText.h"
 #include "settings/GPrefModule.h"
-#include "zozuriror/GZozurirorEntries.h"
-#include "zozuriror/GZozurirorRegistry.h"
+#include "zozuriror/registry/GZozurirorEntries.h"
+#include "zozuriror/registry/GZozurirorRegistry.h"
 
 namespace {
 

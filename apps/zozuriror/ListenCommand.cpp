@@ -22,13 +22,13 @@
 #include "core/streams/GFileStreams.h"
 #include "platform/WinAPI.h"
 #include "settings/GDictText.h"
-#include "zozuriror/GIPCIdentifiers.h"
-#include "zozuriror/GPPIPCChannel.h"
-#include "zozuriror/GPPIPCLayout.h"
-#include "zozuriror/GPPIPCMailbox.h"
-#include "zozuriror/GPPIPCSegmentWords.h"
-#include "zozuriror/GSessionInfo.h"
-#include "zozuriror/GZozurirorJob.h"
+#include "zozuriror/ipc/GIPCIdentifiers.h"
+#include "zozuriror/ipc/GPPIPCChannel.h"
+#include "zozuriror/ipc/GPPIPCLayout.h"
+#include "zozuriror/ipc/GPPIPCMailbox.h"
+#include "zozuriror/ipc/GPPIPCSegmentWords.h"
+#include "zozuriror/ipc/GSessionInfo.h"
+#include "zozuriror/ipc/GZozurirorJob.h"
 
 namespace {
 

@@ -26,9 +26,9 @@
 #include "settings/GFileReplacement.h"
 #include "settings/GPrefMemoryModule.h"
 #include "settings/GPrefsText.h"
-#include "zozuriror/GPluginSettings.h"
-#include "zozuriror/GZozurirorEntries.h"
-#include "zozuriror/GZozurirorRegistry.h"
+#include "zozuriror/registry/GPluginSettings.h"
+#include "zozuriror/registry/GZozurirorEntries.h"
+#include "zozuriror/registry/GZozurirorRegistry.h"
 
 namespace {
 

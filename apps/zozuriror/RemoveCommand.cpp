@@ -7,8 +7,8 @@
 #include "apps/zozuriror/StandInRegistry.h"
 #include "core/files/GFileSystem.h"
 #include "settings/GDictText.h"
-#include "zozuriror/GZozurirorEntries.h"
-#include "zozuriror/GZozurirorRegistry.h"
+#include "zozuriror/registry/GZozurirorEntries.h"
+#include "zozuriror/registry/GZozurirorRegistry.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "apps/zozuriror/ZozurirorCommands.h"
 #include "core/framework/GFramework.h"
 #include "settings/GSettingsServices.h"
-#include "zozuriror/GPlatformInfoServices.h"
+#include "zozuriror/system/GPlatformInfoServices.h"
 
 int main(int argc, char** argv) {
   GAddSettingsServices();

@@ -43,10 +43,10 @@
 #include "tests/zozuriror/ListeningStandIn.h"
 #include "tests/zozuriror/RegistryTestSupport.h"
 #include "ui/GQUIConversions.h"
-#include "zozuriror/GPPIPCManager.h"
-#include "zozuriror/GPluginSettings.h"
-#include "zozuriror/GZozurirorJob.h"
-#include "zozuriror/GZozurirorLink.h"
+#include "zozuriror/ipc/GPPIPCManager.h"
+#include "zozuriror/ipc/GZozurirorJob.h"
+#include "zozuriror/ipc/GZozurirorLink.h"
+#include "zozuriror/registry/GPluginSettings.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Watchdog.h"
 #include "tests/zozuriror/RegistryTestSupport.h"
-#include "zozuriror/GPluginSettings.h"
+#include "zozuriror/registry/GPluginSettings.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "core/files/GFileSystem.h"
 #include "core/files/GSpecialFolders.h"
 #include "core/framework/GFramework.h"
+#include "dialogs/GflFlavorData.h"
 #include "export/GCPTSaveAsProperties.h"
 #include "illustrator/GAICSSaveAsAction.h"
 #include "settings/GCurrentUnit.h"
@@ -36,11 +37,10 @@
 #include "tests/support/WidgetPictures.h"
 #include "ui/GCSPUUserMessage.h"
 #include "ui/GQUIServices.h"
-#include "zozuriror/GIPCIdentifiers.h"
-#include "zozuriror/GPlatformInfoServices.h"
-#include "zozuriror/GZozurirorLink.h"
-#include "zozuriror/GZozurirorRegistryModule.h"
-#include "zozuriror/GflFlavorData.h"
+#include "zozuriror/ipc/GIPCIdentifiers.h"
+#include "zozuriror/ipc/GZozurirorLink.h"
+#include "zozuriror/registry/GZozurirorRegistryModule.h"
+#include "zozuriror/system/GPlatformInfoServices.h"
 
 namespace {
 

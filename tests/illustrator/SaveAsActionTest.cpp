@@ -34,7 +34,7 @@
 #include "tests/support/ExceptionTestSupport.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/Watchdog.h"
-#include "zozuriror/GPluginSettings.h"
+#include "zozuriror/registry/GPluginSettings.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The process information service against real instances of the Zozuriror application stand-in and of the
 // suite's segment_probe: finding them by name over all processes and over the current user's, whether they
 // run, the children of a process, and the service's place in the framework start-up.
-#include "zozuriror/PWinProcessInfo.h"
+#include "zozuriror/system/windows/PWinProcessInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,8 @@
 #include "tests/support/StringTablesFixture.h"
 #include "tests/support/TempFolderFixture.h"
 #include "tests/support/TempHome.h"
-#include "zozuriror/GProcessInfo.h"
-#include "zozuriror/GSystemInfo.h"
+#include "zozuriror/system/GProcessInfo.h"
+#include "zozuriror/system/GSystemInfo.h"
 
 #if ZZ_POSIX_MAPPING
 #include <unistd.h>

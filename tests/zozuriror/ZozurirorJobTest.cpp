@@ -12,9 +12,9 @@
 #include "tests/support/Watchdog.h"
 #include "tests/zozuriror/IPCTestSupport.h"
 #include "tests/zozuriror/ListeningStandIn.h"
-#include "zozuriror/GPPIPCManager.h"
-#include "zozuriror/GZozurirorJob.h"
-#include "zozuriror/GZozurirorLink.h"
+#include "zozuriror/ipc/GPPIPCManager.h"
+#include "zozuriror/ipc/GZozurirorJob.h"
+#include "zozuriror/ipc/GZozurirorLink.h"
 
 #ifndef _WIN32
 #include <signal.h>
