@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "apps/zozuriror/StandInRegistry.h"
+#include "apps/zozuriror/CommandErrors.h"
 #include "core/errors/GException.h"
 #include "core/errors/GFrameworkErrors.h"
 #include "zozuriror/ipc/GIPCIdentifiers.h"

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <set>
 
+#include "apps/zozuriror/CommandErrors.h"
 #include "apps/zozuriror/StandInArguments.h"
 #include "apps/zozuriror/StandInRegistry.h"
 #include "apps/zozuriror/ZipPackageWriter.h"
