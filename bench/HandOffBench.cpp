@@ -74,8 +74,9 @@ class HandOffFixture {
 class ListeningInstance : public ChildProcess {
  public:
   explicit ListeningInstance(const HandOffFixture& fixture)
-      : ChildProcess(ZZ_STANDIN, {"listen", "--poll", std::to_string(kPollMilliseconds), "--journal",
-                                  fixture.Posix("journal"), "--output", fixture.Posix("out")}) {
+      : ChildProcess(ZZ_ZOZURIROR_STANDIN,
+                     {"listen", "--poll", std::to_string(kPollMilliseconds), "--journal",
+                      fixture.Posix("journal"), "--output", fixture.Posix("out")}) {
     fReady = ReadLine(kLongestHandOff).rfind("ready ", 0) == 0;
   }
   bool IsReady() const { return fReady; }

@@ -17,7 +17,7 @@
 #include "export/GPackagePassword.h"
 #include "export/GZozurirorPackage.h"
 #include "settings/GPrefMemoryModule.h"
-#include "tests/export/StandInCommand.h"
+#include "tests/support/ZozurirorStandIn.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Watchdog.h"
 #include "tests/zozuriror/RegistryTestSupport.h"

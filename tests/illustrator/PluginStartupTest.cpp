@@ -28,7 +28,7 @@
 #include "settings/GPrefFileModule.h"
 #include "settings/GPreferences.h"
 #include "tests/illustrator/LinkedPluginFixture.h"
-#include "tests/illustrator/ZozurirorStandInRun.h"
+#include "tests/support/ZozurirorStandIn.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ExceptionTestSupport.h"
 #include "tests/support/ModalAnswers.h"
