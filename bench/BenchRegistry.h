@@ -10,8 +10,8 @@
 #include "core/encodings/GSharedEncodings.h"
 #include "settings/GDictText.h"
 #include "settings/GPrefModule.h"
-#include "zozuriror/GZozurirorEntries.h"
-#include "zozuriror/GZozurirorRegistry.h"
+#include "zozuriror/registry/GZozurirorEntries.h"
+#include "zozuriror/registry/GZozurirorRegistry.h"
 
 namespace zzbench {
 

@@ -18,9 +18,9 @@
 #include "core/errors/GException.h"
 #include "settings/GSettingsServices.h"
 #include "tests/support/ChildProcess.h"
-#include "zozuriror/GPlatformInfoServices.h"
-#include "zozuriror/GZozurirorJob.h"
-#include "zozuriror/GZozurirorLink.h"
+#include "zozuriror/ipc/GZozurirorJob.h"
+#include "zozuriror/ipc/GZozurirorLink.h"
+#include "zozuriror/system/GPlatformInfoServices.h"
 
 namespace {
 
@@ -74,8 +74,9 @@ class HandOffFixture {
 class ListeningInstance : public ChildProcess {
  public:
   explicit ListeningInstance(const HandOffFixture& fixture)
-      : ChildProcess(ZZ_STANDIN, {"listen", "--poll", std::to_string(kPollMilliseconds), "--journal",
-                                  fixture.Posix("journal"), "--output", fixture.Posix("out")}) {
+      : ChildProcess(ZZ_ZOZURIROR_STANDIN,
+                     {"listen", "--poll", std::to_string(kPollMilliseconds), "--journal",
+                      fixture.Posix("journal"), "--output", fixture.Posix("out")}) {
     fReady = ReadLine(kLongestHandOff).rfind("ready ", 0) == 0;
   }
   bool IsReady() const { return fReady; }

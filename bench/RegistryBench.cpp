@@ -21,8 +21,8 @@
 #include "settings/GDictText.h"
 #include "settings/GPrefsText.h"
 #include "tools/PeakResidentMemory.h"
-#include "zozuriror/GZozurirorEntries.h"
-#include "zozuriror/GZozurirorRegistry.h"
+#include "zozuriror/registry/GZozurirorEntries.h"
+#include "zozuriror/registry/GZozurirorRegistry.h"
 
 namespace {
 

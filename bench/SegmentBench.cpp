@@ -18,7 +18,7 @@
 
 #include "bench/BenchSupport.h"
 #include "core/errors/GException.h"
-#include "zozuriror/GIPSharedSegment.h"
+#include "zozuriror/ipc/GIPSharedSegment.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "core/files/GPathName.h"
 #include "core/files/GSpecialFolders.h"
 #include "dialogs/GCSPULegalNotices.h"
+#include "dialogs/GflFlavorData.h"
 #include "ui/GQUIConversions.h"
-#include "zozuriror/GflFlavorData.h"
 
 namespace {
 

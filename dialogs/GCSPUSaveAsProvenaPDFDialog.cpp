@@ -34,7 +34,7 @@
 #include "ui/GQUIConversions.h"
 #include "ui/GQUIOverrideCursor.h"
 #include "ui/GUserMessage.h"
-#include "zozuriror/GPluginSettings.h"
+#include "zozuriror/registry/GPluginSettings.h"
 
 namespace {
 

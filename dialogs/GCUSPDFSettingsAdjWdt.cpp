@@ -12,7 +12,7 @@
 #include <algorithm>
 
 #include "ui/GQUIUnitSpinBox.h"
-#include "zozuriror/GPluginSettings.h"
+#include "zozuriror/registry/GPluginSettings.h"
 
 namespace {
 

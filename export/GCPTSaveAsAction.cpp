@@ -8,7 +8,7 @@
 #include "export/GCPTZozurirorLookups.h"
 #include "export/GJobFolders.h"
 #include "export/GSaveAsErrors.h"
-#include "zozuriror/GPluginSettings.h"
+#include "zozuriror/registry/GPluginSettings.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "export/GCPTZozurirorLookups.h"
 #include "export/GExportFailureReport.h"
 #include "export/GSaveAsErrors.h"
-#include "zozuriror/GPluginSettings.h"
-#include "zozuriror/GZozurirorRegistry.h"
+#include "zozuriror/registry/GPluginSettings.h"
+#include "zozuriror/registry/GZozurirorRegistry.h"
 
 namespace {
 

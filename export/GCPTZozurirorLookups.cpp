@@ -11,8 +11,8 @@
 #include "export/GSaveAsErrors.h"
 #include "settings/GPrefModule.h"
 #include "ui/GQUIConversions.h"
-#include "zozuriror/GZozurirorJob.h"
-#include "zozuriror/GZozurirorRegistry.h"
+#include "zozuriror/ipc/GZozurirorJob.h"
+#include "zozuriror/registry/GZozurirorRegistry.h"
 
 namespace {
 

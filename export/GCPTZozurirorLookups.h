@@ -9,9 +9,9 @@
 #include "core/memory/GArray.h"
 #include "core/text/GString.h"
 #include "export/GZozurirorPackage.h"
-#include "zozuriror/GZozurirorJob.h"
-#include "zozuriror/GZozurirorRecord.h"
-#include "zozuriror/GZozurirorRegistryModule.h"
+#include "zozuriror/ipc/GZozurirorJob.h"
+#include "zozuriror/registry/GZozurirorRecord.h"
+#include "zozuriror/registry/GZozurirorRegistryModule.h"
 
 class GCPTSaveAsProperties;
 class GPrefModule;

@@ -12,7 +12,7 @@
 #include "core/streams/GFileStreams.h"
 #include "export/GWindowsDeviceNames.h"
 #include "ui/GQUIConversions.h"
-#include "zozuriror/GZozurirorJob.h"
+#include "zozuriror/ipc/GZozurirorJob.h"
 
 namespace {
 

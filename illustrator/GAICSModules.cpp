@@ -16,8 +16,8 @@
 #include "ui/GQUIApplication.h"
 #include "ui/GQUIServices.h"
 #include "ui/GUserMessage.h"
-#include "zozuriror/GIPCIdentifiers.h"
-#include "zozuriror/GPlatformInfoServices.h"
+#include "zozuriror/ipc/GIPCIdentifiers.h"
+#include "zozuriror/system/GPlatformInfoServices.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "export/GSaveAsErrors.h"
 #include "illustrator/GAICSPluginModule.h"
 #include "illustrator/GAICSTranslator.h"
-#include "zozuriror/GZozurirorLink.h"
+#include "zozuriror/ipc/GZozurirorLink.h"
 
 namespace {
 

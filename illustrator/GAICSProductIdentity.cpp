@@ -1,6 +1,6 @@
 #include "illustrator/GAICSProductIdentity.h"
 
-#include "zozuriror/GflFlavorData.h"
+#include "dialogs/GflFlavorData.h"
 
 namespace {
 

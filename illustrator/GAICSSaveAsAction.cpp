@@ -17,8 +17,8 @@
 #include "export/GSaveAsErrors.h"
 #include "illustrator/GAICSHostCodes.h"
 #include "illustrator/GAICSSaveAsParameters.h"
-#include "zozuriror/GZozurirorRegistry.h"
-#include "zozuriror/GZozurirorRegistryModule.h"
+#include "zozuriror/registry/GZozurirorRegistry.h"
+#include "zozuriror/registry/GZozurirorRegistryModule.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "export/GCPTSaveAsAction.h"
 #include "illustrator/GAICSHostSuites.h"
 #include "illustrator/GAICSPresetEntry.h"
-#include "zozuriror/GZozurirorRecord.h"
+#include "zozuriror/registry/GZozurirorRecord.h"
 
 class GAICSSaveAsAction : public GCPTSaveAsAction {
  public:

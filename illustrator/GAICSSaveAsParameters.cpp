@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "export/GCPTSaveAsProperties.h"
-#include "zozuriror/GPluginSettings.h"
+#include "zozuriror/registry/GPluginSettings.h"
 
 namespace {
 

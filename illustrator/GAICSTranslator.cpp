@@ -5,8 +5,8 @@
 #include "core/files/GFileSystem.h"
 #include "core/files/GSpecialFolders.h"
 #include "core/messages/GStringTables.h"
+#include "illustrator/GUserInterfaceLanguage.h"
 #include "ui/GQUIConversions.h"
-#include "zozuriror/GUserInterfaceLanguage.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
-// Windows error numbers that the platform layer sets as the thread's last error. Each number here has its
-// English system text in platform/posix/SystemMessages.cpp, which FormatMessage answers.
+// Windows error numbers that the platform layer sets as the thread's last error, and those the framework
+// tests for. Each number here has its English system text in platform/posix/SystemMessages.cpp, which
+// FormatMessage answers.
 #pragma once
 
 // On Windows the system's own declarations stand here.
@@ -23,6 +24,7 @@
 #define ERROR_NOT_SAME_DEVICE 17L
 #define ERROR_NO_MORE_FILES 18L
 #define ERROR_WRITE_PROTECT 19L
+#define ERROR_BAD_UNIT 20L
 #define ERROR_NOT_READY 21L
 #define ERROR_BAD_LENGTH 24L
 #define ERROR_WRITE_FAULT 29L

@@ -97,3 +97,8 @@ inline char16_t* FrameworkText(WCHAR* text) { return text; }
 inline const char16_t* FrameworkText(const WCHAR* text) { return text; }
 
 #endif
+
+// The buffer size, in UTF-16 units, of the calls that answer a path (the current folder, a module's file, a
+// shortcut's target): room for the longest path the wide calls take, 32,767 units with the terminating zero.
+// Windows names no constant for it.
+constexpr DWORD kLongPathUnits = 32766;

@@ -38,8 +38,6 @@ bool IsNewFileName(const GString& name, const GString& fileName) {
   return text.compare(prefix.size(), rest.size(), rest) == 0;
 }
 
-LPCWSTR Wide(const std::u16string& text) { return reinterpret_cast<LPCWSTR>(text.c_str()); }
-
 // Gives the new file the access list and group of the file it replaces (the file may be private to its user
 // or shared with a group), as replacing a file in place would keep them. Nothing to keep when there is no
 // file yet.
@@ -47,19 +45,21 @@ void KeepSecurity(const GPathName& file, const GPathName& newFile) {
   constexpr SECURITY_INFORMATION kKept = GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
   const std::u16string filePath = GToPlatformPathText(file);
   DWORD needed = 0;
-  if (!GetFileSecurityW(Wide(filePath), kKept, nullptr, 0, &needed)) {
+  if (!GetFileSecurityW(WinText(filePath.c_str()), kKept, nullptr, 0, &needed)) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND) return;
     if (error != ERROR_INSUFFICIENT_BUFFER) throw PWin32SystemException(error);
   }
   std::vector<BYTE> descriptor(needed);
-  ThrowLastErrorIfFalse(GetFileSecurityW(Wide(filePath), kKept, descriptor.data(), needed, &needed));
+  ThrowLastErrorIfFalse(
+      GetFileSecurityW(WinText(filePath.c_str()), kKept, descriptor.data(), needed, &needed));
   const std::u16string newPath = GToPlatformPathText(newFile);
-  if (SetFileSecurityW(Wide(newPath), kKept, descriptor.data())) return;
+  if (SetFileSecurityW(WinText(newPath.c_str()), kKept, descriptor.data())) return;
   // A group the user may not give: the new file keeps the user's own group and only the access list, which
   // then admits no group, so the save goes on and the file is never more open than before.
   if (GetLastError() != ERROR_ACCESS_DENIED) throw PWin32SystemException(GetLastError());
-  ThrowLastErrorIfFalse(SetFileSecurityW(Wide(newPath), DACL_SECURITY_INFORMATION, descriptor.data()));
+  ThrowLastErrorIfFalse(
+      SetFileSecurityW(WinText(newPath.c_str()), DACL_SECURITY_INFORMATION, descriptor.data()));
 }
 
 // Writes the content into the existing empty file and makes sure it has reached the disk.
@@ -75,7 +75,7 @@ void WriteDurably(const GPathName& path, const GBuffer& content) {
 // that as for a read-only file or a folder, which do not pass with time.
 bool IsInUse(const std::u16string& filePath, DWORD error) {
   if (error == ERROR_SHARING_VIOLATION) return true;
-  const DWORD attributes = GetFileAttributesW(Wide(filePath));
+  const DWORD attributes = GetFileAttributesW(WinText(filePath.c_str()));
   return error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
          (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == 0;
 }
@@ -85,7 +85,8 @@ void MoveOver(const GPathName& newFile, const GPathName& file) {
   const std::u16string newPath = GToPlatformPathText(newFile);
   const std::u16string filePath = GToPlatformPathText(file);
   for (int attempt = 1;; ++attempt) {
-    if (MoveFileExW(Wide(newPath), Wide(filePath), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (MoveFileExW(WinText(newPath.c_str()), WinText(filePath.c_str()),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
       return;
     const DWORD error = GetLastError();
     if (!IsInUse(filePath, error)) throw PWin32SystemException(error);

@@ -3,11 +3,13 @@
 #include <iostream>
 #include <memory>
 
+#include "apps/zozuriror/CommandErrors.h"
 #include "apps/zozuriror/StandInArguments.h"
 #include "apps/zozuriror/StandInRegistry.h"
 #include "settings/GDictText.h"
-#include "zozuriror/GZozurirorEntries.h"
-#include "zozuriror/GZozurirorRegistry.h"
+#include "zozuriror/ipc/GZozurirorJob.h"
+#include "zozuriror/registry/GZozurirorEntries.h"
+#include "zozuriror/registry/GZozurirorRegistry.h"
 
 namespace {
 
@@ -29,7 +31,7 @@ int RunChangeCommand(const StandInArguments& parsed, std::ostream& out, std::ost
     const GZozurirorEntries entries(*registry);
     const GZozurirorEntry* entry = entries.Find(CommandText(parsed.Operands()[0]));
     if (entry == nullptr) {
-      errors << "DeduvuzAvavarozoRiz.exe change: no Zozuriror " << parsed.Operands()[0] << "\n";
+      errors << kZozurirorApplicationName << " change: no Zozuriror " << parsed.Operands()[0] << "\n";
       return 1;
     }
     GDictionary items = entry->fItems;

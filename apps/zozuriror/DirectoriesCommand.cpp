@@ -2,12 +2,12 @@
 
 #include <ostream>
 
-#include "apps/zozuriror/StandInRegistry.h"
+#include "apps/zozuriror/CommandErrors.h"
 #include "core/errors/GException.h"
 #include "core/errors/GFrameworkErrors.h"
-#include "zozuriror/GIPCIdentifiers.h"
-#include "zozuriror/GPPIPCChannel.h"
-#include "zozuriror/GProcessInfo.h"
+#include "zozuriror/ipc/GIPCIdentifiers.h"
+#include "zozuriror/ipc/GPPIPCChannel.h"
+#include "zozuriror/system/GProcessInfo.h"
 
 namespace {
 

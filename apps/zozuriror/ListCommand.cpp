@@ -4,12 +4,14 @@
 #include <memory>
 #include <ostream>
 
+#include "apps/zozuriror/CommandErrors.h"
 #include "apps/zozuriror/StandInRegistry.h"
 #include "core/memory/GArray.h"
 #include "settings/GDictText.h"
 #include "settings/GPrefModule.h"
-#include "zozuriror/GZozurirorEntries.h"
-#include "zozuriror/GZozurirorRegistry.h"
+#include "zozuriror/ipc/GZozurirorJob.h"
+#include "zozuriror/registry/GZozurirorEntries.h"
+#include "zozuriror/registry/GZozurirorRegistry.h"
 
 namespace {
 
@@ -37,10 +39,11 @@ int RunListCommand(const StandInArguments&, std::ostream& out, std::ostream& err
     }
     out.flush();
     if (IsZozurirorRegistryDamaged(*registry)) {
-      errors << "DeduvuzAvavarozoRiz.exe list: the registry file "
-             << PrintableText(GetZozurirorRegistryPath().GetDisplayText())
-             << " is damaged; only the entries above could be read, others may be missing. Publish them again; "
-                "the next change keeps a copy of the damaged file beside it.\n";
+      errors
+          << kZozurirorApplicationName << " list: the registry file "
+          << PrintableText(GetZozurirorRegistryPath().GetDisplayText())
+          << " is damaged; only the entries above could be read, others may be missing. Publish them again; "
+             "the next change keeps a copy of the damaged file beside it.\n";
       return 3;
     }
     return 0;

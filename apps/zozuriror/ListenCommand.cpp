@@ -12,6 +12,7 @@
 #include <ostream>
 #include <vector>
 
+#include "apps/zozuriror/CommandErrors.h"
 #include "apps/zozuriror/StandInArguments.h"
 #include "apps/zozuriror/StandInRegistry.h"
 #include "core/encodings/GSharedEncodings.h"
@@ -22,13 +23,13 @@
 #include "core/streams/GFileStreams.h"
 #include "platform/WinAPI.h"
 #include "settings/GDictText.h"
-#include "zozuriror/GIPCIdentifiers.h"
-#include "zozuriror/GPPIPCChannel.h"
-#include "zozuriror/GPPIPCLayout.h"
-#include "zozuriror/GPPIPCMailbox.h"
-#include "zozuriror/GPPIPCSegmentWords.h"
-#include "zozuriror/GSessionInfo.h"
-#include "zozuriror/GZozurirorJob.h"
+#include "zozuriror/ipc/GIPCIdentifiers.h"
+#include "zozuriror/ipc/GPPIPCChannel.h"
+#include "zozuriror/ipc/GPPIPCLayout.h"
+#include "zozuriror/ipc/GPPIPCMailbox.h"
+#include "zozuriror/ipc/GPPIPCSegmentWords.h"
+#include "zozuriror/ipc/GSessionInfo.h"
+#include "zozuriror/ipc/GZozurirorJob.h"
 
 namespace {
 
@@ -207,7 +208,7 @@ int Listen(const ListenOptions& options, std::ofstream& journal, std::ostream& o
   for (const OwnMailbox& mailbox : mailboxes) {
     // Without its record no job can find it: it says so rather than that it is ready.
     if (!channel.RegisterMailbox(GetCurrentProcessId(), mailbox.number)) {
-      errors << "DeduvuzAvavarozoRiz.exe " << kCommand << ": cannot register mailbox " << mailbox.number
+      errors << kZozurirorApplicationName << " " << kCommand << ": cannot register mailbox " << mailbox.number
              << " in the directory " << DirectoryObjectName() << ": " << RegistrationFailure(channel) << "\n";
       return 1;
     }
@@ -232,8 +233,8 @@ int Listen(const ListenOptions& options, std::ofstream& journal, std::ostream& o
         const std::string line = TakeJob(messages[index], output, jobs);
         out << line << std::endl;
         if (journal.is_open() && !(journal << line << std::endl)) {
-          errors << "DeduvuzAvavarozoRiz.exe " << kCommand << ": cannot write the journal " << options.journal << ": "
-                 << SystemReason() << "; the jobs' lines go to the output only\n";
+          errors << kZozurirorApplicationName << " " << kCommand << ": cannot write the journal "
+                 << options.journal << ": " << SystemReason() << "; the jobs' lines go to the output only\n";
           journal.close();
         }
       }

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <set>
 
+#include "apps/zozuriror/CommandErrors.h"
 #include "apps/zozuriror/StandInArguments.h"
 #include "apps/zozuriror/StandInRegistry.h"
 #include "apps/zozuriror/ZipPackageWriter.h"
@@ -26,9 +27,9 @@
 #include "settings/GFileReplacement.h"
 #include "settings/GPrefMemoryModule.h"
 #include "settings/GPrefsText.h"
-#include "zozuriror/GPluginSettings.h"
-#include "zozuriror/GZozurirorEntries.h"
-#include "zozuriror/GZozurirorRegistry.h"
+#include "zozuriror/registry/GPluginSettings.h"
+#include "zozuriror/registry/GZozurirorEntries.h"
+#include "zozuriror/registry/GZozurirorRegistry.h"
 
 namespace {
 
@@ -70,8 +71,6 @@ std::string ProjectPrefsText(const std::vector<std::string>& assignments) {
   return std::string(reinterpret_cast<const char*>(bytes.GetData()), static_cast<size_t>(bytes.GetSize()));
 }
 
-LPCWSTR Wide(const std::u16string& text) { return reinterpret_cast<LPCWSTR>(text.c_str()); }
-
 // Writes the package under a new name beside it, in the form of the new files of ReplaceFileContent (so that
 // RemoveInterruptedReplacements finds it when the publish dies), and moves it over the package in one step:
 // a package that an entry names is never seen half written.
@@ -87,7 +86,8 @@ void WritePackage(const GPathName& package, const std::string& name, const std::
     const bool written = writer.AddEntry("PrinterFiles/" + presetName + ".joboptions", preset, password) &&
                          writer.AddEntry("Project/Project.prefs", ProjectPrefsText(settings), password);
     if (!writer.Close() || !written) throw GCustomException(kErrorWrite, package.GetDisplayText());
-    ThrowLastErrorIfFalse(MoveFileExW(Wide(GToPlatformPathText(newFile)), Wide(GToPlatformPathText(package)),
+    ThrowLastErrorIfFalse(MoveFileExW(WinText(GToPlatformPathText(newFile).c_str()),
+                                      WinText(GToPlatformPathText(package).c_str()),
                                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
   } catch (...) {
     DeleteFileNoThrow(newFile);

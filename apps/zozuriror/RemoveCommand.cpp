@@ -3,12 +3,14 @@
 #include <memory>
 #include <ostream>
 
+#include "apps/zozuriror/CommandErrors.h"
 #include "apps/zozuriror/StandInArguments.h"
 #include "apps/zozuriror/StandInRegistry.h"
 #include "core/files/GFileSystem.h"
 #include "settings/GDictText.h"
-#include "zozuriror/GZozurirorEntries.h"
-#include "zozuriror/GZozurirorRegistry.h"
+#include "zozuriror/ipc/GZozurirorJob.h"
+#include "zozuriror/registry/GZozurirorEntries.h"
+#include "zozuriror/registry/GZozurirorRegistry.h"
 
 namespace {
 
@@ -23,7 +25,7 @@ int RunRemoveCommand(const StandInArguments& arguments, std::ostream& out, std::
     const GZozurirorEntries entries(*registry);
     const GZozurirorEntry* entry = entries.Find(CommandText(name));
     if (entry == nullptr) {
-      errors << "DeduvuzAvavarozoRiz.exe remove: no Zozuriror " << name << "\n";
+      errors << kZozurirorApplicationName << " remove: no Zozuriror " << name << "\n";
       return 1;
     }
     GZozurirorRecord record;

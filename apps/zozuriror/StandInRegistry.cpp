@@ -24,19 +24,3 @@ bool AssignItem(GDictionary& items, const std::string& assignment) {
   items.Set(GBuffer(item.data(), static_cast<int32_t>(item.size())), CommandText(value));
   return true;
 }
-
-int RunReportingErrors(const char* command, std::ostream& errors, const std::function<int()>& work) {
-  try {
-    return work();
-  } catch (const GException& e) {
-    errors << "DeduvuzAvavarozoRiz.exe " << command << ": " << PrintableText(GetExceptionText(e)) << " (error "
-           << e.GetErrorCode() << ")\n";
-    return 1;
-  }
-}
-
-int ReportUsageError(const char* command, const std::string& reason, std::ostream& errors) {
-  errors << "DeduvuzAvavarozoRiz.exe " << command << ": " << reason << "\nTry DeduvuzAvavarozoRiz.exe " << command
-         << " --help.\n";
-  return 2;
-}

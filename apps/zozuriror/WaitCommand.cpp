@@ -3,8 +3,8 @@
 #include <charconv>
 #include <ostream>
 
+#include "apps/zozuriror/CommandErrors.h"
 #include "apps/zozuriror/StandInArguments.h"
-#include "apps/zozuriror/StandInRegistry.h"
 #include "platform/WinBase.h"
 
 namespace {

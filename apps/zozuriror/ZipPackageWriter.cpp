@@ -3,7 +3,7 @@
 #include <ctime>
 #include <random>
 
-#include "core/text/GWideText.h"
+#include "core/files/GPlatformPathText.h"
 #include "export/GZipCrypto.h"
 #include "export/GZipFileFunctions.h"
 
@@ -51,7 +51,7 @@ uint32_t Crc32Of(const std::string& data) {
 ZipPackageWriter::ZipPackageWriter(const GPathName& archive) {
   zlib_filefunc64_def functions;
   FillPlatformZipFileFunctions(functions);
-  const std::u16string path = GToWide(archive.GetLongPlatformText());
+  const std::u16string path = GToPlatformPathText(archive);
   fArchive = zipOpen2_64(path.c_str(), APPEND_STATUS_CREATE, nullptr, &functions);
 }
 

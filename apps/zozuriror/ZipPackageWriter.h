@@ -30,7 +30,8 @@ class ZipPackageWriter : private GNonCopyable {
     std::string data;
   };
 
-  // Creates or replaces the archive file; IsOpen tells whether that worked.
+  // Creates or replaces the archive file; IsOpen tells whether that worked. A path that no platform call can
+  // be given as it stands (GToPlatformPathText) is refused with kErrorInvalidPath.
   explicit ZipPackageWriter(const GPathName& archive);
   // Closes an archive still open.
   ~ZipPackageWriter();

@@ -5,18 +5,18 @@
 #include <sstream>
 
 #include "apps/zozuriror/ChangeCommand.h"
+#include "apps/zozuriror/CommandErrors.h"
 #include "apps/zozuriror/DirectoriesCommand.h"
 #include "apps/zozuriror/ListCommand.h"
 #include "apps/zozuriror/ListenCommand.h"
 #include "apps/zozuriror/PublishCommand.h"
 #include "apps/zozuriror/RemoveCommand.h"
 #include "apps/zozuriror/StandInArguments.h"
-#include "apps/zozuriror/StandInRegistry.h"
 #include "apps/zozuriror/WaitCommand.h"
+#include "zozuriror/ipc/GZozurirorJob.h"
 
 namespace {
 
-constexpr char kProgram[] = "DeduvuzAvavarozoRiz.exe";
 constexpr size_t kOptionColumn = 23;   // where the options' help begins in a command's help
 constexpr size_t kSummaryColumn = 30;  // where the commands' summaries begin in the program's help
 
@@ -134,24 +134,27 @@ const std::vector<ZozurirorCommand>& GetZozurirorCommands() {
 
 std::string GetZozurirorUsage() {
   std::ostringstream usage;
-  usage << kProgram << ": plays the Zozuriror application for the export plug-in on this machine.\n"
+  usage << kZozurirorApplicationName
+        << ": plays the Zozuriror application for the export plug-in on this machine.\n"
         << "\n"
-        << "Usage: " << kProgram << " <command> [arguments]\n"
-        << "       " << kProgram << " <command> --help\n"
-        << "       " << kProgram << " --help\n"
+        << "Usage: " << kZozurirorApplicationName << " <command> [arguments]\n"
+        << "       " << kZozurirorApplicationName << " <command> --help\n"
+        << "       " << kZozurirorApplicationName << " --help\n"
         << "\n"
         << "Commands:\n";
   for (const ZozurirorCommand& command : GetZozurirorCommands()) {
     PrintHelpRow(Synopsis(command), command.fSummary, kSummaryColumn, usage);
   }
-  usage << "\nRun " << kProgram << " <command> --help for what a command does and its options.\n"
+  usage << "\nRun " << kZozurirorApplicationName
+        << " <command> --help for what a command does and its options.\n"
         << "Exit status: 0 when done, 1 when the command failed, 2 for arguments that cannot be honoured.\n";
   return usage.str();
 }
 
 std::string GetZozurirorCommandUsage(const ZozurirorCommand& command) {
   std::ostringstream usage;
-  usage << "Usage: " << kProgram << " " << Synopsis(command) << "\n" << command.fDescription << "\n\nOptions:\n";
+  usage << "Usage: " << kZozurirorApplicationName << " " << Synopsis(command) << "\n"
+        << command.fDescription << "\n\nOptions:\n";
   for (const ZozurirorOption& option : command.fOptions) {
     PrintHelpRow(std::string(option.fName) + (option.fValue ? std::string(" ") + option.fValue : ""), option.fHelp,
                  kOptionColumn, usage);
@@ -173,6 +176,7 @@ int RunZozurirorCommandLine(const std::vector<std::string>& arguments, std::ostr
                         out, errors);
     }
   }
-  errors << kProgram << ": unknown command \"" << name << "\"\nTry " << kProgram << " --help.\n";
+  errors << kZozurirorApplicationName << ": unknown command \"" << name << "\"\nTry "
+         << kZozurirorApplicationName << " --help.\n";
   return 2;
 }

@@ -7,13 +7,14 @@
 #include "apps/zozuriror/ZozurirorCommands.h"
 #include "core/framework/GFramework.h"
 #include "settings/GSettingsServices.h"
-#include "zozuriror/GPlatformInfoServices.h"
+#include "zozuriror/ipc/GZozurirorJob.h"
+#include "zozuriror/system/GPlatformInfoServices.h"
 
 int main(int argc, char** argv) {
   GAddSettingsServices();
   GAddPlatformInfoServices();
   if (!GInitializeFramework()) {
-    std::cerr << "DeduvuzAvavarozoRiz.exe: the framework could not start\n";
+    std::cerr << kZozurirorApplicationName << ": the framework could not start\n";
     return 1;
   }
   const int result = RunZozurirorCommandLine(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);

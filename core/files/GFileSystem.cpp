@@ -19,7 +19,6 @@ static_assert(kAttributeReadOnly == FILE_ATTRIBUTE_READONLY && kAttributeHidden 
 
 namespace {
 
-constexpr DWORD kPathBufferUnits = 32766;
 // Resolve a shortcut without asking the user: SLR_NO_UI | SLR_ANY_MATCH.
 constexpr DWORD kResolveFlags = 3;
 // DeleteFile polls this often, this far apart, for a deleted file to vanish.
@@ -29,8 +28,6 @@ constexpr DWORD kVanishPauseMs = 50;
 // every new item (each attempt failing the same way) answers within a second.
 constexpr uint64_t kMaxUniqueAttempts = 10000;
 constexpr size_t kMaxPlaceholderDigits = 9;
-
-LPCWSTR Wide(const std::u16string& text) { return reinterpret_cast<LPCWSTR>(text.c_str()); }
 
 // Every service starts here, before it touches the file system: a relative path, or one that no platform call
 // can be given as it stands (GToPlatformPathText), is refused with kErrorInvalidPath.
@@ -49,7 +46,7 @@ bool IsLink(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_REPARSE_POIN
 // The attributes of the path itself (a shortcut's or a link's own); false when the path does not exist,
 // throws for other failures.
 bool ReadAttributes(const GPathName& path, DWORD& attributes) {
-  attributes = GetFileAttributesW(Wide(GToPlatformPathText(path)));
+  attributes = GetFileAttributesW(WinText(GToPlatformPathText(path).c_str()));
   if (attributes != INVALID_FILE_ATTRIBUTES) return true;
   const DWORD error = GetLastError();
   if (IsNotFound(error)) return false;
@@ -130,12 +127,12 @@ void CreateParentFolder(const GPathName& path) {
 class ReadOnlyCleared {
  public:
   explicit ReadOnlyCleared(const std::u16string& platform) : fPlatform(platform) {
-    fAttributes = GetFileAttributesW(Wide(fPlatform));
+    fAttributes = GetFileAttributesW(WinText(fPlatform.c_str()));
     fCleared = fAttributes != INVALID_FILE_ATTRIBUTES && (fAttributes & FILE_ATTRIBUTE_READONLY) != 0 &&
-               SetFileAttributesW(Wide(fPlatform), fAttributes & ~FILE_ATTRIBUTE_READONLY);
+               SetFileAttributesW(WinText(fPlatform.c_str()), fAttributes & ~FILE_ATTRIBUTE_READONLY);
   }
   void Restore() {
-    if (fCleared) SetFileAttributesW(Wide(fPlatform), fAttributes);
+    if (fCleared) SetFileAttributesW(WinText(fPlatform.c_str()), fAttributes);
   }
 
  private:
@@ -147,7 +144,9 @@ class ReadOnlyCleared {
 // Waits up to about a second until the platform no longer reports the deleted file.
 void WaitUntilGone(const std::u16string& platform) {
   for (int check = 0; check < kVanishChecks; ++check) {
-    if (GetFileAttributesW(Wide(platform)) == INVALID_FILE_ATTRIBUTES && IsNotFound(GetLastError())) return;
+    if (GetFileAttributesW(WinText(platform.c_str())) == INVALID_FILE_ATTRIBUTES &&
+        IsNotFound(GetLastError()))
+      return;
     Sleep(kVanishPauseMs);
   }
 }
@@ -281,7 +280,7 @@ bool IsAlias(const GPathName& path) {
   RequireValidPath(path);
   GExceptionContextGuard context(path);
   const std::u16string platform = GToPlatformPathText(path);
-  const DWORD attributes = GetFileAttributesW(Wide(platform));
+  const DWORD attributes = GetFileAttributesW(WinText(platform.c_str()));
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
     // System files such as the page file cannot be inspected; they are no shortcuts.
@@ -290,7 +289,7 @@ bool IsAlias(const GPathName& path) {
   }
   if (attributes == FILE_ATTRIBUTE_DIRECTORY || !HasExtension(path, "lnk")) return false;
   SHFILEINFOW info{};
-  if (SHGetFileInfoW(Wide(platform), 0, &info, sizeof(info), SHGFI_ATTRIBUTES) == 0) {
+  if (SHGetFileInfoW(WinText(platform.c_str()), 0, &info, sizeof(info), SHGFI_ATTRIBUTES) == 0) {
     throw GSimpleException(kErrorShell);
   }
   return (info.dwAttributes & SFGAO_LINK) != 0;
@@ -312,13 +311,13 @@ GPathName ResolveAlias(const GPathName& alias) {
   GExceptionContextGuard context(alias);
   const std::u16string platform = GToPlatformPathText(alias);
   ShortcutObject shellLink;
-  CheckResult(shellLink.File()->Load(Wide(platform), STGM_READ));
+  CheckResult(shellLink.File()->Load(WinText(platform.c_str()), STGM_READ));
   // No owner window: the resolution never shows user interface.
   CheckResult(shellLink.Link()->Resolve(nullptr, kResolveFlags));
-  std::vector<WCHAR> buffer(kPathBufferUnits, 0);
+  std::vector<WCHAR> buffer(kLongPathUnits, 0);
   CheckResult(shellLink.Link()->GetPath(buffer.data(), static_cast<int>(buffer.size()), nullptr, 0));
   GPathName target;
-  target.SetPlatformText(GFromWideBuffer(reinterpret_cast<const char16_t*>(buffer.data()), buffer.size()));
+  target.SetPlatformText(GFromWideBuffer(FrameworkText(buffer.data()), buffer.size()));
   return target;
 }
 
@@ -328,8 +327,8 @@ void CreateAlias(const GPathName& target, const GPathName& aliasFile) {
   const std::u16string targetText = GToPlatformPathText(target);
   const std::u16string aliasText = GToPlatformPathText(aliasFile);
   ShortcutObject shellLink;
-  CheckResult(shellLink.Link()->SetPath(Wide(targetText)));
-  CheckResult(shellLink.File()->Save(Wide(aliasText), TRUE));
+  CheckResult(shellLink.Link()->SetPath(WinText(targetText.c_str())));
+  CheckResult(shellLink.File()->Save(WinText(aliasText.c_str()), TRUE));
 }
 
 bool CreateFolder(const GPathName& path) {
@@ -343,7 +342,7 @@ bool CreateFolder(const GPathName& path) {
     CreateFolder(parent);
   }
   if (path == parent) return false;
-  if (CreateDirectoryW(Wide(GToPlatformPathText(path)), nullptr)) return true;
+  if (CreateDirectoryW(WinText(GToPlatformPathText(path).c_str()), nullptr)) return true;
   const DWORD error = GetLastError();
   if (error == ERROR_ALREADY_EXISTS) return false;
   ThrowSystemError(error);
@@ -353,8 +352,8 @@ bool CreateFile(const GPathName& path) {
   RequireValidPath(path);
   GExceptionContextGuard context(path);
   CreateParentFolder(path);
-  const HANDLE file = CreateFileW(Wide(GToPlatformPathText(path)), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file = CreateFileW(WinText(GToPlatformPathText(path).c_str()), GENERIC_WRITE, 0, nullptr,
+                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_EXISTS || error == 0) return false;
@@ -402,7 +401,8 @@ void CopyFile(const GPathName& source, const GPathName& destination, bool overwr
     CreateAlias(from, to);
     return;
   }
-  if (!CopyFileW(Wide(GToPlatformPathText(from)), Wide(GToPlatformPathText(to)), overwrite ? FALSE : TRUE)) {
+  if (!CopyFileW(WinText(GToPlatformPathText(from).c_str()), WinText(GToPlatformPathText(to).c_str()),
+                 overwrite ? FALSE : TRUE)) {
     const DWORD error = GetLastError();
     if (error != 0) ThrowSystemError(error);
   }
@@ -414,7 +414,7 @@ bool DeleteFile(const GPathName& path) {
   if (!IsFile(path) && IsAlias(path) && IsFolder(path)) return false;  // keeps the folder a shortcut names
   const std::u16string platform = GToPlatformPathText(path);
   ReadOnlyCleared readOnly(platform);
-  if (DeleteFileW(Wide(platform))) {
+  if (DeleteFileW(WinText(platform.c_str()))) {
     WaitUntilGone(platform);
     return true;
   }
@@ -439,7 +439,8 @@ bool DeleteFolder(const GPathName& path) {
   const bool alias = IsAlias(path);
   ReadOnlyCleared readOnly(platform);
   // A shortcut stands for its folder: the shortcut file itself is removed, never the target.
-  if (alias ? DeleteFileW(Wide(platform)) : RemoveDirectoryW(Wide(platform))) return true;
+  if (alias ? DeleteFileW(WinText(platform.c_str())) : RemoveDirectoryW(WinText(platform.c_str())))
+    return true;
   const DWORD error = GetLastError();
   readOnly.Restore();
   return DeletionFailed(error);
@@ -498,9 +499,10 @@ void SetAttribute(const GPathName& path, uint32_t mask, bool on, bool resolveAli
   GExceptionContextGuard context(path);
   const GPathName target = resolveAlias && IsAlias(path) ? ResolveAlias(path) : path;
   const std::u16string platform = GToPlatformPathText(target);
-  const DWORD attributes = GetFileAttributesW(Wide(platform));
+  const DWORD attributes = GetFileAttributesW(WinText(platform.c_str()));
   if (attributes == INVALID_FILE_ATTRIBUTES) ThrowSystemError(GetLastError());
-  ThrowLastErrorIfFalse(SetFileAttributesW(Wide(platform), on ? attributes | mask : attributes & ~mask));
+  ThrowLastErrorIfFalse(
+      SetFileAttributesW(WinText(platform.c_str()), on ? attributes | mask : attributes & ~mask));
 }
 
 namespace {
@@ -508,7 +510,7 @@ namespace {
 WIN32_FILE_ATTRIBUTE_DATA ReadEntry(const GPathName& path) {
   RequireValidPath(path);
   WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!GetFileAttributesExW(Wide(GToPlatformPathText(path)), GetFileExInfoStandard, &data))
+  if (!GetFileAttributesExW(WinText(GToPlatformPathText(path).c_str()), GetFileExInfoStandard, &data))
     ThrowSystemError(GetLastError());
   return data;
 }
@@ -547,10 +549,10 @@ bool GetFileStampNoThrow(const GPathName& path, GFileStamp& stamp) {
 }
 
 GPathName GetCurrentFolder() {
-  std::vector<WCHAR> buffer(kPathBufferUnits, 0);
-  const DWORD length = GetCurrentDirectoryW(kPathBufferUnits, buffer.data());
-  if (length == 0 || length >= kPathBufferUnits) ThrowSystemError(GetLastError());
+  std::vector<WCHAR> buffer(kLongPathUnits, 0);
+  const DWORD length = GetCurrentDirectoryW(kLongPathUnits, buffer.data());
+  if (length == 0 || length >= kLongPathUnits) ThrowSystemError(GetLastError());
   GPathName folder;
-  folder.SetPlatformText(GFromWideBuffer(reinterpret_cast<const char16_t*>(buffer.data()), buffer.size()));
+  folder.SetPlatformText(GFromWideBuffer(FrameworkText(buffer.data()), buffer.size()));
   return folder;
 }

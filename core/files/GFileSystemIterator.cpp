@@ -66,7 +66,7 @@ class PWin32FileSystemIteratorImp {
         GPathName pattern(fFolder);
         pattern.Append(GPathName("*.*"));
         const std::u16string text = GToPlatformPathText(pattern);
-        fSearch = FindFirstFileW(reinterpret_cast<LPCWSTR>(text.c_str()), &data);
+        fSearch = FindFirstFileW(WinText(text.c_str()), &data);
         fState = fSearch == INVALID_HANDLE_VALUE ? State::kDone : State::kSearching;
         return fState == State::kSearching;
       }
@@ -83,8 +83,8 @@ class PWin32FileSystemIteratorImp {
   // stand ("." and "..", names with a backslash or with trailing points or spaces, which are possible on
   // some file systems) are skipped: their path would name another file, such as the parent folder.
   bool MakeEntry(const WIN32_FIND_DATAW& data, GPathName& entry) const {
-    const std::u16string name = GToWide(GFromWideBuffer(reinterpret_cast<const char16_t*>(data.cFileName),
-                                                        sizeof(data.cFileName) / sizeof(WCHAR)));
+    const std::u16string name =
+        GToWide(GFromWideBuffer(FrameworkText(data.cFileName), sizeof(data.cFileName) / sizeof(WCHAR)));
     if (name.empty() || name == u"." || name == u".." || name.find(u'\\') != std::u16string::npos)
       return false;
     std::u16string text = GToWide(fFolder.GetPathString());

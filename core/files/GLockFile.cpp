@@ -13,9 +13,6 @@
 
 namespace {
 
-// ERROR_BAD_UNIT, which some file systems answer for a file that is in use.
-constexpr DWORD kErrorBadUnit = 20;
-
 // Creates a missing lock file (and its folders). A lock file that cannot be made is an error of the lock
 // file, not a lock that another holds.
 void EnsureLockFile(const GPathName& path) {
@@ -48,7 +45,7 @@ bool PWinLockFileImp::Lock(uint32_t mode) {
 
   const bool shared = mode == kLockShared;
   const HANDLE handle =
-      CreateFileW(reinterpret_cast<LPCWSTR>(platform.c_str()), shared ? GENERIC_READ : GENERIC_WRITE,
+      CreateFileW(WinText(platform.c_str()), shared ? GENERIC_READ : GENERIC_WRITE,
                   shared ? FILE_SHARE_READ : 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle != INVALID_HANDLE_VALUE) {
     fHandle = handle;
@@ -56,8 +53,9 @@ bool PWinLockFileImp::Lock(uint32_t mode) {
     return true;
   }
   const DWORD error = GetLastError();
-  // Another handle holds the lock (or the system names no reason): the caller may wait for it.
-  if (error == ERROR_SHARING_VIOLATION || error == kErrorBadUnit || error == ERROR_SUCCESS) return false;
+  // Another handle holds the lock (some file systems answer ERROR_BAD_UNIT for a file in use, or the system
+  // names no reason): the caller may wait for it.
+  if (error == ERROR_SHARING_VIOLATION || error == ERROR_BAD_UNIT || error == ERROR_SUCCESS) return false;
   // Anything else is wrong with the lock file itself (no access, a folder or a dangling link in its place, a
   // missing folder), which waiting would not mend.
   throw PWin32SystemException(kErrorCouldNotLock, error);

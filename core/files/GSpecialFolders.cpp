@@ -11,9 +11,6 @@
 
 namespace {
 
-// Buffer size of the platform's path queries: the longest path the platform handles.
-constexpr DWORD kPathBufferUnits = 32766;
-
 // Filled on first request of each id; the first requests happen during start-up on one thread.
 GServiceInstance<GHashTable<int32_t, GPathName>> gSpecialFolders;
 
@@ -24,7 +21,7 @@ GHashTable<int32_t, GPathName>& Table() {
 
 GPathName FromPlatform(const std::vector<WCHAR>& buffer) {
   GPathName path;
-  path.SetPlatformText(GFromWideBuffer(reinterpret_cast<const char16_t*>(buffer.data()), buffer.size()));
+  path.SetPlatformText(GFromWideBuffer(FrameworkText(buffer.data()), buffer.size()));
   return path;
 }
 
@@ -42,9 +39,9 @@ GPathName ShellFolder(int csidl) {
 // buffer size when the text was cut).
 template <typename Query>
 GPathName QueriedPath(Query query) {
-  std::vector<WCHAR> buffer(kPathBufferUnits, 0);
-  const DWORD length = query(kPathBufferUnits, buffer.data());
-  if (length == 0 || length >= kPathBufferUnits) throw GSimpleException(kErrorPathNotFound);
+  std::vector<WCHAR> buffer(kLongPathUnits, 0);
+  const DWORD length = query(kLongPathUnits, buffer.data());
+  if (length == 0 || length >= kLongPathUnits) throw GSimpleException(kErrorPathNotFound);
   return FromPlatform(buffer);
 }
 

@@ -21,8 +21,6 @@ void ThrowIfFailed(BOOL succeeded) {
   throw PWin32SystemException(error != ERROR_SUCCESS ? error : ERROR_GEN_FAILURE);
 }
 
-LPCWSTR Wide(const std::u16string& text) { return reinterpret_cast<LPCWSTR>(text.c_str()); }
-
 DWORD AccessOf(uint32_t mode) {
   return ((mode & kFileRead) != 0 ? GENERIC_READ : 0) | ((mode & kFileWrite) != 0 ? GENERIC_WRITE : 0);
 }
@@ -47,13 +45,13 @@ PWin32FileImp::~PWin32FileImp() {
 
 void PWin32FileImp::Open(const GPathName& path, uint32_t mode) {
   const std::u16string text = GToPlatformPathText(path);
-  const DWORD existing = GetFileAttributesW(Wide(text));
+  const DWORD existing = GetFileAttributesW(WinText(text.c_str()));
   DWORD flags = existing == INVALID_FILE_ATTRIBUTES || (existing & FILE_ATTRIBUTE_DIRECTORY) != 0
                     ? FILE_ATTRIBUTE_NORMAL
                     : existing;
   if ((mode & kFileWriteThrough) != 0) flags |= FILE_FLAG_WRITE_THROUGH;
-  const HANDLE handle =
-      CreateFileW(Wide(text), AccessOf(mode), ShareOf(mode), nullptr, DispositionOf(mode), flags, nullptr);
+  const HANDLE handle = CreateFileW(WinText(text.c_str()), AccessOf(mode), ShareOf(mode), nullptr,
+                                    DispositionOf(mode), flags, nullptr);
   ThrowIfFailed(handle != INVALID_HANDLE_VALUE && handle != nullptr);
   fHandle = handle;
 }
@@ -100,7 +98,8 @@ uint64_t PWin32FileImp::GetSize() {
 
 uint64_t PWin32FileImp::GetEntrySize(const GPathName& path) {
   WIN32_FILE_ATTRIBUTE_DATA entry;
-  ThrowIfFailed(GetFileAttributesExW(Wide(GToPlatformPathText(path)), GetFileExInfoStandard, &entry));
+  ThrowIfFailed(
+      GetFileAttributesExW(WinText(GToPlatformPathText(path).c_str()), GetFileExInfoStandard, &entry));
   return Combine(entry.nFileSizeHigh, entry.nFileSizeLow);
 }
 

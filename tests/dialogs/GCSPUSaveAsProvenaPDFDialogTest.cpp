@@ -30,7 +30,7 @@
 #include "ui/GCSPUUserMessage.h"
 #include "ui/GQUICollapsibleFrame.h"
 #include "ui/GQUIConversions.h"
-#include "zozuriror/GPluginSettings.h"
+#include "zozuriror/registry/GPluginSettings.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "tests/support/UIFixture.h"
 #include "tests/support/WidgetPictures.h"
 #include "ui/GQUIUnitSpinBox.h"
-#include "zozuriror/GPluginSettings.h"
+#include "zozuriror/registry/GPluginSettings.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "tests/support/Watchdog.h"
 #include "ui/GCSPUUserMessage.h"
 #include "ui/GUserMessage.h"
-#include "zozuriror/GPluginSettings.h"
+#include "zozuriror/registry/GPluginSettings.h"
 
 namespace {
 

@@ -36,17 +36,17 @@
 #include "export/GSaveAsErrors.h"
 #include "settings/GPrefMemoryModule.h"
 #include "settings/GPreferences.h"
-#include "tests/export/StandInCommand.h"
+#include "tests/support/ZozurirorStandIn.h"
 #include "tests/support/DigitPattern.h"
 #include "tests/support/RecordingUserMessage.h"
 #include "tests/support/Watchdog.h"
-#include "tests/zozuriror/ListeningStandIn.h"
+#include "tests/support/ZozurirorStandIn.h"
 #include "tests/zozuriror/RegistryTestSupport.h"
 #include "ui/GQUIConversions.h"
-#include "zozuriror/GPPIPCManager.h"
-#include "zozuriror/GPluginSettings.h"
-#include "zozuriror/GZozurirorJob.h"
-#include "zozuriror/GZozurirorLink.h"
+#include "zozuriror/ipc/GPPIPCManager.h"
+#include "zozuriror/ipc/GZozurirorJob.h"
+#include "zozuriror/ipc/GZozurirorLink.h"
+#include "zozuriror/registry/GPluginSettings.h"
 
 namespace {
 

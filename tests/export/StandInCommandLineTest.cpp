@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/export/StandInCommand.h"
+#include "tests/support/ZozurirorStandIn.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/zozuriror/RegistryTestSupport.h"
 

@@ -17,11 +17,11 @@
 #include "export/GPackagePassword.h"
 #include "export/GZozurirorPackage.h"
 #include "settings/GPrefMemoryModule.h"
-#include "tests/export/StandInCommand.h"
+#include "tests/support/ZozurirorStandIn.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Watchdog.h"
 #include "tests/zozuriror/RegistryTestSupport.h"
-#include "zozuriror/GPluginSettings.h"
+#include "zozuriror/registry/GPluginSettings.h"
 
 namespace {
 

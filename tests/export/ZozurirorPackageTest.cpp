@@ -17,7 +17,7 @@
 #include "settings/GPrefsText.h"
 #include "tests/export/ZipTestSupport.h"
 #include "tests/settings/PrefsTestSupport.h"
-#include "zozuriror/GPluginSettings.h"
+#include "zozuriror/registry/GPluginSettings.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "tests/illustrator/HostProgramRun.h"
-#include "tests/illustrator/ZozurirorStandInRun.h"
+#include "tests/support/ZozurirorStandIn.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/Watchdog.h"
 
@@ -84,7 +84,11 @@ class ExportEndToEndTest : public ::testing::Test {
   }
 
   // What the application's IPC directories hold: every record of a job waiting for an instance.
-  static std::string Directories() { return RunZozurirorStandIn({"directories"}); }
+  static std::string Directories() {
+    std::string output;
+    EXPECT_EQ(RunStandIn({"directories"}, &output), 0) << output;
+    return output;
+  }
 
   TempHome fHome;
   Watchdog fWatchdog{"an export from the host stand-in to the application", std::chrono::seconds(150)};
@@ -124,7 +128,7 @@ TEST_F(ExportEndToEndTest, ThePdfHasThePagesAndBleedChosenAndTheApplicationJourn
        "all",
        "[-9 -9 621 801]"},
   };
-  ListeningZozuriror application(Path("jobs.txt"), Path("received"));
+  ListeningStandIn application(Path("application"));
   ASSERT_TRUE(application.IsReady());
   for (const ChosenExport& c : cases) {
     SCOPED_TRACE(c.fWhat);
@@ -143,7 +147,8 @@ TEST_F(ExportEndToEndTest, ThePdfHasThePagesAndBleedChosenAndTheApplicationJourn
         << run.fOutput;
 
     const std::string job = application.NextJob();
-    EXPECT_NE(FileContents(Path("jobs.txt")).find(job + "\n"), std::string::npos) << "journaled: " << job;
+    EXPECT_NE(FileContents(Path("application/journal")).find(job + "\n"), std::string::npos)
+        << "journaled: " << job;
     std::map<std::string, std::string> fields = JobFields(job);
     EXPECT_EQ(fields["UserName"], CurrentUserName()) << job;
     EXPECT_EQ(fields["PrinterName"], "Proofs") << job;
@@ -175,7 +180,7 @@ TEST_F(ExportEndToEndTest, ThePdfHasThePagesAndBleedChosenAndTheApplicationJourn
 // application journals the job.
 TEST_F(ExportEndToEndTest, ARefusedRangeIsCorrectedInTheDialogThatStaysOpen) {
   PublishZozuriror({"Proofs", "--display-name", "Proofs on the press"});
-  ListeningZozuriror application(Path("jobs.txt"), Path("received"));
+  ListeningStandIn application(Path("application"));
   ASSERT_TRUE(application.IsReady());
   std::vector<std::string> arguments = {"--plugin", ZZ_PLUGIN_MODULE, "--document", ZZ_SAMPLE_DOCUMENT,
                                         "--pictures", Path("pictures")};
@@ -191,7 +196,8 @@ TEST_F(ExportEndToEndTest, ARefusedRangeIsCorrectedInTheDialogThatStaysOpen) {
   EXPECT_NE(run.fOutput.find("; over \"Export to Zozuriror\"; picture ", box), std::string::npos) << run.fOutput;
 
   const std::string job = application.NextJob();
-  EXPECT_NE(FileContents(Path("jobs.txt")).find(job + "\n"), std::string::npos) << "journaled: " << job;
+  EXPECT_NE(FileContents(Path("application/journal")).find(job + "\n"), std::string::npos)
+      << "journaled: " << job;
   std::map<std::string, std::string> fields = JobFields(job);
   EXPECT_EQ(fields["status"], "ok") << job;
   const std::string pdfPath = PosixPath(fields["JobPath"]);
@@ -219,7 +225,7 @@ TEST_F(ExportEndToEndTest, WithoutARunningApplicationTheUserIsToldAndNoJobIsLeft
 // the message that the job is left waiting comes up over the dialog.
 TEST_F(ExportEndToEndTest, AJobTheApplicationDoesNotTakeIsToldOverTheDialog) {
   PublishZozuriror({"Proofs", "--display-name", "Proofs on the press"});
-  ListeningZozuriror application(Path("jobs.txt"), Path("received"), {"--no-drain"});
+  ListeningStandIn application(Path("application"), {"--no-drain"});
   ASSERT_TRUE(application.IsReady());
   const ProgramRun run = Export({"pick Proofs on the press", "click OK", "answer OK"});
   EXPECT_EQ(run.fExitStatus, 0) << run.fOutput;
@@ -233,7 +239,7 @@ TEST_F(ExportEndToEndTest, AJobTheApplicationDoesNotTakeIsToldOverTheDialog) {
 // (which it leaves there to be seen).
 TEST_F(ExportEndToEndTest, AHostSaveCancelledShowsNothingAndSendsNoJob) {
   PublishZozuriror({"Proofs"});
-  ListeningZozuriror application(Path("jobs.txt"), Path("received"), {"--no-drain"});
+  ListeningStandIn application(Path("application"), {"--no-drain"});
   ASSERT_TRUE(application.IsReady());
   const ProgramRun run = Export({"pick Proofs", "click OK"}, {"--save-result", "STOP"});
   EXPECT_EQ(run.fExitStatus, 0) << run.fOutput;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/illustrator/HostProgramRun.h"
-#include "tests/illustrator/ZozurirorStandInRun.h"
+#include "tests/support/ZozurirorStandIn.h"
 #include "tests/support/TempHome.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "tests/illustrator/ExportDialogAnswers.h"
 #include "tests/illustrator/HostCallTraffic.h"
 #include "tests/illustrator/LinkedPluginFixture.h"
-#include "tests/illustrator/ZozurirorStandInRun.h"
+#include "tests/support/ZozurirorStandIn.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/RecordingUserMessage.h"
 #include "tests/support/Watchdog.h"

@@ -29,12 +29,12 @@
 #include "illustrator/GAICSSaveAsAction.h"
 #include "settings/GPrefMemoryModule.h"
 #include "settings/GPreferences.h"
-#include "tests/illustrator/ZozurirorStandInRun.h"
+#include "tests/support/ZozurirorStandIn.h"
 #include "tests/support/DigitPattern.h"
 #include "tests/support/ExceptionTestSupport.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/Watchdog.h"
-#include "zozuriror/GPluginSettings.h"
+#include "zozuriror/registry/GPluginSettings.h"
 
 namespace {
 
@@ -334,7 +334,7 @@ TEST_F(SaveAsActionTest, PresetCopiesFollowTheZozurirorsOfThePluginAndTheirPrese
   const std::string platesCopy = Utf8Of(fAction->FindPreset("Plates")->GetPathName().GetName());
 
   // The application takes Plates off the plug-in's list and gives Proofs a new preset.
-  RunZozurirorStandIn({"change", "Plates", "IsPlugin=false"});
+  EXPECT_EQ(RunStandIn({"change", "Plates", "IsPlugin=false"}), 0);
   WriteFile("Proof.joboptions", "<< /Proof 2 >>");
   PublishZozuriror({"Proofs", "--preset", Path("Proof.joboptions")});
   ASSERT_TRUE(Export(GCPTSaveAsProperties("Proofs"))) << Utf8Of(fAction->GetErrorText());

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "tests/platform/KernelObjectTestSupport.h"
+#include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/WineDifferences.h"
 
 namespace {
@@ -361,11 +362,11 @@ TEST_F(MutexTest, AHandleHasTheRightsItWasOpenedWith) {
 TEST_F(MutexTest, TheRootOfNamedObjectsFollowsItsVariable) {
   const HANDLE mutex = CreateMutexA(nullptr, FALSE, "Global\\Rooted");
   EXPECT_EQ(ObjectFiles("Global"), std::vector<std::string>{"Rooted"});
-  const std::string saved = getenv("ZZ_KERNEL_OBJECTS");
-  setenv("ZZ_KERNEL_OBJECTS", PosixPath("elsewhere").c_str(), 1);
-  EXPECT_EQ(OpenMutexA(MUTEX_ALL_ACCESS, FALSE, "Global\\Rooted"), nullptr);
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
-  setenv("ZZ_KERNEL_OBJECTS", saved.c_str(), 1);
+  {
+    const ScopedEnvironmentVariable elsewhere("ZZ_KERNEL_OBJECTS", PosixPath("elsewhere"));
+    EXPECT_EQ(OpenMutexA(MUTEX_ALL_ACCESS, FALSE, "Global\\Rooted"), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  }
   CloseHandle(mutex);
 }
 #endif

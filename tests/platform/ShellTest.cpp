@@ -6,11 +6,13 @@
 
 #include <climits>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "platform/WinAPI.h"
 #include "tests/platform/FileTestSupport.h"
+#include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/ScopedUmask.h"
 
 namespace {
@@ -32,23 +34,21 @@ TEST_F(SpecialFolderTest, AppDataComesFromXdgConfigHomeAndIsCreatedOnRequest) {
   EXPECT_EQ(FolderPath(CSIDL_APPDATA | CSIDL_FLAG_CREATE, S_OK), WinPath(u"config"));
   EXPECT_EQ(Permissions("config"), 0700u);  // the user's own, as the profile on Windows
 
-  setenv("XDG_CONFIG_HOME", PosixPath("a/b/c/").c_str(), 1);
+  const ScopedEnvironmentVariable configHome("XDG_CONFIG_HOME", PosixPath("a/b/c/"));
   EXPECT_EQ(FolderPath(CSIDL_APPDATA | CSIDL_FLAG_CREATE, S_OK), WinPath(u"a\\b\\c"));
   for (const char* folder : {"a", "a/b", "a/b/c"}) EXPECT_EQ(Permissions(folder), 0700u) << folder;
   // Without the variable, or with a relative one, which the XDG rules ignore: $HOME/.config.
-  for (const char* variable : {static_cast<const char*>(nullptr), "relative/folder"}) {
-    if (variable != nullptr) {
-      setenv("XDG_CONFIG_HOME", variable, 1);
-    } else {
-      unsetenv("XDG_CONFIG_HOME");
-    }
+  for (const std::optional<std::string>& variable :
+       {std::optional<std::string>(), std::optional<std::string>("relative/folder")}) {
+    const ScopedEnvironmentVariable otherConfigHome("XDG_CONFIG_HOME", variable);
     EXPECT_EQ(FolderPath(CSIDL_APPDATA | CSIDL_FLAG_CREATE, S_OK), WinPath(u"home\\.config"));
   }
 }
 
 TEST_F(SpecialFolderTest, CommonAppDataIsTheFirstSystemConfigurationFolder) {
   const ScopedUmask usualMask;
-  setenv("XDG_CONFIG_DIRS", (PosixPath("first") + ":" + PosixPath("second")).c_str(), 1);
+  const ScopedEnvironmentVariable configDirs("XDG_CONFIG_DIRS",
+                                             PosixPath("first") + ":" + PosixPath("second"));
   EXPECT_EQ(FolderPath(CSIDL_COMMON_APPDATA | CSIDL_FLAG_CREATE, S_OK), WinPath(u"first"));
   EXPECT_EQ(Permissions("first"), 0755u);  // open to every user
   EXPECT_FALSE(Exists("second"));

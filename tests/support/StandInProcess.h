@@ -4,8 +4,8 @@
 // end ends by itself after a minute.
 //
 // The stand-in is built only with Qt (apps/zozuriror), which the Windows build has not: there the including
-// target defines ZZ_STANDIN, the stand-in's path, as empty, and every test that starts the stand-in begins with
-// ZZ_SKIP_WITHOUT_STANDIN().
+// target defines ZZ_ZOZURIROR_STANDIN, the stand-in's path, as empty, and every test that starts the stand-in
+// begins with ZZ_SKIP_WITHOUT_STANDIN().
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,8 +16,8 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/PosixMapping.h"
 
-#define ZZ_SKIP_WITHOUT_STANDIN()      \
-  if (std::string(ZZ_STANDIN).empty()) \
+#define ZZ_SKIP_WITHOUT_STANDIN()                \
+  if (std::string(ZZ_ZOZURIROR_STANDIN).empty()) \
   GTEST_SKIP() << "needs the Zozuriror application stand-in, which is built only with Qt"
 
 class StandInProcess : public ChildProcess {

@@ -1,6 +1,6 @@
 // The identifiers of the Zozuriror link's object names, their checks, the kinds' name parts, and the
 // namespace prefixes of each Windows edition.
-#include "zozuriror/GIPCIdentifiers.h"
+#include "zozuriror/ipc/GIPCIdentifiers.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "core/encodings/GSharedEncodings.h"
 #include "tests/support/ExceptionTestSupport.h"
 #include "tests/support/FrameworkFixture.h"
-#include "zozuriror/GIPCNamespaces.h"
+#include "zozuriror/ipc/GIPCNamespaces.h"
 
 namespace {
 

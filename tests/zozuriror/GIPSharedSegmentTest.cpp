@@ -1,6 +1,6 @@
 // Segments of the Zozuriror link: a shared-memory section and the named mutex that locks it, across real
 // processes (segment_probe), with the bounds, the counted lock and the errors of the reads and writes.
-#include "zozuriror/GIPSharedSegment.h"
+#include "zozuriror/ipc/GIPSharedSegment.h"
 
 #include <atomic>
 #include <climits>
@@ -16,8 +16,8 @@
 #include "tests/support/Watchdog.h"
 #include "tests/support/WineDifferences.h"
 #include "tests/zozuriror/SegmentTestSupport.h"
-#include "zozuriror/GIPCIdentifiers.h"
-#include "zozuriror/GIPMutexBase.h"
+#include "zozuriror/ipc/GIPCIdentifiers.h"
+#include "zozuriror/ipc/GIPMutexBase.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "core/messages/GStringTables.h"
 #include "platform/WinAPI.h"
 #include "tests/zozuriror/IPCTestSupport.h"
-#include "zozuriror/GPPIPCManager.h"
-#include "zozuriror/GZozurirorLink.h"
-#include "zozuriror/PWin32SharedMemory.h"
+#include "zozuriror/ipc/GPPIPCManager.h"
+#include "zozuriror/ipc/GZozurirorLink.h"
+#include "zozuriror/ipc/windows/PWin32SharedMemory.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Registry values read by their type and byte count, and what the machine tells through them.
-#include "zozuriror/GRegistryValues.h"
+#include "zozuriror/system/windows/GRegistryValues.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "tests/support/FrameworkFixture.h"
 #include "tests/support/PosixMapping.h"
 #include "tests/support/StringTablesFixture.h"
-#include "zozuriror/GMachineInfo.h"
+#include "zozuriror/system/windows/GMachineInfo.h"
 
 #if ZZ_POSIX_MAPPING
 #include "tests/support/CpuInfo.h"

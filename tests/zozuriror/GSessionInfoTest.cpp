@@ -1,7 +1,7 @@
 // The sessions as the Zozuriror link names its objects in them: the current session, the sessions to look
 // in and the prefixes, in this process and (on Linux, where the platform plays the system that
 // ZZ_WINDOWS_VERSION chooses) in new processes of older editions, since the edition is kept per process.
-#include "zozuriror/PWinSessionInfo.h"
+#include "zozuriror/ipc/windows/PWinSessionInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/zozuriror/SegmentTestSupport.h"
-#include "zozuriror/GIPCNamespaces.h"
+#include "zozuriror/ipc/GIPCNamespaces.h"
 
 namespace {
 

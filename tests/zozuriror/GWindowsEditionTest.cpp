@@ -1,7 +1,7 @@
 // The Windows edition code of the system the tests run on, and on Linux of every system the platform can play
 // (ZZ_WINDOWS_VERSION), the tests made of the version, and the code kept once known. The code is kept per
 // process, so each system is asked of a new process.
-#include "zozuriror/GWindowsEdition.h"
+#include "zozuriror/system/GWindowsEdition.h"
 
 #include <gtest/gtest.h>
 

@@ -6,14 +6,14 @@
 #include <memory>
 
 #include "tests/zozuriror/SegmentTestSupport.h"
-#include "zozuriror/GIPCIdentifiers.h"
-#include "zozuriror/GIPCNamespaces.h"
-#include "zozuriror/GIPSharedSegment.h"
-#include "zozuriror/GPPIPCChannel.h"
-#include "zozuriror/GPPIPCLayout.h"
-#include "zozuriror/GPPIPCMailbox.h"
-#include "zozuriror/GPPIPCSegmentWords.h"
-#include "zozuriror/GSessionInfo.h"
+#include "zozuriror/ipc/GIPCIdentifiers.h"
+#include "zozuriror/ipc/GIPCNamespaces.h"
+#include "zozuriror/ipc/GIPSharedSegment.h"
+#include "zozuriror/ipc/GPPIPCChannel.h"
+#include "zozuriror/ipc/GPPIPCLayout.h"
+#include "zozuriror/ipc/GPPIPCMailbox.h"
+#include "zozuriror/ipc/GPPIPCSegmentWords.h"
+#include "zozuriror/ipc/GSessionInfo.h"
 
 class IPCTest : public SegmentTest {
  protected:

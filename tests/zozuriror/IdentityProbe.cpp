@@ -17,9 +17,9 @@
 #include "settings/GSettingsServices.h"
 #include "tests/support/ProcessRestrictions.h"
 #include "tests/support/ScopedEnvironmentVariable.h"
-#include "zozuriror/GPlatformInfoServices.h"
-#include "zozuriror/GProcessInfo.h"
-#include "zozuriror/GWindowsEdition.h"
+#include "zozuriror/system/GPlatformInfoServices.h"
+#include "zozuriror/system/GProcessInfo.h"
+#include "zozuriror/system/GWindowsEdition.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "core/errors/GException.h"
 #include "settings/GSettingsServices.h"
-#include "zozuriror/GPlatformInfoServices.h"
-#include "zozuriror/GZozurirorJob.h"
-#include "zozuriror/GZozurirorLink.h"
+#include "zozuriror/ipc/GZozurirorJob.h"
+#include "zozuriror/ipc/GZozurirorLink.h"
+#include "zozuriror/system/GPlatformInfoServices.h"
 
 namespace {
 

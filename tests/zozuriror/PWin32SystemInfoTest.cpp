@@ -1,6 +1,6 @@
 // The system information report: its groups and lines, from the processor to the memory; on Linux also of
 // the systems that ZZ_WINDOWS_VERSION makes the platform play.
-#include "zozuriror/PWin32SystemInfo.h"
+#include "zozuriror/system/windows/PWin32SystemInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "tests/support/PosixMapping.h"
 #include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/StringTablesFixture.h"
-#include "zozuriror/GMachineInfo.h"
+#include "zozuriror/system/windows/GMachineInfo.h"
 
 #if ZZ_POSIX_MAPPING
 #include <unistd.h>

@@ -1,7 +1,7 @@
 // The process information service against real instances of the Zozuriror application stand-in and of the
 // suite's segment_probe: finding them by name over all processes and over the current user's, whether they
 // run, the children of a process, and the service's place in the framework start-up.
-#include "zozuriror/PWinProcessInfo.h"
+#include "zozuriror/system/windows/PWinProcessInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,8 @@
 #include "tests/support/StringTablesFixture.h"
 #include "tests/support/TempFolderFixture.h"
 #include "tests/support/TempHome.h"
-#include "zozuriror/GProcessInfo.h"
-#include "zozuriror/GSystemInfo.h"
+#include "zozuriror/system/GProcessInfo.h"
+#include "zozuriror/system/GSystemInfo.h"
 
 #if ZZ_POSIX_MAPPING
 #include <unistd.h>
@@ -92,8 +92,8 @@ TEST_F(ProcessInfoTest, KnowsTheCurrentProcessAndItsExecutable) {
 
 TEST_F(ProcessInfoTest, EveryRunningInstanceIsFoundByItsExactName) {
   ZZ_SKIP_WITHOUT_STANDIN();
-  StandInProcess first(ZZ_STANDIN);
-  StandInProcess second(ZZ_STANDIN);
+  StandInProcess first(ZZ_ZOZURIROR_STANDIN);
+  StandInProcess second(ZZ_ZOZURIROR_STANDIN);
   ASSERT_TRUE(first.IsReady() && second.IsReady());
 
   for (const bool currentUserOnly : {false, true}) {
@@ -162,8 +162,8 @@ bool Contains(const std::vector<pid_t>& ids, pid_t id) {
 
 TEST_F(ProcessInfoTest, TheCurrentUserFormFindsOnlyTheUsersOwnInstances) {
   if (!MayBecomeAnotherUser()) GTEST_SKIP() << "only root may run a process as another user";
-  StandInProcess own(ZZ_STANDIN);
-  StandInProcess others(ZZ_IDENTITY_PROBE, kOtherUser, ZZ_STANDIN);
+  StandInProcess own(ZZ_ZOZURIROR_STANDIN);
+  StandInProcess others(ZZ_IDENTITY_PROBE, kOtherUser, ZZ_ZOZURIROR_STANDIN);
   ASSERT_TRUE(own.IsReady() && others.IsReady());
 
   const GArray<uint32_t> mine = Find(kApplicationName, true);
@@ -184,7 +184,7 @@ TEST_F(ProcessInfoTest, TheCurrentUserFormFindsOnlyTheUsersOwnInstances) {
 // application's integrity level, such as a stand-in run as administrator) still finds the application
 // through the limited query right.
 TEST_F(ProcessInfoTest, AnInstanceWhoseMemoryMayNotBeReadIsStillFound) {
-  StandInProcess standIn(ZZ_STANDIN);
+  StandInProcess standIn(ZZ_ZOZURIROR_STANDIN);
   ASSERT_TRUE(standIn.IsReady());
   ChildProcess finder(ZZ_IDENTITY_PROBE, {"--deny-memory-reads", "find", kApplicationName});
   EXPECT_TRUE(Contains(ParseIds(finder.ReadLine()), standIn.ProcessId()));

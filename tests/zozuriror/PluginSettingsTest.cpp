@@ -6,7 +6,7 @@
 #include "settings/GPrefMemoryModule.h"
 #include "tests/settings/PrefsTestSupport.h"
 #include "tests/support/FrameworkFixture.h"
-#include "zozuriror/GPluginSettings.h"
+#include "zozuriror/registry/GPluginSettings.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Watchdog.h"
 #include "tests/zozuriror/RegistryTestSupport.h"
-#include "zozuriror/GZozurirorRegistryModule.h"
+#include "zozuriror/registry/GZozurirorRegistryModule.h"
 
 namespace {
 

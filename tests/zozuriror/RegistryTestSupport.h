@@ -17,8 +17,8 @@
 #include "settings/GPrefsText.h"
 #include "tests/settings/PrefsTestSupport.h"
 #include "tests/support/TempFolderFixture.h"
-#include "zozuriror/GZozurirorEntries.h"
-#include "zozuriror/GZozurirorRegistry.h"
+#include "zozuriror/registry/GZozurirorEntries.h"
+#include "zozuriror/registry/GZozurirorRegistry.h"
 
 using Items = std::vector<std::pair<std::string, std::string>>;
 

@@ -23,11 +23,11 @@
 #include "platform/WinAPI.h"
 #include "tests/support/ExceptionTestSupport.h"
 #include "tests/support/ProcessRestrictions.h"
-#include "zozuriror/GIPCIdentifiers.h"
-#include "zozuriror/GIPCNamespaces.h"
-#include "zozuriror/GIPSharedSegment.h"
-#include "zozuriror/GSessionInfo.h"
-#include "zozuriror/PWin32SharedMemory.h"
+#include "zozuriror/ipc/GIPCIdentifiers.h"
+#include "zozuriror/ipc/GIPCNamespaces.h"
+#include "zozuriror/ipc/GIPSharedSegment.h"
+#include "zozuriror/ipc/GSessionInfo.h"
+#include "zozuriror/ipc/windows/PWin32SharedMemory.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include "tests/support/StandInProcess.h"
 #include "tests/support/Watchdog.h"
 #include "tests/zozuriror/IPCTestSupport.h"
-#include "tests/zozuriror/ListeningStandIn.h"
-#include "zozuriror/GPPIPCManager.h"
-#include "zozuriror/GZozurirorJob.h"
-#include "zozuriror/GZozurirorLink.h"
+#include "tests/support/ZozurirorStandIn.h"
+#include "zozuriror/ipc/GPPIPCManager.h"
+#include "zozuriror/ipc/GZozurirorJob.h"
+#include "zozuriror/ipc/GZozurirorLink.h"
 
 #ifndef _WIN32
 #include <signal.h>
@@ -81,7 +81,7 @@ TEST_F(ZozurirorJobTest, TwoReadyInstancesBothJournalTheJob) {
 }
 
 TEST_F(ZozurirorJobTest, UnregisteredAndUnreachableInstancesAreSkippedAndTheNextStillGetsTheJob) {
-  StandInProcess unregistered(ZZ_STANDIN);
+  StandInProcess unregistered(ZZ_ZOZURIROR_STANDIN);
   ListeningStandIn otherSize(Instance(1), {"--mailbox-size", "1000"});
   ListeningStandIn killed(Instance(2), {});
   ListeningStandIn healthy(Instance(3), {});
@@ -195,8 +195,8 @@ TEST_F(ZozurirorJobTest, AnInstanceThatCannotRegisterSaysWhyAndIsNotReady) {
   GPPIPCChannel channel(false);
   for (int record = 0; record < 256; ++record) ASSERT_NE(channel.RegisterProcess(GetCurrentProcessId()), 0u);
   // Its errors too, on the one output the test reads.
-  ChildProcess instance("/bin/sh", {"-c", std::string("exec '") + ZZ_STANDIN + "' listen --output '" + Instance(1) +
-                                              "' 2>&1"});
+  ChildProcess instance("/bin/sh", {"-c", std::string("exec '") + ZZ_ZOZURIROR_STANDIN +
+                                              "' listen --output '" + Instance(1) + "' 2>&1"});
   const std::string line = instance.ReadLine(ChildProcess::kWatchdogLimit);
   ASSERT_EQ(line.rfind("ready ", 0), std::string::npos) << line;
   GString prefix;
@@ -306,7 +306,7 @@ TEST_F(ZozurirorJobTest, TheDirectoriesCommandPrintsEveryRecordWithItsFlagAndWhe
   channel.SetPendingFlag(instance.Id(), numbers[1], true);
   constexpr uint32_t kEnded = 0x7FFFFFF0;  // no process has this id
   const uint32_t endedNumber = channel.RegisterProcess(kEnded);
-  ChildProcess printer(ZZ_STANDIN, {"directories"});
+  ChildProcess printer(ZZ_ZOZURIROR_STANDIN, {"directories"});
   std::vector<std::string> lines;
   for (std::string line = printer.ReadLine(ChildProcess::kWatchdogLimit); !line.empty() && line != ChildProcess::kTimedOut;
        line = printer.ReadLine(ChildProcess::kWatchdogLimit)) {

@@ -9,7 +9,7 @@
 
 #include "core/files/GFileSystem.h"
 #include "tests/zozuriror/RegistryTestSupport.h"
-#include "zozuriror/GZozurirorRegistryModule.h"
+#include "zozuriror/registry/GZozurirorRegistryModule.h"
 
 namespace {
 

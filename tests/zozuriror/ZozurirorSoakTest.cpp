@@ -13,7 +13,7 @@
 
 #include "tests/support/TempHome.h"
 #include "tests/support/Watchdog.h"
-#include "tests/zozuriror/ListeningStandIn.h"
+#include "tests/support/ZozurirorStandIn.h"
 
 namespace {
 

@@ -31,6 +31,7 @@ constexpr SystemMessage kSystemMessages[] = {
     {ERROR_NOT_SAME_DEVICE, "The system cannot move the file to a different disk drive."},
     {ERROR_NO_MORE_FILES, "There are no more files."},
     {ERROR_WRITE_PROTECT, "The media is write protected."},
+    {ERROR_BAD_UNIT, "The system cannot find the device specified."},
     {ERROR_NOT_READY, "The device is not ready."},
     {ERROR_BAD_LENGTH, "The program issued a command but the command length is incorrect."},
     {ERROR_WRITE_FAULT, "The system cannot write to the specified device."},

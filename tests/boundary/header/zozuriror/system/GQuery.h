@@ -1,0 +1,6 @@
+// A public header that names a platform type: refused.
+#pragma once
+
+struct GQuery {
+  HANDLE process;
+};
