@@ -21,8 +21,9 @@ constexpr int kWriteAccess = 2;
 // presets are. Only a failed write is a failure: a copy that cannot be made read-only still serves, under its
 // unbracketed name.
 bool WritePreset(const std::string& preset, const GPathName& copy) {
-  const std::u16string platformPath = GToPlatformPathText(copy);
-  _wchmod(platformPath.c_str(), _S_IREAD | _S_IWRITE);  // a read-only copy cannot be overwritten
+  const std::u16string platformText = GToPlatformPathText(copy);
+  const LPCWSTR platformPath = reinterpret_cast<LPCWSTR>(platformText.c_str());  // UTF-16 on both systems
+  _wchmod(platformPath, _S_IREAD | _S_IWRITE);  // a read-only copy cannot be overwritten
   try {
     GFileOutStream out(copy, true);
     const GBuffer bytes(preset.data(), static_cast<int32_t>(preset.size()));
@@ -31,7 +32,7 @@ bool WritePreset(const std::string& preset, const GPathName& copy) {
   } catch (const GException&) {
     return false;
   }
-  _wchmod(platformPath.c_str(), _S_IREAD);
+  _wchmod(platformPath, _S_IREAD);
   return true;
 }
 
@@ -84,7 +85,8 @@ bool GAICSPresetEntry::IsMadeFrom(const GAICSPresetSource& source) const {
 
 GString GAICSPresetEntry::GetPresetName() const {
   GString name = GetPathName().GetNameWithoutExtension();
-  if (_waccess(GToPlatformPathText(GetPathName()).c_str(), kWriteAccess) != 0) {
+  const std::u16string platformText = GToPlatformPathText(GetPathName());
+  if (_waccess(reinterpret_cast<LPCWSTR>(platformText.c_str()), kWriteAccess) != 0) {
     GString bracketed("[%1]");
     bracketed.Format(name);
     return bracketed;
