@@ -27,6 +27,76 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 # Wine on the drive Z:, its root.
 set(ZZ_HOST_DRIVE Z:)
 
+
+# The libraries that Debian has no mingw package of (Qt 5, minizip, qpdf), built from Debian's source
+# packages by tools/windows-deps, which prints the install folders to give here:
+#   -DZZ_WINDOWS_DEPS="$(tools/windows-deps)"
+set(ZZ_WINDOWS_DEPS "" CACHE STRING "The install folders of tools/windows-deps, separated by ';'")
+if(NOT ZZ_WINDOWS_DEPS)
+  message(FATAL_ERROR "The Windows build needs the libraries of tools/windows-deps: configure with "
+    "-DZZ_WINDOWS_DEPS=\"$(tools/windows-deps)\" (./run test does)")
+endif()
+list(APPEND CMAKE_FIND_ROOT_PATH ${ZZ_WINDOWS_DEPS})
+# pkg-config (minizip) reads the files of those folders only, never the host's.
+set(pkgConfigFolders /usr/${ZZ_MINGW_TRIPLET}/lib/pkgconfig)
+foreach(folder IN LISTS ZZ_WINDOWS_DEPS)
+  list(APPEND pkgConfigFolders ${folder}/lib/pkgconfig)
+endforeach()
+string(REPLACE ";" ":" pkgConfigFolders "${pkgConfigFolders}")
+set(ENV{PKG_CONFIG_LIBDIR} "${pkgConfigFolders}")
+unset(ENV{PKG_CONFIG_PATH})
+# zlib is Debian's libz-mingw-w64-dev; the static library, so that the programs need no zlib1.dll.
+set(ZLIB_USE_STATIC_LIBS ON)
+find_package(ZLIB REQUIRED)
+# qpdf's static library through its pkg-config file, with the libraries it links (zlib, libjpeg).
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(ZZ_QPDF REQUIRED libqpdf)
+add_library(qpdf::libqpdf INTERFACE IMPORTED)
+set_target_properties(qpdf::libqpdf PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES "${ZZ_QPDF_INCLUDE_DIRS}"
+  INTERFACE_LINK_DIRECTORIES "${ZZ_QPDF_STATIC_LIBRARY_DIRS}"
+  INTERFACE_LINK_LIBRARIES "${ZZ_QPDF_STATIC_LIBRARIES}")
+find_package(Qt5 5.12 REQUIRED COMPONENTS Widgets Test)
+# lrelease of the host makes the translations, which are the same files on every system.
+set(Qt5LinguistTools_DIR /usr/lib/x86_64-linux-gnu/cmake/Qt5LinguistTools CACHE PATH "")
+
+# zz_copy_qt_runtime(<target> <folder>): after <target> is built, <folder> holds what a program or module
+# on Qt needs beside it on Windows: the Qt DLLs it uses, the compiler's runtime DLLs that those link, and the
+# windows platform plug-in in platforms/.
+function(zz_copy_qt_runtime target folder)
+  set(libraries Qt5::Core Qt5::Gui Qt5::Widgets)
+  get_target_property(links ${target} LINK_LIBRARIES)
+  foreach(library IN ITEMS zzhostdialogs)
+    if(library IN_LIST links)
+      list(APPEND libraries Qt5::Test)
+    endif()
+  endforeach()
+  set(files "")
+  foreach(library IN LISTS libraries)
+    list(APPEND files $<TARGET_FILE:${library}>)
+  endforeach()
+  foreach(runtime libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${runtime}
+      OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
+    list(APPEND files ${path})
+  endforeach()
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}/platforms
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${files} ${folder}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:Qt5::QWindowsIntegrationPlugin> ${folder}/platforms
+    VERBATIM)
+endfunction()
+
 # The test programs run under Wine, in a prefix of this build folder that tools/wine-run initialises on its
-# first use; test discovery runs them the same way.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tools/wine-run ${CMAKE_BINARY_DIR}/wine-prefix)
+# first use; test discovery runs them the same way. They find the Qt DLLs (and those the DLLs link) through
+# Wine's search path and Qt's plug-ins through QT_PLUGIN_PATH; the widget suites use the windows platform.
+get_target_property(qtCore Qt5::Core IMPORTED_LOCATION_RELEASE)
+get_filename_component(qtFolder ${qtCore} DIRECTORY)
+get_filename_component(qtFolder ${qtFolder} DIRECTORY)
+get_filename_component(compilerRuntime ${CMAKE_CXX_COMPILER} DIRECTORY)
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++-6.dll
+  OUTPUT_VARIABLE compilerRuntime OUTPUT_STRIP_TRAILING_WHITESPACE)
+get_filename_component(compilerRuntime ${compilerRuntime} DIRECTORY)
+set(CMAKE_CROSSCOMPILING_EMULATOR env "ZZ_WINE_DLL_FOLDERS=${qtFolder}/bin:${compilerRuntime}:/usr/${ZZ_MINGW_TRIPLET}/lib"
+  "QT_PLUGIN_PATH=Z:${qtFolder}/plugins" ${CMAKE_SOURCE_DIR}/tools/wine-run ${CMAKE_BINARY_DIR}/wine-prefix)
+set(ZZ_QT_TEST_PLATFORM windows)

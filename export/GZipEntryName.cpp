@@ -21,7 +21,7 @@ bool FromCodePage(UINT codePage, DWORD flags, const QByteArray& bytes, QString& 
   if (units <= 0) return false;
   QVector<WCHAR> wide(units);
   if (MultiByteToWideChar(codePage, flags, bytes.constData(), bytes.size(), wide.data(), units) != units) return false;
-  text = QString::fromUtf16(wide.constData(), units);
+  text = QString::fromUtf16(reinterpret_cast<const char16_t*>(wide.constData()), units);  // WCHAR: UTF-16
   return true;
 }
 

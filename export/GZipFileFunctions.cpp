@@ -1,6 +1,7 @@
 #include "export/GZipFileFunctions.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 

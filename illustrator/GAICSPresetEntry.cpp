@@ -28,7 +28,7 @@ enum class CopyState { kNew, kEarlier };
 bool WritePreset(const std::string& preset, const GPathName& copy, CopyState state) {
   const std::u16string platformPath = GToPlatformPathText(copy);
   // A read-only copy cannot be overwritten.
-  if (state == CopyState::kEarlier) _wchmod(platformPath.c_str(), _S_IREAD | _S_IWRITE);
+  if (state == CopyState::kEarlier) _wchmod(WinText(platformPath.c_str()), _S_IREAD | _S_IWRITE);
   try {
     GFileOutStream out(copy, state == CopyState::kEarlier);
     const GBuffer bytes(preset.data(), static_cast<int32_t>(preset.size()));
@@ -37,7 +37,7 @@ bool WritePreset(const std::string& preset, const GPathName& copy, CopyState sta
   } catch (const GException&) {
     return false;
   }
-  _wchmod(platformPath.c_str(), _S_IREAD);
+  _wchmod(WinText(platformPath.c_str()), _S_IREAD);
   return true;
 }
 
@@ -90,7 +90,8 @@ bool GAICSPresetEntry::IsMadeFrom(const GAICSPresetSource& source) const {
 
 GString GAICSPresetEntry::GetPresetName() const {
   GString name = GetPathName().GetNameWithoutExtension();
-  if (_waccess(GToPlatformPathText(GetPathName()).c_str(), kWriteAccess) != 0) {
+  const std::u16string platformText = GToPlatformPathText(GetPathName());
+  if (_waccess(WinText(platformText.c_str()), kWriteAccess) != 0) {
     GString bracketed("[%1]");
     bracketed.Format(name);
     return bracketed;

@@ -48,7 +48,7 @@ class GAICSPresetEntry : GNonCopyable {
   GString GetPresetName() const;
   const GPathName& GetPathName() const;
   // The message shown for the host's answer "EN?P"; nothing fills it in this host.
-  const GString& GetMessage() const { return fMessage; }
+  const GString& GetHostMessage() const { return fMessage; }
 
  private:
   explicit GAICSPresetEntry(std::unique_ptr<GCPTSmartPathName> file);

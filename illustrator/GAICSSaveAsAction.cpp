@@ -259,7 +259,7 @@ void GAICSSaveAsAction::InstallPreset(const GString& name, const GZozurirorRecor
 }
 
 bool GAICSSaveAsAction::Record(HostError code) {
-  const GAICSHostOutcome outcome = DescribeHostCode(code, fCurrentPreset ? &fCurrentPreset->GetMessage() : nullptr);
+  const GAICSHostOutcome outcome = DescribeHostCode(code, fCurrentPreset ? &fCurrentPreset->GetHostMessage() : nullptr);
   SetErrorText(outcome.fErrorText);
   if (outcome.fCancelled) SetCancelled(true);
   return code == kHostNoError;

@@ -1,11 +1,6 @@
 #include "apps/host/HostPicturesFolder.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -27,8 +22,9 @@ std::string NumberedName(long number) {
 }  // namespace
 
 HostPicturesFolder::~HostPicturesFolder() {
-  // Only an empty folder goes: rmdir removes nothing else.
-  if (!fPath.empty()) rmdir(fPath.c_str());
+  // Only an empty folder goes: remove takes no folder that holds anything.
+  std::error_code ignored;
+  if (!fPath.empty()) std::filesystem::remove(fPath, ignored);
 }
 
 bool HostPicturesFolder::Make(const std::string& base, std::string* error) {
@@ -50,12 +46,12 @@ bool HostPicturesFolder::Make(const std::string& base, std::string* error) {
   }
   for (long number = highest + 1; number <= kMostRuns; ++number) {
     const std::string path = (folder / NumberedName(number)).string();
-    if (mkdir(path.c_str(), 0777) == 0) {
+    if (std::filesystem::create_directory(path, failure)) {
       fPath = path;
       return true;
     }
-    if (errno != EEXIST) {
-      *error = "cannot make the folder " + path + " for this run's pictures: " + std::strerror(errno);
+    if (failure) {
+      *error = "cannot make the folder " + path + " for this run's pictures: " + failure.message();
       return false;
     }
   }

@@ -3,6 +3,10 @@
 #include <qpdf/QPDFCryptoProvider.hh>
 #include <qpdf/QUtil.hh>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <shlobj.h>
+#include <windows.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -134,10 +138,17 @@ std::string DescribeBox(const HostPageBox& box) {
 }  // namespace
 
 std::string GetHostPdfSettingsFolder() {
+#ifdef _WIN32
+  // The user's roaming application data, as the host takes it.
+  wchar_t folder[MAX_PATH];
+  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder))) return std::string();
+  return std::filesystem::path(folder).string() + "\\Adobe\\Adobe PDF\\Settings";
+#else
   const char* config = std::getenv("XDG_CONFIG_HOME");
   const char* home = std::getenv("HOME");
   const std::string roaming = config && config[0] == '/' ? config : std::string(home ? home : "") + "/.config";
   return roaming + "/Adobe/Adobe PDF/Settings";
+#endif
 }
 
 HostSaveOutcome PlaySaveDocumentAs(HostState& state, const HostActionParameters& parameters) {

@@ -1,6 +1,10 @@
 #include "apps/host/StandInHost.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 #include <filesystem>
 #include <stdexcept>
@@ -11,6 +15,33 @@ namespace {
 
 StandInHost* sActiveHost = nullptr;
 
+// The module is loaded as the host loads its plug-ins: LoadLibrary and GetProcAddress on Windows, dlopen
+// and dlsym here.
+#ifdef _WIN32
+// The DLLs the module links (Qt's) are found in its own folder first, as for the plug-ins of the host.
+void* LoadModule(const std::filesystem::path& path, std::string* error) {
+  HMODULE module = LoadLibraryExW(path.wstring().c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  if (!module) *error = "cannot load " + path.string() + ": system error " + std::to_string(GetLastError());
+  return module;
+}
+
+void* FindEntry(void* module, const char* name) {
+  return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(module), name));
+}
+
+void UnloadModule(void* module) { FreeLibrary(static_cast<HMODULE>(module)); }
+#else
+void* LoadModule(const std::filesystem::path& path, std::string* error) {
+  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  if (!module) *error = dlerror();
+  return module;
+}
+
+void* FindEntry(void* module, const char* name) { return dlsym(module, name); }
+
+void UnloadModule(void* module) { dlclose(module); }
+#endif
+
 }  // namespace
 
 std::string HostNotation(const std::string& path) {
@@ -18,7 +49,12 @@ std::string HostNotation(const std::string& path) {
   std::error_code error;
   std::filesystem::path absolute = std::filesystem::absolute(path, error);
   if (error) absolute = path;
+  // On Windows the absolute path has its drive; here the root is the platform layer's drive Z:.
+#ifdef _WIN32
+  std::string text = absolute.lexically_normal().string();
+#else
   std::string text = "Z:" + absolute.lexically_normal().string();
+#endif
   for (char& c : text) {
     if (c == '/') c = '\\';
   }
@@ -32,7 +68,7 @@ StandInHost::StandInHost(std::ostream* trace) : fState(trace) {
 }
 
 StandInHost::~StandInHost() {
-  if (fModule) dlclose(fModule);
+  if (fModule) UnloadModule(fModule);
   SetActiveHostState(nullptr);
   sActiveHost = nullptr;
 }
@@ -41,19 +77,15 @@ bool StandInHost::LoadPlugin(const std::string& modulePath, std::string* error) 
   // An absolute path, so that the loader does not search its library path for a bare file name. Like the
   // host, the stand-in never unmaps a plug-in: the plug-in's framework keeps process-wide objects (its
   // allocator, the out-of-memory handler it installs) that must outlive every host call.
-  const std::string absolutePath = std::filesystem::absolute(modulePath).string();
-  void* module = dlopen(absolutePath.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-  if (!module) {
-    *error = dlerror();
-    return false;
-  }
-  auto entry = reinterpret_cast<HostPluginEntry>(dlsym(module, kHostPluginEntryName));
+  void* module = LoadModule(std::filesystem::absolute(modulePath), error);
+  if (!module) return false;
+  auto entry = reinterpret_cast<HostPluginEntry>(FindEntry(module, kHostPluginEntryName));
   if (!entry) {
     *error = modulePath + " has no " + kHostPluginEntryName;
-    dlclose(module);
+    UnloadModule(module);
     return false;
   }
-  if (fModule) dlclose(fModule);
+  if (fModule) UnloadModule(fModule);
   fModule = module;
   fEntry = entry;
   return true;

@@ -181,7 +181,7 @@ std::string TakeJob(const GPPIPCMessage& message, const GPathName& output, uint3
   try {
     if (!IsPdf(pdf)) return line + "\tstatus=no PDF";
     // A name of this process's own in its own folder: the job never chooses what is written.
-    GPathName copy(output, GPathName(GString("job-") + GString(GetCurrentProcessId()) + GString("-") +
+    GPathName copy(output, GPathName(GString("job-") + GString(static_cast<uint32_t>(GetCurrentProcessId())) + GString("-") +
                                      GString(++jobs) + GString(".pdf")));
     CopyFile(pdf, copy, false, false);
     return line + "\tstatus=ok\tcopy=" + Field(copy.GetPlatformText());
@@ -193,7 +193,7 @@ std::string TakeJob(const GPPIPCMessage& message, const GPathName& output, uint3
 int Listen(const ListenOptions& options, std::ofstream& journal, std::ostream& out, std::ostream& errors) {
   GPathName output = options.output.empty()
                          ? GPathName(GPathName(kSpecialFolderTemporary),
-                                     GPathName(GString("ZozurirorJobs-") + GString(GetCurrentProcessId())))
+                                     GPathName(GString("ZozurirorJobs-") + GString(static_cast<uint32_t>(GetCurrentProcessId()))))
                          : CommandFolder(options.output);
   CreateFolder(output);
   GPPIPCChannel channel(false);

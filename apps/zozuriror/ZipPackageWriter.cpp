@@ -16,7 +16,11 @@ constexpr uLong kVersionMadeBy = (3u << 8) | 20u;
 tm_zip Now() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &now);
+#else
   localtime_r(&now, &local);
+#endif
   tm_zip date{};
   date.tm_sec = static_cast<uInt>(local.tm_sec);
   date.tm_min = static_cast<uInt>(local.tm_min);

@@ -17,6 +17,7 @@
 #include "core/errors/GException.h"
 #include "core/errors/GFrameworkErrors.h"
 #include "tests/support/Watchdog.h"
+#include "tests/support/WineDifferences.h"
 
 namespace {
 
@@ -137,6 +138,10 @@ TEST_F(GFastAllocatorTest, ConcurrentChurnKeepsBlocksApart) {
 // holder is busy, again and again: no free is lost (the free counter is kept under the lock) and no block is
 // handed out twice.
 TEST_F(GFastAllocatorTest, ThreadsTakingTurnsKeepTheLock) {
+  // The lock's bias is withdrawn behind FlushProcessWriteBuffers, the barrier every thread of the process
+  // passes on Windows; Wine's is a stub that does nothing, so there a holder and a withdrawing thread can
+  // both be inside (1 to 2 frees of a run in about 1 run of 100 go missing).
+  ZZ_SKIP_UNDER_WINE("FlushProcessWriteBuffers is a stub in Wine, and the allocator lock's bias relies on it");
   constexpr int kThreads = 3;
   constexpr int kTurns = 60;
   constexpr int kStepsAlone = 3000;  // mostly alone: the previous thread is only finishing its burst

@@ -117,12 +117,12 @@ void Prepare(const std::string& scenario) {
     GPreferences::SetBool(kPrefModuleUser, "General", "DisableHighDpiScaling", true);
     GPreferences::SetBool(kPrefModuleUser, "General", "ShowQtLayoutDebugGuides", true);
   } else if (scenario == "no-display" || scenario == "user-platform") {
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
+    qunsetenv("DISPLAY");
+    qunsetenv("WAYLAND_DISPLAY");
     if (scenario == "no-display") {
-      unsetenv("QT_QPA_PLATFORM");
+      qunsetenv("QT_QPA_PLATFORM");
     } else {
-      setenv("QT_QPA_PLATFORM", "minimal", 1);
+      qputenv("QT_QPA_PLATFORM", "minimal");
     }
   }
 }

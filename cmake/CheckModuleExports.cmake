@@ -1,0 +1,21 @@
+# cmake -DMODULE=<dll> -DOBJDUMP=<objdump> -DEXPORTS=<name>[;<name>...] -P CheckModuleExports.cmake
+# Fails unless the export table of the Windows DLL holds exactly the names given (objdump -p lists them in
+# its "[Ordinal/Name Pointer] Table", one "[ n] Name" line each).
+execute_process(COMMAND ${OBJDUMP} -p ${MODULE} OUTPUT_VARIABLE dump RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${OBJDUMP} cannot read ${MODULE} (status ${status})")
+endif()
+string(FIND "${dump}" "[Ordinal/Name Pointer] Table" start)
+set(found "")
+if(start GREATER_EQUAL 0)
+  string(SUBSTRING "${dump}" ${start} -1 table)
+  string(REGEX MATCHALL "\n[ \t]*\\[ *[0-9]+\\] [^\n]+" lines "${table}")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^\n[ \t]*\\[ *[0-9]+\\] " "" name "${line}")
+    list(APPEND found ${name})
+  endforeach()
+endif()
+if(NOT found STREQUAL EXPORTS)
+  message(FATAL_ERROR "${MODULE} exports [${found}], not exactly [${EXPORTS}]")
+endif()
+message(STATUS "${MODULE} exports ${found}")
