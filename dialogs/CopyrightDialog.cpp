@@ -12,8 +12,8 @@
 #include "core/errors/GException.h"
 #include "core/files/GPathName.h"
 #include "core/files/GSpecialFolders.h"
-#include "dialogs/GCSPULegalNotices.h"
-#include "ui/GQUIConversions.h"
+#include "dialogstext/GCSPULegalNotices.h"
+#include "qtcore/GQUIConversions.h"
 #include "zozuriror/GflFlavorData.h"
 
 namespace {

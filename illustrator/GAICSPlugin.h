@@ -2,7 +2,7 @@
 // Shutdown and the menu command, and the host handles they keep (the access handle and the menu item).
 #pragma once
 
-#include "illustrator/AIHostInterface.h"
+#include "hostinterface/AIHostInterface.h"
 
 // The answer of a call that could not complete, above all a failed Startup.
 constexpr HostError kPluginCallFailed = 1;

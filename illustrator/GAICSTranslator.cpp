@@ -5,7 +5,7 @@
 #include "core/files/GFileSystem.h"
 #include "core/files/GSpecialFolders.h"
 #include "core/messages/GStringTables.h"
-#include "ui/GQUIConversions.h"
+#include "qtcore/GQUIConversions.h"
 #include "zozuriror/GUserInterfaceLanguage.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "apps/host/HostDialogScript.h"
-#include "apps/host/HostQtDialogDriver.h"
+#include "apps/hostdialogs/HostQtDialogDriver.h"
 #include "dialogs/GCSPUSaveAsProvenaPDFDialog.h"
 #include "tests/dialogs/StandInExportTool.h"
 #include "tests/support/UIFixture.h"

@@ -18,8 +18,8 @@
 #include "core/signals/GSignal.h"
 #include "core/signals/GSubject.h"
 #include "core/text/GString.h"
-#include "export/GCPTAbstractAction.h"
-#include "export/GCPTSaveAsProperties.h"
+#include "saveas/GCPTAbstractAction.h"
+#include "saveas/GCPTSaveAsProperties.h"
 
 class GCPTSaveAsAction : public GCPTAbstractAction,
                          public GReceiver<GCPTSaveAsProperties>,

@@ -1,4 +1,4 @@
-#include "dialogs/GCSPULegalNotices.h"
+#include "dialogstext/GCSPULegalNotices.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "export/GSaveAsErrors.h"
+#include "saveas/GSaveAsErrors.h"
 
 #include <iterator>
 

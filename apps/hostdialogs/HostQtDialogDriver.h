@@ -23,7 +23,7 @@
 
 #include "apps/host/HostDialogDriver.h"
 #include "apps/host/HostDialogScript.h"
-#include "apps/host/HostDialogStepPlayer.h"
+#include "apps/hostdialogs/HostDialogStepPlayer.h"
 
 class HostQtDialogDriver : public HostDialogDriver {
  public:

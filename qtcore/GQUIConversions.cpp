@@ -1,4 +1,4 @@
-#include "ui/GQUIConversions.h"
+#include "qtcore/GQUIConversions.h"
 
 #include <QDir>
 

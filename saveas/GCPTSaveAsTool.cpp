@@ -1,15 +1,15 @@
-#include "export/GCPTSaveAsTool.h"
+#include "saveas/GCPTSaveAsTool.h"
 
 #include <algorithm>
 
 #include "core/errors/GException.h"
 #include "core/messages/GMessageText.h"
 #include "core/signals/GSignal.h"
-#include "export/GCPTSaveAsAction.h"
-#include "export/GCPTSaveAsOptions.h"
-#include "export/GCPTZozurirorLookups.h"
-#include "export/GExportFailureReport.h"
-#include "export/GSaveAsErrors.h"
+#include "saveas/GCPTSaveAsAction.h"
+#include "saveas/GCPTSaveAsOptions.h"
+#include "saveas/GCPTZozurirorLookups.h"
+#include "saveas/GExportFailureReport.h"
+#include "saveas/GSaveAsErrors.h"
 #include "zozuriror/GPluginSettings.h"
 #include "zozuriror/GZozurirorRegistry.h"
 

@@ -1,13 +1,13 @@
-#include "export/GCPTSaveAsAction.h"
+#include "saveas/GCPTSaveAsAction.h"
 
 #include <new>
 
 #include "core/errors/GException.h"
 #include "core/errors/GFrameworkErrors.h"
 #include "core/messages/GMessageText.h"
-#include "export/GCPTZozurirorLookups.h"
 #include "export/GJobFolders.h"
-#include "export/GSaveAsErrors.h"
+#include "saveas/GCPTZozurirorLookups.h"
+#include "saveas/GSaveAsErrors.h"
 #include "zozuriror/GPluginSettings.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/memory/GHashTable.h"
-#include "export/GCSPUExportDialogTool.h"
+#include "saveas/GCSPUExportDialogTool.h"
 
 class GCPTSaveAsOptions {
  public:

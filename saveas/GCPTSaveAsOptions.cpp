@@ -1,4 +1,4 @@
-#include "export/GCPTSaveAsOptions.h"
+#include "saveas/GCPTSaveAsOptions.h"
 
 namespace {
 

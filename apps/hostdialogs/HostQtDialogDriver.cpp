@@ -1,4 +1,4 @@
-#include "apps/host/HostQtDialogDriver.h"
+#include "apps/hostdialogs/HostQtDialogDriver.h"
 
 #include <QAbstractButton>
 #include <QApplication>

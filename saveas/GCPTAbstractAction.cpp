@@ -1,4 +1,4 @@
-#include "export/GCPTAbstractAction.h"
+#include "saveas/GCPTAbstractAction.h"
 
 GCPTAbstractAction::GCPTAbstractAction(const GString& menuText, const GString& title)
     : fMenuText(menuText), fTitle(title) {}

@@ -1,9 +1,9 @@
-#include "export/GCPTSaveAsProperties.h"
+#include "saveas/GCPTSaveAsProperties.h"
 
 #include <new>
 
 #include "core/errors/GException.h"
-#include "export/GCPTZozurirorLookups.h"
+#include "saveas/GCPTZozurirorLookups.h"
 #include "settings/GPrefMemoryModule.h"
 
 GCPTSaveAsProperties::GCPTSaveAsProperties(const GString& zozurirorName)

@@ -1,4 +1,4 @@
-#include "ui/GQUIUnitExpression.h"
+#include "qtcore/GQUIUnitExpression.h"
 
 #include <QStringList>
 

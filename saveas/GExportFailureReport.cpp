@@ -1,9 +1,9 @@
-#include "export/GExportFailureReport.h"
+#include "saveas/GExportFailureReport.h"
 
 #include "core/errors/GException.h"
 #include "core/messages/GStringTables.h"
 #include "core/text/GString.h"
-#include "export/GSaveAsErrors.h"
+#include "saveas/GSaveAsErrors.h"
 #include "ui/GUserMessage.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "apps/host/HostDialogStepPlayer.h"
+#include "apps/hostdialogs/HostDialogStepPlayer.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>

@@ -17,8 +17,8 @@
 
 #include "core/memory/GHashTable.h"
 #include "core/signals/GSubject.h"
-#include "export/GCPTSaveAsProperties.h"
-#include "export/GCSPUExportDialogTool.h"
+#include "saveas/GCPTSaveAsProperties.h"
+#include "saveas/GCSPUExportDialogTool.h"
 
 class GCPTSaveAsAction;
 class GCPTSaveAsOptions;

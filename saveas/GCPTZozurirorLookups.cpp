@@ -1,4 +1,4 @@
-#include "export/GCPTZozurirorLookups.h"
+#include "saveas/GCPTZozurirorLookups.h"
 
 #include <QUrl>
 #include <QUrlQuery>
@@ -7,10 +7,10 @@
 
 #include "core/errors/GException.h"
 #include "core/messages/GMessageText.h"
-#include "export/GCPTSaveAsProperties.h"
-#include "export/GSaveAsErrors.h"
+#include "qtcore/GQUIConversions.h"
+#include "saveas/GCPTSaveAsProperties.h"
+#include "saveas/GSaveAsErrors.h"
 #include "settings/GPrefModule.h"
-#include "ui/GQUIConversions.h"
 #include "zozuriror/GZozurirorJob.h"
 #include "zozuriror/GZozurirorRegistry.h"
 
