@@ -33,7 +33,7 @@
 #include "settings/GPreferences.h"
 #include "ui/GQUICollapsibleFrame.h"
 #include "ui/GQUIOverrideCursor.h"
-#include "ui/GUserMessage.h"
+#include "usermessage/GUserMessage.h"
 #include "zozuriror/GPluginSettings.h"
 
 namespace {

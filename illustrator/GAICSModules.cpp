@@ -15,7 +15,7 @@
 #include "saveas/GSaveAsErrors.h"
 #include "ui/GQUIApplication.h"
 #include "ui/GQUIServices.h"
-#include "ui/GUserMessage.h"
+#include "usermessage/GUserMessage.h"
 #include "zozuriror/GIPCIdentifiers.h"
 #include "zozuriror/GPlatformInfoServices.h"
 

@@ -7,6 +7,7 @@
 #include "core/signals/GSignal.h"
 #include "saveas/GCPTSaveAsAction.h"
 #include "saveas/GCPTSaveAsOptions.h"
+#include "saveas/GCPTZozurirorHandOff.h"
 #include "saveas/GCPTZozurirorLookups.h"
 #include "saveas/GExportFailureReport.h"
 #include "saveas/GSaveAsErrors.h"

@@ -1,24 +1,14 @@
 #include "saveas/GCPTZozurirorLookups.h"
 
-#include <QUrl>
-#include <QUrlQuery>
-
 #include <memory>
 
 #include "core/errors/GException.h"
 #include "core/messages/GMessageText.h"
-#include "qtcore/GQUIConversions.h"
-#include "saveas/GCPTSaveAsProperties.h"
 #include "saveas/GSaveAsErrors.h"
 #include "settings/GPrefModule.h"
-#include "zozuriror/GZozurirorJob.h"
 #include "zozuriror/GZozurirorRegistry.h"
 
 namespace {
-
-// Applications of versions above this one, and the one of version 666, take packages as file URLs.
-constexpr int32_t kLastVersionWithPackagePaths = 637639;
-constexpr int32_t kVersionWithPackageURLs = 666;
 
 // The record of the Zozuriror; false when the registry has none of the name.
 bool FindRecord(const GString& name, GZozurirorRecord& record,
@@ -31,16 +21,6 @@ bool FindRecord(const GString& name, GZozurirorRecord& record,
 // What a list shows for the Zozuriror: its display name, or its name when that is empty.
 GString DisplayNameOf(const GString& name, const GString& zozurirorName) {
   return zozurirorName.IsEmpty() ? name : zozurirorName;
-}
-
-GZozurirorHandOff SubmitJobPath(const GCPTSaveAsProperties& properties, const GPathName& path) {
-  GZozurirorJob job;
-  job.UserName = GetJobUserName();
-  job.JobPath = path;
-  job.PrinterName = properties.GetZozurirorName();
-  job.PortName = GetZozurirorPortName();
-  job.CopyCount = 1;
-  return SubmitZozurirorJob(job);
 }
 
 }  // namespace
@@ -144,25 +124,4 @@ bool LoadZozuriror(const GString& name, GExtractedPrinterFile& printerFile, GPre
   const bool loaded = ExtractZozurirorPackage(record.ContextFilePath, printerFile, settings);
   version = GetZozurirorVersion(record);
   return loaded;
-}
-
-GZozurirorHandOff SubmitFileToZozuriror(const GCPTSaveAsProperties& properties, const GPathName& file) {
-  return file.IsEmpty() ? GZozurirorHandOff::kNotSent : SubmitJobPath(properties, file);
-}
-
-GString MakePackageHandOffText(const GPathName& package, int32_t version) {
-  const GString path = package.GetPlatformText();
-  if (version <= kLastVersionWithPackagePaths && version != kVersionWithPackageURLs) return path;
-  QUrl url;
-  url.setScheme(QStringLiteral("file"));
-  url.setPath(ToQString(path), QUrl::DecodedMode);
-  QUrlQuery query;
-  query.addQueryItem(QStringLiteral("isinddpkg"), QStringLiteral("true"));
-  url.setQuery(query);
-  return ToGString(QString::fromLatin1(url.toEncoded(QUrl::FullyEncoded)));
-}
-
-GZozurirorHandOff SubmitPackageToZozuriror(const GCPTSaveAsProperties& properties, const GPathName& package) {
-  if (package.IsEmpty()) return GZozurirorHandOff::kNotSent;
-  return SubmitJobPath(properties, GPathName(MakePackageHandOffText(package, properties.GetZozurirorVersion())));
 }

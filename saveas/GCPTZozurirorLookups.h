@@ -1,5 +1,5 @@
 // The Zozuriror look-ups of the export and its dialog. Each opens the Zozuriror registry, does its one task
-// and closes it again; an empty name answers false at once. The registry's and the file system's errors
+// and closes it again; an empty name answers false at once. The hand-off of the job is GCPTZozurirorHandOff.h. The registry's and the file system's errors
 // reach the caller as their exceptions.
 #pragma once
 
@@ -9,11 +9,9 @@
 #include "core/memory/GArray.h"
 #include "core/text/GString.h"
 #include "export/GZozurirorPackage.h"
-#include "zozuriror/GZozurirorJob.h"
 #include "zozuriror/GZozurirorRecord.h"
 #include "zozuriror/GZozurirorRegistryModule.h"
 
-class GCPTSaveAsProperties;
 class GPrefModule;
 
 // A Zozuriror offered to the plug-in: its name and its display name as GetZozurirorDisplayName gives it.
@@ -65,15 +63,3 @@ bool ExtractZozurirorPrinterFile(const GString& name, const GZozurirorRecord& re
 // version of its application (0 when not found). True only when the package held both.
 bool LoadZozuriror(const GString& name, GExtractedPrinterFile& printerFile, GPrefModule& settings,
                    int32_t& version);
-// Hands the file as a job for the properties' Zozuriror to every running instance of the Zozuriror
-// application of the current user (port "10987", one copy) and answers what became of it
-// (SubmitZozurirorJob). An empty file is never sent.
-GZozurirorHandOff SubmitFileToZozuriror(const GCPTSaveAsProperties& properties, const GPathName& file);
-
-// Hands the package over in the same way, under the text of MakePackageHandOffText for the version of the
-// properties' Zozuriror. An empty package is never sent.
-GZozurirorHandOff SubmitPackageToZozuriror(const GCPTSaveAsProperties& properties, const GPathName& package);
-
-// The text under which a package is handed over: its path, or for an application of a version above
-// 637639 (and for 666) the file URL of the path with the query "isinddpkg=true", fully encoded.
-GString MakePackageHandOffText(const GPathName& package, int32_t version);

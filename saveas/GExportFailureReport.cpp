@@ -4,7 +4,7 @@
 #include "core/messages/GStringTables.h"
 #include "core/text/GString.h"
 #include "saveas/GSaveAsErrors.h"
-#include "ui/GUserMessage.h"
+#include "usermessage/GUserMessage.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "ui/GQUISharedApplication.h"
 #include "ui/GQUIUserMessage.h"
 #include "ui/GQUIWinWidget.h"
-#include "ui/GUserMessage.h"
+#include "usermessage/GUserMessage.h"
 
 namespace {
 

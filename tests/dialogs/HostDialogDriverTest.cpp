@@ -21,7 +21,7 @@
 #include "tests/support/UIFixture.h"
 #include "tests/support/Watchdog.h"
 #include "ui/GCSPUUserMessage.h"
-#include "ui/GUserMessage.h"
+#include "usermessage/GUserMessage.h"
 #include "zozuriror/GPluginSettings.h"
 
 namespace {

@@ -33,6 +33,7 @@
 #include "saveas/GCPTSaveAsOptions.h"
 #include "saveas/GCPTSaveAsProperties.h"
 #include "saveas/GCPTSaveAsTool.h"
+#include "saveas/GCPTZozurirorHandOff.h"
 #include "saveas/GCPTZozurirorLookups.h"
 #include "saveas/GSaveAsErrors.h"
 #include "settings/GPrefMemoryModule.h"

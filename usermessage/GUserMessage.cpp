@@ -1,4 +1,4 @@
-#include "ui/GUserMessage.h"
+#include "usermessage/GUserMessage.h"
 
 #include "core/memory/GCountedModule.h"
 

@@ -1,4 +1,4 @@
-#include "ui/GUserMessageHandler.h"
+#include "usermessage/GUserMessageHandler.h"
 
 #include "core/memory/GCountedModule.h"
 

@@ -7,8 +7,8 @@
 #include "core/framework/GFramework.h"
 #include "core/signals/GSignal.h"
 #include "tests/support/FrameworkFixture.h"
-#include "ui/GUserMessage.h"
-#include "ui/GUserMessageHandler.h"
+#include "usermessage/GUserMessage.h"
+#include "usermessage/GUserMessageHandler.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // on the next idle signal (100) the handler runs every queued task, oldest first, and deletes it. The
 // handler listens to the idle signal only while it has tasks.
 //
-// One handler exists from framework start-up to shut-down: the UI layer's services (GQUIServices.h) install
-// its start and stop in the framework's start-up.
+// One handler exists from framework start-up to shut-down: its start and stop are the framework services of
+// GUserMessageServices.h.
 #pragma once
 
 #include <cstdint>
