@@ -9,6 +9,6 @@ constexpr HostError kPluginCallFailed = 1;
 
 // Handles one PluginMain call. Callers and selectors the plug-in does not know answer 0 and do nothing; a
 // known selector without a message answers kHostBadParameterError. No exception leaves this function: a
-// failure is shown to the user (export/GExportFailureReport.h) while the framework runs and answers kPluginCallFailed,
+// failure is shown to the user (saveas/GExportFailureReport.h) while the framework runs and answers kPluginCallFailed,
 // a lack of memory kHostOutOfMemoryError.
 HostError DispatchPluginMessage(const char* caller, const char* selector, void* message);
