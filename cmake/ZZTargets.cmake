@@ -102,8 +102,8 @@ function(zz_add_include_probes target)
   add_custom_target(${target})
   foreach(library IN LISTS libraries)
     get_property(folder GLOBAL PROPERTY ZZ_FOLDER_OF_${library})
-    file(GLOB_RECURSE headers_${library} RELATIVE ${CMAKE_SOURCE_DIR} CONFIGURE_DEPENDS
-         ${CMAKE_SOURCE_DIR}/${folder}/*.h)
+    # the headers as the last configuration found them
+    file(GLOB_RECURSE headers_${library} RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/${folder}/*.h)
   endforeach()
   foreach(library IN LISTS libraries)
     zz_project_libraries_of(${library} linked)
