@@ -11,7 +11,7 @@
 #include <cstring>
 #include <memory>
 
-#include "illustrator/AIHostInterface.h"
+#include "hostinterface/AIHostInterface.h"
 
 namespace {
 

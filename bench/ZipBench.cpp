@@ -19,7 +19,7 @@
 #include "apps/zozuriror/ZipPackageWriter.h"
 #include "bench/BenchSupport.h"
 #include "export/ZipArchive.h"
-#include "ui/GQUIConversions.h"
+#include "qtcore/GQUIConversions.h"
 
 namespace {
 

@@ -9,8 +9,19 @@ include(GoogleTest)
 # target (and, for PUBLIC, by everything that links it).
 function(zz_expose_folder target scope folder)
   set(root ${CMAKE_BINARY_DIR}/include/${target})
+  set_property(GLOBAL APPEND PROPERTY ZZ_EXPOSED_BY_${target} ${root}/${folder})
+  get_property(exposed GLOBAL PROPERTY ZZ_EXPOSED_BY_${target})
   get_filename_component(parent ${root}/${folder} DIRECTORY)
   file(MAKE_DIRECTORY ${parent})
+  # A link that an earlier layout of the tree left in the root would keep a folder reachable that the target
+  # no longer exposes. Only the link goes, never what it points to.
+  # (The links are listed, not followed.)
+  file(GLOB_RECURSE entries LIST_DIRECTORIES false ${root}/*)
+  foreach(entry IN LISTS entries)
+    if(IS_SYMLINK ${entry} AND NOT entry IN_LIST exposed)
+      file(REMOVE ${entry})
+    endif()
+  endforeach()
   if(NOT EXISTS ${root}/${folder})
     file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
   endif()
@@ -25,6 +36,18 @@ function(zz_add_library target)
   zz_expose_folder(${target} PUBLIC ${arg_FOLDER})
   target_link_libraries(${target} PUBLIC ${arg_PUBLIC} PRIVATE ${arg_PRIVATE})
   set_property(GLOBAL APPEND PROPERTY ZZ_LIBRARIES ${target})
+  set_property(GLOBAL PROPERTY ZZ_FOLDER_OF_${target} ${arg_FOLDER})
+endfunction()
+
+# zz_add_interface_library(<target> FOLDER <folder> [PUBLIC <library>...]): a library of headers only (the
+# declarations two programs share), with an include root of its own like every other library.
+function(zz_add_interface_library target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "FOLDER" "PUBLIC")
+  add_library(${target} INTERFACE)
+  zz_expose_folder(${target} INTERFACE ${arg_FOLDER})
+  target_link_libraries(${target} INTERFACE ${arg_PUBLIC})
+  set_property(GLOBAL APPEND PROPERTY ZZ_LIBRARIES ${target})
+  set_property(GLOBAL PROPERTY ZZ_FOLDER_OF_${target} ${arg_FOLDER})
 endfunction()
 
 # zz_add_test_program(<target> SOURCES <source>... LINKS <library>...): a program of the test suites (a suite
@@ -66,4 +89,42 @@ function(zz_project_libraries_of target out)
     endforeach()
   endwhile()
   set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# zz_add_include_probes(<target>): the target builds one probe per library of the project, compiled with that
+# library's own include roots and those of everything it links. A probe fails to compile when the library
+# cannot include a header of a library it links, or when it can include one of a library it does not link
+# (an include of that header in the library's code would then compile); its error names the header and the
+# two libraries. Headers are probed with __has_include, which answers exactly whether an #include of the
+# name finds a file.
+function(zz_add_include_probes target)
+  get_property(libraries GLOBAL PROPERTY ZZ_LIBRARIES)
+  add_custom_target(${target})
+  foreach(library IN LISTS libraries)
+    get_property(folder GLOBAL PROPERTY ZZ_FOLDER_OF_${library})
+    # the headers as the last configuration found them
+    file(GLOB_RECURSE headers_${library} RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/${folder}/*.h)
+  endforeach()
+  foreach(library IN LISTS libraries)
+    zz_project_libraries_of(${library} linked)
+    set(probe "// What ${library} can include: made by zz_add_include_probes (cmake/ZZTargets.cmake).\n")
+    foreach(other IN LISTS libraries)
+      if(other STREQUAL library OR other IN_LIST linked)
+        set(condition "!__has_include")
+        set(problem "cannot include @header@ of ${other}, which it links")
+      else()
+        set(condition "__has_include")
+        set(problem "can include @header@ of ${other}, which it does not link")
+      endif()
+      foreach(header IN LISTS headers_${other})
+        string(REPLACE "@header@" "${header}" message "${library} ${problem}")
+        string(APPEND probe "#if ${condition}(\"${header}\")\n#error \"${message}\"\n#endif\n")
+      endforeach()
+    endforeach()
+    set(source ${CMAKE_BINARY_DIR}/include-probes/${library}.cpp)
+    file(CONFIGURE OUTPUT ${source} CONTENT "${probe}")
+    add_library(${target}_${library} OBJECT EXCLUDE_FROM_ALL ${source})
+    target_link_libraries(${target}_${library} PRIVATE ${library})
+    add_dependencies(${target} ${target}_${library})
+  endforeach()
 endfunction()

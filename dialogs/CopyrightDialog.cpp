@@ -12,9 +12,9 @@
 #include "core/errors/GException.h"
 #include "core/files/GPathName.h"
 #include "core/files/GSpecialFolders.h"
-#include "dialogs/GCSPULegalNotices.h"
 #include "dialogs/GflFlavorData.h"
-#include "ui/GQUIConversions.h"
+#include "dialogstext/GCSPULegalNotices.h"
+#include "qtcore/GQUIConversions.h"
 
 namespace {
 

@@ -27,13 +27,13 @@
 #include "core/messages/GStringTables.h"
 #include "dialogs/CopyrightDialog.h"
 #include "dialogs/GCUSPDFSettingsAdjWdt.h"
-#include "export/GCSPUExportDialogTool.h"
-#include "export/GExportFailureReport.h"
+#include "qtcore/GQUIConversions.h"
+#include "saveas/GCSPUExportDialogTool.h"
+#include "saveas/GExportFailureReport.h"
 #include "settings/GPreferences.h"
 #include "ui/GQUICollapsibleFrame.h"
-#include "ui/GQUIConversions.h"
 #include "ui/GQUIOverrideCursor.h"
-#include "ui/GUserMessage.h"
+#include "usermessage/GUserMessage.h"
 #include "zozuriror/registry/GPluginSettings.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "core/files/GSpecialFolders.h"
 #include "core/streams/GFileStreams.h"
 #include "export/GWindowsDeviceNames.h"
-#include "ui/GQUIConversions.h"
+#include "qtcore/GQUIConversions.h"
 #include "zozuriror/ipc/GZozurirorJob.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include "export/GJobFolders.h"
 #include "export/GPackagePassword.h"
 #include "export/ZipArchive.h"
+#include "qtcore/GQUIConversions.h"
 #include "settings/GPrefMemoryModule.h"
-#include "ui/GQUIConversions.h"
 
 namespace {
 

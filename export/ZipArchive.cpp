@@ -13,7 +13,7 @@
 #include "export/GZipEntryReader.h"
 #include "export/GZipFileFunctions.h"
 #include "platform/WinAPI.h"
-#include "ui/GQUIConversions.h"
+#include "qtcore/GQUIConversions.h"
 
 namespace Talvaro {
 

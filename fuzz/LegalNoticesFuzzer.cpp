@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "FuzzSupport.h"
-#include "dialogs/GCSPULegalNotices.h"
+#include "dialogstext/GCSPULegalNotices.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "FuzzSupport.h"
 #include "core/text/GMeasurementUnits.h"
-#include "ui/GQUIUnitExpression.h"
+#include "qtcore/GQUIUnitExpression.h"
 
 namespace {
 

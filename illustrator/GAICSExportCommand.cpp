@@ -4,10 +4,10 @@
 
 #include "core/errors/GException.h"
 #include "dialogs/GCSPUSaveAsProvenaPDFDialog.h"
-#include "export/GCPTSaveAsOptions.h"
-#include "export/GCPTSaveAsTool.h"
-#include "export/GExportFailureReport.h"
 #include "illustrator/GAICSSaveAsAction.h"
+#include "saveas/GCPTSaveAsOptions.h"
+#include "saveas/GCPTSaveAsTool.h"
+#include "saveas/GExportFailureReport.h"
 #include "settings/GCurrentUnit.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "core/messages/GStringTables.h"
-#include "export/GSaveAsErrors.h"
+#include "saveas/GSaveAsErrors.h"
 
 namespace {
 

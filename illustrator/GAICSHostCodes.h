@@ -6,7 +6,7 @@
 
 #include "core/errors/GFrameworkErrors.h"
 #include "core/text/GString.h"
-#include "illustrator/AIHostInterface.h"
+#include "hostinterface/AIHostInterface.h"
 
 // The Illustrator part's own texts, in the form of ZZ_FRAMEWORK_ERRORS: "!IMP" needs a text that says what
 // it means, and the ID 7201 of that text elsewhere is a document kind's name ("PostScript Document").

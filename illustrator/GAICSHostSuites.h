@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/memory/GNonCopyable.h"
-#include "illustrator/AIHostInterface.h"
+#include "hostinterface/AIHostInterface.h"
 
 // Every PluginMain call brings the host's basic suite; it stays valid for the life of the plug-in.
 void SetHostBasicSuite(const HostBasicSuite* basicSuite);

@@ -6,11 +6,11 @@
 #include "core/encodings/GSharedEncodings.h"
 #include "core/errors/GException.h"
 #include "core/framework/GFramework.h"
-#include "export/GExportFailureReport.h"
 #include "illustrator/GAICSExportCommand.h"
 #include "illustrator/GAICSHostSuites.h"
 #include "illustrator/GAICSModules.h"
 #include "illustrator/GAICSRulerUnits.h"
+#include "saveas/GExportFailureReport.h"
 
 namespace {
 

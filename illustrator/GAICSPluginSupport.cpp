@@ -3,9 +3,9 @@
 #include "core/errors/GException.h"
 #include "core/memory/GCountedModule.h"
 #include "export/GCPTSmartPathName.h"
-#include "export/GSaveAsErrors.h"
 #include "illustrator/GAICSPluginModule.h"
 #include "illustrator/GAICSTranslator.h"
+#include "saveas/GSaveAsErrors.h"
 #include "zozuriror/ipc/GZozurirorLink.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "illustrator/GAICSPluginSupport.h"
 #include "ui/GCSPUUserMessage.h"
 #include "ui/GQUIApplication.h"
-#include "ui/GUserMessage.h"
+#include "usermessage/GUserMessage.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "illustrator/GAICSRulerUnits.h"
 
-#include "illustrator/AIHostInterface.h"
+#include "hostinterface/AIHostInterface.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include "core/files/GPathName.h"
 #include "core/memory/GHashTable.h"
 #include "core/text/GString.h"
-#include "export/GCPTSaveAsAction.h"
 #include "illustrator/GAICSHostSuites.h"
 #include "illustrator/GAICSPresetEntry.h"
+#include "saveas/GCPTSaveAsAction.h"
 #include "zozuriror/registry/GZozurirorRecord.h"
 
 class GAICSSaveAsAction : public GCPTSaveAsAction {

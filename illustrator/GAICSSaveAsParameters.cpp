@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "export/GCPTSaveAsProperties.h"
+#include "saveas/GCPTSaveAsProperties.h"
 #include "zozuriror/registry/GPluginSettings.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "core/memory/GArray.h"
 #include "core/text/GString.h"
-#include "illustrator/AIHostInterface.h"
+#include "hostinterface/AIHostInterface.h"
 
 class GCPTSaveAsProperties;
 

@@ -6,7 +6,7 @@
 #include "core/files/GSpecialFolders.h"
 #include "core/messages/GStringTables.h"
 #include "illustrator/GUserInterfaceLanguage.h"
-#include "ui/GQUIConversions.h"
+#include "qtcore/GQUIConversions.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // answers of the base presenter.
 #pragma once
 
-#include "ui/GUserMessage.h"
+#include "usermessage/GUserMessage.h"
 
 class GCSPUUserMessage : public GUserMessage {
  public:

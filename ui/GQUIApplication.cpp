@@ -10,14 +10,14 @@
 #include "core/framework/GFramework.h"
 #include "core/memory/GCountedModule.h"
 #include "core/signals/GSignal.h"
+#include "qtcore/GQUIConversions.h"
 #include "settings/GPreferences.h"
 #include "ui/GBQLayoutDebugger.h"
 #include "ui/GQUIBuiltInStrings.h"
-#include "ui/GQUIConversions.h"
 #include "ui/GQUISharedApplication.h"
 #include "ui/GQUIUserMessage.h"
 #include "ui/GQUIWinWidget.h"
-#include "ui/GUserMessage.h"
+#include "usermessage/GUserMessage.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "core/messages/GStringTables.h"
 #include "ui/GQUIBuiltInStrings.h"
-#include "ui/GUserMessage.h"
+#include "usermessage/GUserMessage.h"
 
 GQUICreatePasswordDialog::GQUICreatePasswordDialog(const GString& title, const GString& text)
     : GQUIPasswordWindow(title, text), fConfirmation(AddPasswordField(kConfirmPasswordStringID)) {}

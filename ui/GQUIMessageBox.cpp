@@ -2,8 +2,8 @@
 
 #include <QApplication>
 
+#include "qtcore/GQUIConversions.h"
 #include "ui/GQUIApplication.h"
-#include "ui/GQUIConversions.h"
 #include "ui/GQUIOverrideCursor.h"
 #include "ui/GQUIScreenPlacement.h"
 

@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 
 #include "core/messages/GStringTables.h"
+#include "qtcore/GQUIConversions.h"
 #include "ui/GQUIBuiltInStrings.h"
-#include "ui/GQUIConversions.h"
 
 GQUIPasswordWindow::GQUIPasswordWindow(const GString& title, const GString& text)
     : GQUIWindow(title, true), fFields(new QFormLayout) {

@@ -8,7 +8,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "ui/GQUIConversions.h"
+#include "qtcore/GQUIConversions.h"
 #include "ui/GQUIScreenPlacement.h"
 
 namespace {

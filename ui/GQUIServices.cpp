@@ -1,10 +1,9 @@
 #include "ui/GQUIServices.h"
 
-#include "core/framework/GFramework.h"
 #include "settings/GSettingsServices.h"
-#include "ui/GUserMessageHandler.h"
+#include "usermessage/GUserMessageServices.h"
 
 void GAddUIServices() {
   GAddSettingsServices();
-  GSetUserMessageHandlerHooks({&GStartUserMessageHandler, &GStopUserMessageHandler});
+  GAddUserMessageServices();
 }

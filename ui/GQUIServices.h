@@ -1,7 +1,6 @@
-// The UI layer's part of the framework start-up: the user-message handler is created at the end of every
-// first start-up and deleted at the beginning of every last shut-down. A program that uses this layer calls
-// GAddUIServices once before its first GInitializeFramework; it adds the settings layer's services too (a
-// second call does nothing more).
+// The services of the layers below the UI toolkit that it needs: the settings layer's and the user-message
+// layer's (GUserMessageServices.h). A program that uses this layer calls GAddUIServices once before its
+// first GInitializeFramework (a second call does nothing more).
 #pragma once
 
 void GAddUIServices();

@@ -4,9 +4,9 @@
 #include <QRegExpValidator>
 #include <cmath>
 
+#include "qtcore/GQUIConversions.h"
+#include "qtcore/GQUIUnitExpression.h"
 #include "settings/GCurrentUnit.h"
-#include "ui/GQUIConversions.h"
-#include "ui/GQUIUnitExpression.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "core/files/GFileTypes.h"
 #include "core/messages/GStringTables.h"
+#include "qtcore/GQUIConversions.h"
 #include "ui/GQUIApplication.h"
 #include "ui/GQUIBuiltInStrings.h"
-#include "ui/GQUIConversions.h"
 #include "ui/GQUICreatePasswordDialog.h"
 #include "ui/GQUIMessageBox.h"
 #include "ui/GQUIPrefAlertDialogBase.h"

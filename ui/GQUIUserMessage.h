@@ -6,7 +6,7 @@
 // toolkit's password dialogs.
 #pragma once
 
-#include "ui/GUserMessage.h"
+#include "usermessage/GUserMessage.h"
 
 class GQUIUserMessage : public GUserMessage {
  public:

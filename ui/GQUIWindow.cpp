@@ -9,8 +9,8 @@
 #include "core/errors/GException.h"
 #include "core/files/GFileSystem.h"
 #include "core/files/GSpecialFolders.h"
+#include "qtcore/GQUIConversions.h"
 #include "ui/GQUIApplication.h"
-#include "ui/GQUIConversions.h"
 #include "ui/GQUIScreenPlacement.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "illustrator/AIHostInterface.h"
+#include "hostinterface/AIHostInterface.h"
 
 // One call of a suite entry.
 struct HostCall {

@@ -8,7 +8,7 @@
 
 #include "apps/host/HostDialogScript.h"
 #include "apps/host/HostState.h"
-#include "illustrator/AIHostInterface.h"
+#include "hostinterface/AIHostInterface.h"
 
 struct HostOptions {
   std::string fPluginPath;

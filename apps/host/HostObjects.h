@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "illustrator/AIHostInterface.h"
+#include "hostinterface/AIHostInterface.h"
 
 // The plug-in as the host knows it: only its address matters, as the reference the plug-in passes back.
 struct HostPlugin {};

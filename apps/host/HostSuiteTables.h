@@ -1,7 +1,7 @@
 // The tables of the suites the host stand-in offers, each in the file of its suite (Host*Suite.cpp).
 #pragma once
 
-#include "illustrator/AIHostInterface.h"
+#include "hostinterface/AIHostInterface.h"
 
 extern const HostAccessSuite kAccessSuite;
 extern const HostBlocksSuite kBlocksSuite;

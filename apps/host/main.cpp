@@ -5,8 +5,8 @@
 
 #include "apps/host/HostCommandLine.h"
 #include "apps/host/HostPicturesFolder.h"
-#include "apps/host/HostQtDialogDriver.h"
 #include "apps/host/HostScript.h"
+#include "apps/hostdialogs/HostQtDialogDriver.h"
 #include "tools/PeakResidentMemory.h"
 
 int main(int argc, char** argv) {

@@ -48,7 +48,6 @@ struct FrameworkState {
   std::vector<const GFrameworkService*> tables{kCoreServices};
   std::vector<int> tableSizes{static_cast<int>(std::size(kCoreServices))};
   std::vector<GFrameworkService> running;
-  GFrameworkServiceHooks userMessageHandler;
 };
 
 FrameworkState& State() {
@@ -114,11 +113,6 @@ void GAddFrameworkServices(const GFrameworkService* services, int count) {
   state.tableSizes.push_back(count);
 }
 
-void GSetUserMessageHandlerHooks(GFrameworkServiceHooks hooks) {
-  GCriticalSectionLock lock(State().lock);
-  State().userMessageHandler = hooks;
-}
-
 int GetFrameworkStartCount() {
   GCriticalSectionLock lock(State().lock);
   return State().starts.GetCount();
@@ -132,8 +126,6 @@ bool GInitializeFramework() {
   if (!StartPlatformServices()) return false;
 
   state.running = CollectServices(state);
-  state.running.push_back({Start::kUserMessageHandler, state.userMessageHandler.start, Stop::kUserMessageHandler,
-                           nullptr});
   StartServices(state.running);
   state.servicesStarted = true;
   return true;
@@ -146,8 +138,6 @@ void GTerminateFramework() {
   if (!state.servicesStarted) return;
   state.servicesStarted = false;
 
-  state.running.push_back({Start::kUserMessageHandler, nullptr, Stop::kUserMessageHandler,
-                           state.userMessageHandler.stop});
   StopServices(state.running);
   state.running.clear();
   StopPlatformServices();

@@ -23,12 +23,12 @@ enum class GFrameworkStartSlot {
   kFrameworkStrings,
   kFileTypeTable,
   kIdleTimeManager,
-  kUserMessageHandler,
+  kUserMessageHandler,  // inside everything else: a handler's messages may use any service
 };
 
 // The places of the shut-down, in their order.
 enum class GFrameworkStopSlot {
-  kUserMessageHandler,
+  kUserMessageHandler,  // first, while everything else still runs
   kPreferences,
   kIdleTimeManager,
   kFileTypeTable,
@@ -63,16 +63,6 @@ void GAddFrameworkServices(const GFrameworkService (&services)[N]) {
 
 bool GInitializeFramework();
 void GTerminateFramework();
-
-// The user-message handler belongs to the UI toolkit, which sits above the framework: the toolkit installs
-// its start and stop here, and the framework runs them at their places (last at start-up, first at
-// shut-down). A later installation replaces an earlier one; it takes effect at the next first start-up /
-// last shut-down.
-struct GFrameworkServiceHooks {
-  void (*start)() = nullptr;
-  void (*stop)() = nullptr;
-};
-void GSetUserMessageHandlerHooks(GFrameworkServiceHooks hooks);
 
 // The number of start-ups not yet matched by a shut-down.
 int GetFrameworkStartCount();

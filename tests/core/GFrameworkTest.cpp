@@ -17,7 +17,7 @@
 
 namespace {
 
-// What the user-message handler saw of the framework when it was started and stopped.
+// What a service at the user-message handler's places saw of the framework when it was started and stopped.
 struct HandlerView {
   bool called = false;
   bool idleManager = false;
@@ -41,7 +41,6 @@ class GFrameworkTest : public ::testing::Test {
     ASSERT_EQ(GetFrameworkStartCount(), 0);
     gAtStart = gAtStop = HandlerView();
   }
-  void TearDown() override { GSetUserMessageHandlerHooks({}); }
 };
 
 TEST_F(GFrameworkTest, OnlyTheFirstStartAndTheLastStopDoWork) {
@@ -84,8 +83,12 @@ TEST_F(GFrameworkTest, AStartUpAfterTheLastStopSharesTheSameEncodings) {
   GTerminateFramework();
 }
 
-TEST_F(GFrameworkTest, UserMessageHandlerRunsInsideTheRestOfTheFramework) {
-  GSetUserMessageHandlerHooks({&HandlerStarted, &HandlerStopped});
+TEST_F(GFrameworkTest, TheUserMessageHandlersPlacesAreInsideTheRestOfTheFramework) {
+  static constexpr GFrameworkService kHandler[] = {
+      {GFrameworkStartSlot::kUserMessageHandler, &HandlerStarted, GFrameworkStopSlot::kUserMessageHandler,
+       &HandlerStopped},
+  };
+  GAddFrameworkServices(kHandler);
   ASSERT_TRUE(GInitializeFramework());
   ASSERT_TRUE(GInitializeFramework());
   GTerminateFramework();

@@ -8,7 +8,7 @@
 
 #include "core/files/GSpecialFolders.h"
 #include "dialogs/CopyrightDialog.h"
-#include "dialogs/GCSPULegalNotices.h"
+#include "dialogstext/GCSPULegalNotices.h"
 #include "tests/support/ModalAnswers.h"
 #include "tests/support/UIFixture.h"
 #include "tests/support/WidgetPictures.h"

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "dialogs/GCSPULegalNotices.h"
+#include "dialogstext/GCSPULegalNotices.h"
 
 namespace {
 

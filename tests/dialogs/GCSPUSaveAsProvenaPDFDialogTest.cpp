@@ -21,6 +21,7 @@
 
 #include "dialogs/CopyrightDialog.h"
 #include "dialogs/GCSPUSaveAsProvenaPDFDialog.h"
+#include "qtcore/GQUIConversions.h"
 #include "settings/GPreferences.h"
 #include "tests/dialogs/StandInExportTool.h"
 #include "tests/support/ModalAnswers.h"
@@ -29,7 +30,7 @@
 #include "tests/support/WidgetPictures.h"
 #include "ui/GCSPUUserMessage.h"
 #include "ui/GQUICollapsibleFrame.h"
-#include "ui/GQUIConversions.h"
+#include "qtcore/GQUIConversions.h"
 #include "zozuriror/registry/GPluginSettings.h"
 
 namespace {

@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "apps/host/HostDialogScript.h"
-#include "apps/host/HostQtDialogDriver.h"
+#include "apps/hostdialogs/HostQtDialogDriver.h"
 #include "dialogs/GCSPUSaveAsProvenaPDFDialog.h"
 #include "tests/dialogs/StandInExportTool.h"
 #include "tests/support/UIFixture.h"
 #include "tests/support/Watchdog.h"
 #include "ui/GCSPUUserMessage.h"
-#include "ui/GUserMessage.h"
+#include "usermessage/GUserMessage.h"
 #include "zozuriror/registry/GPluginSettings.h"
 
 namespace {

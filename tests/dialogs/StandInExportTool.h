@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "export/GCSPUExportDialogTool.h"
+#include "saveas/GCSPUExportDialogTool.h"
 #include "settings/GPrefMemoryModule.h"
 
 class StandInExportTool : public GCSPUExportDialogTool {

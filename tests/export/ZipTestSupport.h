@@ -13,9 +13,9 @@
 #include "apps/zozuriror/ZipPackageWriter.h"
 #include "core/messages/GDiagnostics.h"
 #include "export/ZipArchive.h"
+#include "qtcore/GQUIConversions.h"
 #include "tests/support/ExceptionTestSupport.h"
 #include "tests/support/TempFolderFixture.h"
-#include "ui/GQUIConversions.h"
 
 using RawEntry = ZipPackageWriter::RawEntry;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/GUserMessage.h"
+#include "usermessage/GUserMessage.h"
 
 class RecordingUserMessage : public GUserMessage {
  public:

@@ -15,7 +15,7 @@
 #include "settings/GPreferences.h"
 #include "tests/support/TempFolderFixture.h"
 #include "ui/GQUIApplication.h"
-#include "ui/GUserMessage.h"
+#include "usermessage/GUserMessage.h"
 
 class UITest : public TempFolderTest {
  protected:

@@ -9,10 +9,10 @@
 #include <limits>
 
 #include "core/text/GMeasurementUnits.h"
+#include "qtcore/GQUIUnitExpression.h"
 #include "settings/GCurrentUnit.h"
 #include "tests/support/UIFixture.h"
 #include "tests/support/WidgetPictures.h"
-#include "ui/GQUIUnitExpression.h"
 #include "ui/GQUIUnitSpinBox.h"
 
 namespace {

@@ -1,6 +1,0 @@
-#include "export/GCPTAbstractAction.h"
-
-GCPTAbstractAction::GCPTAbstractAction(const GString& menuText, const GString& title)
-    : fMenuText(menuText), fTitle(title) {}
-
-GCPTAbstractAction::~GCPTAbstractAction() = default;
