@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/illustrator/HostProgramRun.h"
+#include "tests/support/HostProgramRun.h"
 #include "tests/support/ZozurirorStandIn.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/Watchdog.h"

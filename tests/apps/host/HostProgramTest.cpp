@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/illustrator/HostProgramRun.h"
+#include "tests/support/HostProgramRun.h"
 #include "tests/support/ZozurirorStandIn.h"
 #include "tests/support/TempHome.h"
 
