@@ -62,15 +62,17 @@ set(Qt5LinguistTools_DIR /usr/lib/x86_64-linux-gnu/cmake/Qt5LinguistTools CACHE 
 
 # zz_copy_qt_runtime(<target> <folder>): after <target> is built, <folder> holds what a program or module
 # on Qt needs beside it on Windows: the Qt DLLs it uses, the compiler's runtime DLLs that those link, and the
-# windows platform plug-in in platforms/.
+# windows platform plug-in in platforms/; for the host stand-in, whose scripted runs drive the dialogs on
+# Qt's offscreen platform, that platform's plug-in too (Wine passes no QT_ variable to a program, so
+# QT_PLUGIN_PATH cannot name it).
 function(zz_copy_qt_runtime target folder)
   set(libraries Qt5::Core Qt5::Gui Qt5::Widgets)
+  set(platforms Qt5::QWindowsIntegrationPlugin)
   get_target_property(links ${target} LINK_LIBRARIES)
-  foreach(library IN ITEMS zzhostdialogs)
-    if(library IN_LIST links)
-      list(APPEND libraries Qt5::Test)
-    endif()
-  endforeach()
+  if(zzhostdialogs IN_LIST links)
+    list(APPEND libraries Qt5::Test)
+    list(APPEND platforms Qt5::QOffscreenIntegrationPlugin)
+  endif()
   set(files "")
   foreach(library IN LISTS libraries)
     list(APPEND files $<TARGET_FILE:${library}>)
@@ -80,10 +82,14 @@ function(zz_copy_qt_runtime target folder)
       OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
     list(APPEND files ${path})
   endforeach()
+  set(platformFiles "")
+  foreach(platform IN LISTS platforms)
+    list(APPEND platformFiles $<TARGET_FILE:${platform}>)
+  endforeach()
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}/platforms
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${files} ${folder}
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:Qt5::QWindowsIntegrationPlugin> ${folder}/platforms
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${platformFiles} ${folder}/platforms
     VERBATIM)
 endfunction()
 
@@ -97,6 +103,10 @@ get_filename_component(compilerRuntime ${CMAKE_CXX_COMPILER} DIRECTORY)
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++-6.dll
   OUTPUT_VARIABLE compilerRuntime OUTPUT_STRIP_TRAILING_WHITESPACE)
 get_filename_component(compilerRuntime ${compilerRuntime} DIRECTORY)
-set(CMAKE_CROSSCOMPILING_EMULATOR env "ZZ_WINE_DLL_FOLDERS=${qtFolder}/bin:${compilerRuntime}:/usr/${ZZ_MINGW_TRIPLET}/lib"
-  "QT_PLUGIN_PATH=Z:${qtFolder}/plugins" ${CMAKE_SOURCE_DIR}/tools/wine-run ${CMAKE_BINARY_DIR}/wine-prefix)
+set(wineDllFolders "${qtFolder}/bin:${compilerRuntime}:/usr/${ZZ_MINGW_TRIPLET}/lib")
+set(winePluginPath "Z:${qtFolder}/plugins")
+set(CMAKE_CROSSCOMPILING_EMULATOR env "ZZ_WINE_DLL_FOLDERS=${wineDllFolders}" "QT_PLUGIN_PATH=${winePluginPath}"
+  ${CMAKE_SOURCE_DIR}/tools/wine-run ${CMAKE_BINARY_DIR}/wine-prefix)
+# The DLL folders for the programs that tools/main-job runs under Wine, as a line a shell reads.
+file(WRITE ${CMAKE_BINARY_DIR}/wine-environment "ZZ_WINE_DLL_FOLDERS='${wineDllFolders}'\n")
 set(ZZ_QT_TEST_PLATFORM windows)

@@ -1,24 +1,16 @@
 // A running instance of the Zozuriror application stand-in ("DeduvuzAvavarozoRiz.exe wait"), started by the
 // test, either directly or through a helper program of the suite that becomes another user first and then
 // runs the stand-in in its place (tests/support/ProcessRestrictions.h). An instance that the test does not
-// end ends by itself after a minute.
-//
-// The stand-in is built only with Qt (apps/zozuriror), which the Windows build has not: there the including
-// target defines ZZ_ZOZURIROR_STANDIN, the stand-in's path, as empty, and every test that starts the stand-in
-// begins with ZZ_SKIP_WITHOUT_STANDIN().
+// end ends by itself after a minute. The including target defines ZZ_ZOZURIROR_STANDIN, the stand-in's path
+// (on Windows a Windows program's, on the drive Z: under Wine).
 #pragma once
 
-#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <string>
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/PosixMapping.h"
-
-#define ZZ_SKIP_WITHOUT_STANDIN()                \
-  if (std::string(ZZ_ZOZURIROR_STANDIN).empty()) \
-  GTEST_SKIP() << "needs the Zozuriror application stand-in, which is built only with Qt"
 
 class StandInProcess : public ChildProcess {
  public:

@@ -2,8 +2,8 @@
 // end (RunStandIn: publish, list, change, directories), and an instance taking jobs (ListeningStandIn) in the
 // test's object root, with a journal and an output folder of its own; and EventuallyHolds, for the conditions
 // that such an instance brings about a moment after the test asked for them. The including target defines
-// ZZ_ZOZURIROR_STANDIN, the stand-in's path (empty where it is not built: the tests skip,
-// tests/support/StandInProcess.h).
+// ZZ_ZOZURIROR_STANDIN, the stand-in's path (tests/support/StandInProcess.h). Paths given to the stand-in
+// are the system's own: POSIX paths on Linux, Windows paths (with "/" or "\\") on Windows.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -91,7 +91,6 @@ TEST_F(ProcessInfoTest, KnowsTheCurrentProcessAndItsExecutable) {
 }
 
 TEST_F(ProcessInfoTest, EveryRunningInstanceIsFoundByItsExactName) {
-  ZZ_SKIP_WITHOUT_STANDIN();
   StandInProcess first(ZZ_ZOZURIROR_STANDIN);
   StandInProcess second(ZZ_ZOZURIROR_STANDIN);
   ASSERT_TRUE(first.IsReady() && second.IsReady());

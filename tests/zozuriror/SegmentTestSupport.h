@@ -21,10 +21,6 @@
 #include <unistd.h>
 #endif
 
-// Wine (8) answers no WTSSessionId from WTSQuerySessionInformationW, which Windows documents: under it the
-// current session is unknown (-1), and what the link finds by its session cannot be found.
-constexpr const char* kWineHasNoSessionId = "WTSQuerySessionInformationW answers no WTSSessionId";
-
 // A running segment_probe, asked with Ask; one that hangs is killed and answers kTimedOut.
 class SegmentProbe : public ChildProcess {
  public:
@@ -42,6 +38,9 @@ class SegmentTest : public FrameworkTest {
   // Lets other users reach the objects of the test's folder.
   void OpenToOtherUsers() const { std::filesystem::permissions(fHome.Root(), std::filesystem::perms(0755)); }
 #endif
+
+  // The test's folder, whose "tmp" is the temporary folder.
+  const TempHome& Home() const { return fHome; }
 
   // The text of the GException an operation throws, as "<code> <text>"; empty when it throws none.
   template <typename Operation>

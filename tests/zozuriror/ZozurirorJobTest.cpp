@@ -29,10 +29,9 @@ class ZozurirorJobTest : public IPCTest {
     IPCTest::SetUp();
     StartZozurirorLink();
     GetIPCManager()->SetDeliveryWait(GPPIPCDeliveryWait{1000, 20});
-    fFolder = std::filesystem::temp_directory_path().generic_string();
+    fFolder = Home().Temporary();
     fPdf = fFolder + "/Artwork.pdf";
     std::ofstream(fPdf) << "%PDF-1.4\n%%EOF\n";
-    ZZ_SKIP_WITHOUT_STANDIN();
   }
   void TearDown() override {
     StopZozurirorLink();
@@ -75,7 +74,9 @@ TEST_F(ZozurirorJobTest, TwoReadyInstancesBothJournalTheJob) {
   EXPECT_TRUE(JournaledOk(second.Journal(), "Proofs"));
   EXPECT_EQ(second.Journal().size(), 2u);  // one per mailbox
   const std::string line = first.Journal()[0];
-  for (const char* item : {"UserName=", "JobPath=Z:\\", "PortName=10987", "CopyCount=1", "PrinterID="}) {
+  const std::string path = "JobPath=" + Utf8Of(Job().JobPath.GetPlatformText());
+  for (const std::string& item : {std::string("UserName="), path, std::string("PortName=10987"),
+                                  std::string("CopyCount=1"), std::string("PrinterID=")}) {
     EXPECT_NE(line.find(item), std::string::npos) << item << " in " << line;
   }
 }

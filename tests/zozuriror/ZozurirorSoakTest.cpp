@@ -49,9 +49,8 @@ class OutputDrain {
 };
 
 TEST(ZozurirorSoakTest, EightSendersOfAThousandJobsEachReachTwoReceiversExactlyOnce) {
-  ZZ_SKIP_WITHOUT_STANDIN();
   const TempHome home;
-  const std::string folder = std::filesystem::temp_directory_path().generic_string();
+  const std::string folder = home.Temporary();
   const std::string pdf = folder + "/Artwork.pdf";
   std::ofstream(pdf) << "%PDF-1.4\n%%EOF\n";
   ListeningStandIn first(folder + "/receiver1", {"--poll", "2"});
