@@ -36,10 +36,10 @@
 #include "core/errors/GException.h"
 #include "core/files/GFileSystem.h"
 #include "core/files/GSpecialFolders.h"
-#include "export/GCPTSaveAsProperties.h"
 #include "export/GPackagePassword.h"
 #include "illustrator/GAICSPlugin.h"
 #include "illustrator/GAICSSaveAsAction.h"
+#include "saveas/GCPTSaveAsProperties.h"
 #include "ui/GQUISharedApplication.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include "core/streams/GFileStreams.h"
 #include "platform/WinAPI.h"
 #include "settings/GDictText.h"
-#include "ui/GQUIConversions.h"
+#include "qtcore/GQUIConversions.h"
 #include "zozuriror/ipc/GIPCIdentifiers.h"
 #include "zozuriror/ipc/GPPIPCChannel.h"
 #include "zozuriror/ipc/GPPIPCLayout.h"
