@@ -1,5 +1,6 @@
 // Mutexes: creating and opening by name, ownership by threads, abandonment by threads and processes, the
 // lifetime of named objects, namespaces and names. Sections share the namespaces and the lifetime rules.
+#include <atomic>
 #include <string>
 #include <thread>
 
@@ -357,6 +358,21 @@ TEST_F(MutexTest, AHandleHasTheRightsItWasOpenedWith) {
   for (const HANDLE handle : {mutex, waitOnly, releaseOnly}) CloseHandle(handle);
 }
 
+// The calls on a handle just used by the same thread (which finds it again without the table) see it closed.
+TEST_F(MutexTest, AClosedHandleIsRefusedAndItsNameIsGoneRightAfterItsLastUse) {
+  const HANDLE mutex = CreateMutexA(nullptr, FALSE, "JustUsed");
+  ASSERT_NE(mutex, nullptr);
+  EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0);
+  EXPECT_TRUE(ReleaseMutex(mutex));
+  ASSERT_TRUE(CloseHandle(mutex));
+  EXPECT_EQ(OpenMutexA(MUTEX_ALL_ACCESS, FALSE, "JustUsed"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_FAILED);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  EXPECT_FALSE(ReleaseMutex(mutex));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
 #if ZZ_POSIX_MAPPING
 TEST_F(MutexTest, TheRootOfNamedObjectsFollowsItsVariable) {
   const HANDLE mutex = CreateMutexA(nullptr, FALSE, "Global\\Rooted");
@@ -367,6 +383,25 @@ TEST_F(MutexTest, TheRootOfNamedObjectsFollowsItsVariable) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
   setenv("ZZ_KERNEL_OBJECTS", saved.c_str(), 1);
   CloseHandle(mutex);
+}
+
+// Windows leaves a handle closed during another thread's call undefined; here the other thread's calls end
+// with ERROR_INVALID_HANDLE, and the object is not destroyed under a call that is still using it (which the
+// AddressSanitizer build would report).
+TEST_F(MutexTest, ClosingAHandleThatAnotherThreadKeepsUsingEndsItsUseCleanly) {
+  const HANDLE mutex = CreateMutexA(nullptr, FALSE, "InUse");
+  ASSERT_NE(mutex, nullptr);
+  std::atomic<int> rounds{0};
+  DWORD lastError = 0;
+  std::thread user([&] {
+    while (WaitForSingleObject(mutex, 0) == WAIT_OBJECT_0 && ReleaseMutex(mutex)) ++rounds;
+    lastError = GetLastError();
+  });
+  while (rounds.load() < 1000) std::this_thread::yield();
+  ASSERT_TRUE(CloseHandle(mutex));
+  user.join();
+  EXPECT_EQ(lastError, static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  EXPECT_EQ(OpenMutexA(MUTEX_ALL_ACCESS, FALSE, "InUse"), nullptr);
 }
 #endif
 
