@@ -98,7 +98,7 @@ int32_t DecodeBlock(const uint8_t* bytes, uint8_t*& to, uint32_t& status) {
 
 // Decodes the run of three-byte sequences (a lead byte 1110xxxx and two continuation bytes, the form of CJK
 // text) at the start of a block: up to five, ending before the first position that holds anything else.
-// Reads the kThreeByteRunReach bytes from bytes on and writes five units whatever the run's length, which
+// Reads the kThreeByteRunReach bytes from bytes on and writes eight units whatever the run's length, which
 // needs room for them. Answers the bytes consumed, a multiple of three: 0 when no such sequence starts the
 // block.
 int32_t DecodeThreeByteRun(const uint8_t* bytes, uint8_t*& to) {
@@ -126,7 +126,7 @@ int32_t DecodeThreeByteRun(const uint8_t* bytes, uint8_t*& to) {
   const __m128i lowBits = _mm_set1_epi16(0x3F);
   const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 1));
   const __m128i third = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 2));
-  alignas(16) uint16_t units[kDecodeBlockBytes];
+  __m128i halves[2];
   for (int half = 0; half < 2; ++half) {
     const __m128i leadBytes = half == 0 ? _mm_unpacklo_epi8(block, zero) : _mm_unpackhi_epi8(block, zero);
     const __m128i middleBytes = half == 0 ? _mm_unpacklo_epi8(second, zero) : _mm_unpackhi_epi8(second, zero);
@@ -134,12 +134,17 @@ int32_t DecodeThreeByteRun(const uint8_t* bytes, uint8_t*& to) {
     // Shifting the lead byte by 12 in a 16-bit lane keeps just its four low bits.
     const __m128i leadAndMiddle =
         _mm_or_si128(_mm_slli_epi16(leadBytes, 12), _mm_slli_epi16(_mm_and_si128(middleBytes, lowBits), 6));
-    const __m128i result = _mm_or_si128(leadAndMiddle, _mm_and_si128(lastBytes, lowBits));
-    _mm_store_si128(reinterpret_cast<__m128i*>(units + half * 8), result);
+    halves[half] = _mm_or_si128(leadAndMiddle, _mm_and_si128(lastBytes, lowBits));
   }
-  for (int32_t k = 0; k < kThreeByteRunLength; ++k) {
-    std::memcpy(to + k * kUnitBytes, &units[3 * k], kUnitBytes);
-  }
+  // The five units kept, lanes 0, 3, 6 of the low half and 1, 4 of the high one, moved side by side: the low
+  // half's lanes 0 and 3 to 0 and 1 and its pair of lanes 6, 7 to 2, 3; the high half's lane 1 to 3, its
+  // lane 4 stays. One store of all eight lanes, of which three are not kept.
+  const __m128i low = _mm_shuffle_epi32(_mm_shufflelo_epi16(halves[0], _MM_SHUFFLE(3, 3, 3, 0)),
+                                        _MM_SHUFFLE(3, 3, 3, 0));
+  const __m128i high = _mm_shufflelo_epi16(halves[1], _MM_SHUFFLE(1, 1, 1, 1));
+  const __m128i lowLanes = _mm_setr_epi16(-1, -1, -1, 0, 0, 0, 0, 0);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                   _mm_or_si128(_mm_and_si128(lowLanes, low), _mm_andnot_si128(lowLanes, high)));
   to += sequences * kUnitBytes;
   return 3 * sequences;
 }
