@@ -128,9 +128,14 @@ bool IsComposedAlready(const GBuffer& text) {
   // looked up unit by unit, a block at a time without a branch per unit.
   constexpr int32_t kBlockUnits = 16;
   const int32_t count = UnitCount(text);
+  bool cjk = false;  // whether the last span was CJK text: the next is tried against the CJK ranges first
   for (int32_t spanStart = 0; spanStart < count; spanStart += kSpanUnits) {
     const int32_t spanEnd = std::min(spanStart + kSpanUnits, count);
-    if (IsSpanIn(text, spanStart, spanEnd, kLatinTextRanges) || IsSpanIn(text, spanStart, spanEnd, kCjkTextRanges)) {
+    const auto isLatin = [&] { return IsSpanIn(text, spanStart, spanEnd, kLatinTextRanges); };
+    const auto isCjk = [&] { return IsSpanIn(text, spanStart, spanEnd, kCjkTextRanges); };
+    if (cjk ? isCjk() : isLatin()) continue;
+    if (cjk ? isLatin() : isCjk()) {
+      cjk = !cjk;
       continue;
     }
     for (int32_t start = spanStart; start < spanEnd; start += kBlockUnits) {

@@ -89,8 +89,8 @@ TEST_F(GStringTest, KeepEncodingDecidesWhenTextBecomesUnicode) {
   EXPECT_EQ(Units(decomposed), u"\u00e9");
 }
 
-// Long Latin and CJK text is tested for composed form span by span against the ranges of its script; a unit
-// outside them, anywhere in a span, still has the span composed.
+// Long Latin and CJK text is tested for composed form span by span against the ranges of its script (the
+// script of the span before first); a unit outside them, anywhere in a span, still has the span composed.
 TEST_F(GStringTest, TextOfLatinOrCjkCharactersIsComposedWhereverADecomposedOneStands) {
   const std::u16string ideographs(300, u'\u6587');
   const std::u16string letters(300, u'a');
@@ -103,6 +103,8 @@ TEST_F(GStringTest, TextOfLatinOrCjkCharactersIsComposedWhereverADecomposedOneSt
       {ideographs.substr(0, 13) + u"e\u0301" + ideographs, ideographs.substr(0, 13) + u"\u00e9" + ideographs},
       {letters + u"\u3041\u309a", letters + u"\u3041\u309a"},  // no composition: stays as it is
       {letters + u"\u00c5\u0301", letters + u"\u01fa"},
+      {letters + ideographs + letters + u"e\u0301", letters + ideographs + letters + u"\u00e9"},
+      {ideographs + letters + ideographs + u"\u304b\u3099", ideographs + letters + ideographs + u"\u304c"},
   };
   for (const auto& c : kCases) {
     const std::string utf8 = ToUTF8(c.text);
