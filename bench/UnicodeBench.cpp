@@ -91,19 +91,10 @@ void IcuToUTF8(benchmark::State& state, const SampleText& text) {
   zzbench::SetInputBytes(state, text.utf16);
 }
 
-// Measured with perf on the CJK text: decoding takes 80% of ours, five three-byte sequences a step (SSE2 has
-// no byte shuffle to take more), the composed-form test of the units, span by span against the ranges of
-// CJK text, the other 20%.
-constexpr char kCjkShortBy[] =
-    "perf: decoding is 80% of ours, five three-byte sequences a step (SSE2 has no byte shuffle), the "
-    "composed-form test of the units 20%; a decoder of eight or more units a step (SSSE3's pshufb, chosen "
-    "at run time) that also tests the units it makes would close it";
-
-// The goals of ours against ICU for a text, each way, and why ours is short of one where it is.
+// The goals of ours against ICU for a text, each way.
 struct IcuGoals {
   double toUTF16;
   double toUTF8;
-  const char* toUTF16ShortBy;
 };
 
 void RegisterText(const char* name, std::string (*makeText)(), const IcuGoals& goals) {
@@ -111,9 +102,8 @@ void RegisterText(const char* name, std::string (*makeText)(), const IcuGoals& g
 
   const std::string toUTF16 = std::string("utf8->utf16 ") + name;
   zzbench::RegisterOurs(toUTF16, [text](benchmark::State& state) { OursToUTF16(state, text()); });
-  zzbench::RegisterPeer(
-      toUTF16, "icu", goals.toUTF16, [text](benchmark::State& state) { IcuToUTF16(state, text()); },
-      goals.toUTF16ShortBy);
+  zzbench::RegisterPeer(toUTF16, "icu", goals.toUTF16,
+                        [text](benchmark::State& state) { IcuToUTF16(state, text()); });
   zzbench::RegisterPeer(toUTF16, "iconv", 0, [text](benchmark::State& state) {
     zzbench::TimeIconv(state, zzbench::kIconvUTF16, "UTF-8", text().utf8, text().utf16);
   });
@@ -130,9 +120,9 @@ void RegisterText(const char* name, std::string (*makeText)(), const IcuGoals& g
 }
 
 const bool gRegistered = [] {
-  RegisterText("ascii", &zzbench::AsciiText, {2.0, 2.0, ""});
-  RegisterText("latin", &zzbench::LatinText, {2.0, 2.0, ""});
-  RegisterText("cjk", &zzbench::CjkText, {1.3, 1.0, kCjkShortBy});
+  RegisterText("ascii", &zzbench::AsciiText, {2.0, 2.0});
+  RegisterText("latin", &zzbench::LatinText, {2.0, 2.0});
+  RegisterText("cjk", &zzbench::CjkText, {1.3, 1.0});
   return true;
 }();
 
