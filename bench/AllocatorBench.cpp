@@ -113,29 +113,25 @@ void RunChurn(benchmark::State& state, const ChurnSequence& sequence) {
 }
 
 #if !ZZ_JEMALLOC_PROGRAM
-// A peer of the churn cases with its goals for the small and the medium blocks, and why ours is short of
-// them where it is.
+// A peer of a churn case from a library loaded at run time, with its goal.
 template <typename Allocator>
-void RegisterLoadedPeer(const char* caseName, const char* peer, double goal, const std::string& shortBy,
+void RegisterLoadedPeer(const char* caseName, const char* peer, double goal,
                         std::function<const ChurnSequence&()> sequence) {
-  zzbench::RegisterPeer(
-      caseName, peer, goal,
-      [sequence, peer](benchmark::State& state) {
-        if (Allocator::Load()) {
-          RunChurn<Allocator>(state, sequence());
-        } else {
-          state.SkipWithError((std::string("the ") + peer + " library does not load").c_str());
-        }
-      },
-      shortBy);
+  zzbench::RegisterPeer(caseName, peer, goal, [sequence, peer](benchmark::State& state) {
+    if (Allocator::Load()) {
+      RunChurn<Allocator>(state, sequence());
+    } else {
+      state.SkipWithError((std::string("the ") + peer + " library does not load").c_str());
+    }
+  });
 }
 
 #endif
 
+// The goals of a churn case against glibc and mimalloc.
 struct ChurnGoals {
   double glibc;
   double mimalloc;
-  const char* mimallocShortBy;
 };
 
 void RegisterChurn(const char* caseName, uint32_t smallest, uint32_t largest, const ChurnGoals& goals) {
@@ -156,15 +152,14 @@ void RegisterChurn(const char* caseName, uint32_t smallest, uint32_t largest, co
                         [sequence](benchmark::State& state) { RunChurn<OurAllocator>(state, sequence()); });
   zzbench::RegisterPeer(caseName, "glibc", goals.glibc,
                         [sequence](benchmark::State& state) { RunChurn<ProgramMalloc>(state, sequence()); });
-  RegisterLoadedPeer<LoadedAllocator<kMimalloc>>(caseName, "mimalloc", goals.mimalloc, goals.mimallocShortBy,
-                                                  sequence);
-  RegisterLoadedPeer<LoadedAllocator<kTcmalloc>>(caseName, "tcmalloc", 0, "", sequence);
+  RegisterLoadedPeer<LoadedAllocator<kMimalloc>>(caseName, "mimalloc", goals.mimalloc, sequence);
+  RegisterLoadedPeer<LoadedAllocator<kTcmalloc>>(caseName, "tcmalloc", 0, sequence);
 #endif
 }
 
 const bool gRegistered = [] {
-  RegisterChurn("small-block churn 8-128 B", 8, 128, {2.0, 0.95, ""});
-  RegisterChurn("medium-block churn 129-2048 B", 129, 2048, {8.0, 2.0, ""});
+  RegisterChurn("small-block churn 8-128 B", 8, 128, {2.0, 0.95});
+  RegisterChurn("medium-block churn 129-2048 B", 129, 2048, {8.0, 2.0});
   return true;
 }();
 
