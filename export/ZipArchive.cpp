@@ -227,11 +227,10 @@ bool ZipArchive::ExtractCurrentToFolder(const QString& folder, const QString& pa
     return true;
   }
   const QString filePath = QDir::cleanPath(target.absoluteFilePath(relativePath));
-  const int lastSlash = relativePath.lastIndexOf(QLatin1Char('/'));
-  if (!MakeFolderInside(QDir::cleanPath(target.absolutePath()), lastSlash < 0 ? QString() : relativePath.left(lastSlash),
-                        relativePath)) {
-    return false;
-  }
+  const QString cleanRelativePath = QDir::cleanPath(relativePath);  // without empty levels
+  const int lastSlash = cleanRelativePath.lastIndexOf(QLatin1Char('/'));
+  const QString relativeFolder = lastSlash < 0 ? QString() : cleanRelativePath.left(lastSlash);
+  if (!MakeFolderInside(QDir::cleanPath(target.absolutePath()), relativeFolder, relativePath)) return false;
   if (!CopyCurrentToFile(relativePath, filePath, password)) {
     QFile::remove(filePath);
     return false;
