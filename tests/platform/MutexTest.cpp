@@ -403,6 +403,39 @@ TEST_F(MutexTest, ClosingAHandleThatAnotherThreadKeepsUsingEndsItsUseCleanly) {
   EXPECT_EQ(lastError, static_cast<DWORD>(ERROR_INVALID_HANDLE));
   EXPECT_EQ(OpenMutexA(MUTEX_ALL_ACCESS, FALSE, "InUse"), nullptr);
 }
+
+// Takes and releases a mutex as it is destroyed with its thread's other thread-local objects.
+struct ReleasingAtThreadEnd {
+  HANDLE mutex = nullptr;
+  DWORD* waited = nullptr;
+  BOOL* released = nullptr;
+  ~ReleasingAtThreadEnd() {
+    if (mutex == nullptr) return;
+    *waited = WaitForSingleObject(mutex, 0);
+    *released = ReleaseMutex(mutex);
+  }
+};
+
+// A thread-local object made before the thread's first wait is destroyed after what the platform keeps for
+// the thread's waits; its calls still work, and leave the handles usable.
+TEST_F(MutexTest, AThreadLocalObjectTakesAndReleasesAMutexAsItsThreadEnds) {
+  const HANDLE mutex = CreateMutexA(nullptr, FALSE, "AtThreadEnd");
+  ASSERT_NE(mutex, nullptr);
+  DWORD waited = WAIT_FAILED;
+  BOOL released = FALSE;
+  std::thread([&] {
+    static thread_local ReleasingAtThreadEnd atEnd;
+    atEnd.mutex = mutex;
+    atEnd.waited = &waited;
+    atEnd.released = &released;
+    EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0);
+    EXPECT_TRUE(ReleaseMutex(mutex));
+  }).join();
+  EXPECT_EQ(waited, WAIT_OBJECT_0);
+  EXPECT_TRUE(released);
+  EXPECT_EQ(WaitOnAnotherThread(mutex, 0), WAIT_OBJECT_0);  // released by the ended thread
+  EXPECT_TRUE(CloseHandle(mutex));
+}
 #endif
 
 }  // namespace

@@ -31,6 +31,10 @@ struct ThreadPin {
   uint64_t removals;  // gPinnedRemovals when the handle was resolved
   std::atomic<HandleObject*> held;
   bool registered;
+  // Once the thread's registration has gone with its other thread-local objects, a pin is the table's lock,
+  // held until the unpin: the removers no longer see the thread's pins.
+  bool retired;
+  bool holdsTableLock;
 };
 
 thread_local ThreadPin tPin;
@@ -60,6 +64,8 @@ struct PinRegistration {
     HandleTable& table = Table();
     std::lock_guard<std::mutex> guard(table.lock);
     table.pins.erase(std::remove(table.pins.begin(), table.pins.end(), &tPin), table.pins.end());
+    tPin.value = 0;
+    tPin.retired = true;
   }
 };
 
@@ -116,11 +122,16 @@ HandleObject* PinHandle(HANDLE handle, const std::type_info& type) {
     pin.held.store(nullptr, std::memory_order_relaxed);
   }
   HandleTable& table = Table();
-  std::lock_guard<std::mutex> guard(table.lock);
+  std::unique_lock<std::mutex> guard(table.lock);
   const auto found = table.objects.find(value);
   if (found == table.objects.end() || typeid(*found->second.object) != type) {
     SetInvalidHandleError();
     return nullptr;
+  }
+  if (pin.retired) {
+    guard.release();  // UnpinHandle unlocks it
+    pin.holdsTableLock = true;
+    return found->second.object.get();
   }
   RegisterPin(table);
   found->second.pinned = true;
@@ -132,7 +143,14 @@ HandleObject* PinHandle(HANDLE handle, const std::type_info& type) {
   return pin.object;
 }
 
-void UnpinHandle() { tPin.held.store(nullptr, std::memory_order_release); }
+void UnpinHandle() {
+  if (tPin.holdsTableLock) {
+    tPin.holdsTableLock = false;
+    Table().lock.unlock();
+    return;
+  }
+  tPin.held.store(nullptr, std::memory_order_release);
+}
 
 std::shared_ptr<HandleObject> RemoveHandle(HANDLE handle, bool (*accepts)(const HandleObject&)) {
   std::shared_ptr<HandleObject> object;
