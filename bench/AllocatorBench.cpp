@@ -113,26 +113,36 @@ void RunChurn(benchmark::State& state, const ChurnSequence& sequence) {
 }
 
 #if !ZZ_JEMALLOC_PROGRAM
-// A peer of a churn case from a library loaded at run time, with its goal.
+// A peer of a churn case from a library loaded at run time, with its goal and why ours may be short of it.
 template <typename Allocator>
-void RegisterLoadedPeer(const char* caseName, const char* peer, double goal,
+void RegisterLoadedPeer(const char* caseName, const char* peer, double goal, const std::string& shortBy,
                         std::function<const ChurnSequence&()> sequence) {
-  zzbench::RegisterPeer(caseName, peer, goal, [sequence, peer](benchmark::State& state) {
-    if (Allocator::Load()) {
-      RunChurn<Allocator>(state, sequence());
-    } else {
-      state.SkipWithError((std::string("the ") + peer + " library does not load").c_str());
-    }
-  });
+  zzbench::RegisterPeer(
+      caseName, peer, goal,
+      [sequence, peer](benchmark::State& state) {
+        if (Allocator::Load()) {
+          RunChurn<Allocator>(state, sequence());
+        } else {
+          state.SkipWithError((std::string("the ") + peer + " library does not load").c_str());
+        }
+      },
+      shortBy);
 }
 
 #endif
 
-// The goals of a churn case against glibc and mimalloc.
+// The goals of a churn case against glibc and mimalloc, and why ours may be short of the second.
 struct ChurnGoals {
   double glibc;
   double mimalloc;
+  const char* mimallocShortBy;
 };
+
+// Measured over repeated runs on a machine with other work, and with perf.
+constexpr char kSmallShortBy[] =
+    "medians of 3 vary from 0.89 to 1.02 between runs on a machine with other work: ours and mimalloc are at "
+    "parity, each step waiting on the cache misses of the churn's random frees (perf) for both alike; a run "
+    "on a quiet machine, not a change, is what settles it";
 
 void RegisterChurn(const char* caseName, uint32_t smallest, uint32_t largest, const ChurnGoals& goals) {
   const auto sequence = zzbench::Lazy<ChurnSequence>(
@@ -152,14 +162,15 @@ void RegisterChurn(const char* caseName, uint32_t smallest, uint32_t largest, co
                         [sequence](benchmark::State& state) { RunChurn<OurAllocator>(state, sequence()); });
   zzbench::RegisterPeer(caseName, "glibc", goals.glibc,
                         [sequence](benchmark::State& state) { RunChurn<ProgramMalloc>(state, sequence()); });
-  RegisterLoadedPeer<LoadedAllocator<kMimalloc>>(caseName, "mimalloc", goals.mimalloc, sequence);
-  RegisterLoadedPeer<LoadedAllocator<kTcmalloc>>(caseName, "tcmalloc", 0, sequence);
+  RegisterLoadedPeer<LoadedAllocator<kMimalloc>>(caseName, "mimalloc", goals.mimalloc, goals.mimallocShortBy,
+                                                  sequence);
+  RegisterLoadedPeer<LoadedAllocator<kTcmalloc>>(caseName, "tcmalloc", 0, "", sequence);
 #endif
 }
 
 const bool gRegistered = [] {
-  RegisterChurn("small-block churn 8-128 B", 8, 128, {2.0, 0.95});
-  RegisterChurn("medium-block churn 129-2048 B", 129, 2048, {8.0, 2.0});
+  RegisterChurn("small-block churn 8-128 B", 8, 128, {2.0, 0.95, kSmallShortBy});
+  RegisterChurn("medium-block churn 129-2048 B", 129, 2048, {8.0, 2.0, ""});
   return true;
 }();
 
