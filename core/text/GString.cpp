@@ -107,9 +107,11 @@ bool IsSpanIn(const GBuffer& text, int32_t start, int32_t end, const UnitRange (
   if (_mm_movemask_epi8(allInside) != 0xFFFF) return false;
   start = i;
 #endif
+  // The rest (all of it without SSE2) a unit at a time, in a form the compiler turns into vector
+  // instructions where it can.
   uint16_t outside = 0;
-  for (int32_t i = start; i < end; ++i) {
-    const uint16_t unit = UnitAt(text, i);
+  for (int32_t k = start; k < end; ++k) {
+    const uint16_t unit = UnitAt(text, k);
     uint16_t unitOutside = 1;
     for (const UnitRange& range : ranges) {
       unitOutside &= static_cast<uint16_t>(unit - range.first) > range.last - range.first;
