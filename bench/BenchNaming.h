@@ -3,7 +3,7 @@
 // "<case>/<implementation>": "ours" for this project's code, "memcpy" for the physical limit of a conversion
 // case (a copy of its input, shown as a column of the case's rows rather than as a peer), any other name for
 // a peer library. A peer carries the goal for the ratio ours/peer as the counter "goal" (0: no goal, the
-// ratio is only reported).
+// ratio is only reported), and in its label the reason it is short of it, when it is.
 #pragma once
 
 #include <string>

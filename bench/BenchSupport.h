@@ -25,14 +25,17 @@ benchmark::internal::Benchmark* RegisterOurs(const std::string& caseName, Functi
   return benchmark::RegisterBenchmark(BenchmarkName(caseName, kOurs).c_str(), std::move(function));
 }
 
-// Registers a peer of a case; goal is the least ratio ours/peer the case aims at (0: none).
+// Registers a peer of a case; goal is the least ratio ours/peer the case aims at (0: none). A case that
+// falls short of its goal says why, as measured, and what would close it (shortBy): the table prints it
+// beside a row that is short.
 template <typename Function>
 benchmark::internal::Benchmark* RegisterPeer(const std::string& caseName, const std::string& peer, double goal,
-                                             Function function) {
+                                             Function function, const std::string& shortBy = std::string()) {
   return benchmark::RegisterBenchmark(BenchmarkName(caseName, peer).c_str(),
-                               [function, goal](benchmark::State& state) mutable {
+                               [function, goal, shortBy](benchmark::State& state) mutable {
                                  function(state);
                                  state.counters[kGoalCounter] = goal;
+                                 if (!shortBy.empty()) state.SetLabel(shortBy);
                                });
 }
 

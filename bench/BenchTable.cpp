@@ -1,7 +1,8 @@
 // Prints the results of the benchmark programs as one table. Reads the JSON reports that Google Benchmark
 // writes with --benchmark_format=json, pairs each case's "ours" with each of its peers (BenchNaming.h) and
 // prints both throughputs, the ratio ours/peer, memcpy's throughput and the ratio ours/memcpy where the case
-// has its physical limit, and the goal. Repeated runs are read through their median.
+// has its physical limit, and the goal; a row short of its goal ends with the peer's reason for it (its
+// label). Repeated runs are read through their median.
 //   zz_bench_table report.json...
 #include <cstdio>
 #include <cstdlib>
@@ -166,6 +167,7 @@ struct Result {
   std::string error;
   bool fromMedian = false;
   std::string notes;  // the counters with a unit, as "name 12.3 ms, other 4.0 KiB"
+  std::string label;  // a peer's: why ours is short of the goal, when it is
 };
 
 struct Case {
@@ -180,6 +182,7 @@ Result ReadResult(const JsonValue& run) {
   result.counted = run.Member("items_per_second") != nullptr;
   result.throughput = result.counted ? run.Number("items_per_second") : run.Number("bytes_per_second");
   result.goal = run.Number(zzbench::kGoalCounter);
+  result.label = run.Text("label");
   // Counters with a unit in their name ("<name>_ms", "<name>_KiB") are shown beside the row.
   const std::pair<std::string, const char*> units[] = {{"_ms", "ms"}, {"_us", "us"}, {"_KiB", "KiB"}};
   for (const auto& member : run.members) {
@@ -286,8 +289,10 @@ void PrintRow(const std::string& caseName, const std::string& peer, const Result
   const double ratio = Ratio(ours, theirs);
   std::printf("%14s %14s %9.2f %20s", FormatThroughput(ours).c_str(), FormatThroughput(theirs).c_str(), ratio,
               FormatCopyLimit(ours, limit).c_str());
-  if (theirs.goal > 0) std::printf("   >= %.2f  %s", theirs.goal, ratio >= theirs.goal ? "met" : "SHORT");
+  const bool isShort = theirs.goal > 0 && ratio < theirs.goal;
+  if (theirs.goal > 0) std::printf("   >= %.2f  %s", theirs.goal, isShort ? "SHORT" : "met");
   if (!ours.notes.empty()) std::printf("   (%s)", ours.notes.c_str());
+  if (isShort) std::printf("   short: %s", theirs.label.empty() ? "no reason given" : theirs.label.c_str());
   std::printf("\n");
 }
 

@@ -1,10 +1,11 @@
 // The job hand-off: SubmitZozurirorJob to one instance of the Zozuriror application stand-in that looks into
 // its mailboxes every 100 ms ("listen --poll 100"), against the wait step of the protocol, one 300 ms sleep.
 // Each iteration hands one job off after a pause of 0 to 100 ms (untimed, so that jobs meet every phase of the
-// instance's polling); its time runs from the call until the instance prints the job's line, which it does
-// when it has taken the job out. Jobs per second in manual time, and the counters median_ms, p90_ms and
-// max_ms of the hand-offs and returned_ms, the median time until SubmitZozurirorJob returned (it looks
-// again every 300 ms). Before timing, one job must be journaled as taken without a problem.
+// instance's polling). Two figures, each a case of its own against the same peer: the time from the call
+// until the instance prints the job's line, which it does when it has taken the job out; and the time until
+// SubmitZozurirorJob returns, which is what the user's OK waits for (the call looks again every 300 ms).
+// Jobs per second in manual time, and the counters median_ms, p90_ms and max_ms of the figure. Before
+// timing, one job must be journaled as taken without a problem.
 #include <algorithm>
 #include <chrono>
 #include <fstream>
@@ -101,7 +102,10 @@ bool HandOff(ListeningInstance& instance, const GZozurirorJob& job, double& take
   return taken && line.rfind("job\t", 0) == 0 && line.find("status=ok") != std::string::npos;
 }
 
-void OursHandOff(benchmark::State& state, const HandOffFixture& fixture) {
+// Which time of a hand-off a case reports.
+enum class HandOffFigure { kTaken, kReturned };
+
+void OursHandOff(benchmark::State& state, const HandOffFixture& fixture, HandOffFigure figure) {
   if (!fixture.Exists()) {
     state.SkipWithError("no temporary folder");
     return;
@@ -117,27 +121,23 @@ void OursHandOff(benchmark::State& state, const HandOffFixture& fixture) {
         state.SkipWithError("the instance does not take the job");
       } else {
         zzbench::SequenceGenerator random(1813);
-        std::vector<double> taken;
-        std::vector<double> returned;
+        std::vector<double> times;
         for (auto _ : state) {
           std::this_thread::sleep_for(std::chrono::milliseconds(random.Between(0, kPollMilliseconds)));
           if (!HandOff(instance, job, takenMs, returnedMs)) {
             state.SkipWithError("a job was not taken");
             break;
           }
-          state.SetIterationTime(takenMs / 1000.0);
-          taken.push_back(takenMs);
-          returned.push_back(returnedMs);
+          times.push_back(figure == HandOffFigure::kTaken ? takenMs : returnedMs);
+          state.SetIterationTime(times.back() / 1000.0);
         }
-        if (!taken.empty()) {
-          std::sort(taken.begin(), taken.end());
-          std::sort(returned.begin(), returned.end());
-          state.counters["median_ms"] = Percentile(taken, 0.5);
-          state.counters["p90_ms"] = Percentile(taken, 0.9);
-          state.counters["max_ms"] = taken.back();
-          state.counters["returned_ms"] = Percentile(returned, 0.5);
+        if (!times.empty()) {
+          std::sort(times.begin(), times.end());
+          state.counters["median_ms"] = Percentile(times, 0.5);
+          state.counters["p90_ms"] = Percentile(times, 0.9);
+          state.counters["max_ms"] = times.back();
         }
-        state.SetItemsProcessed(static_cast<int64_t>(taken.size()));
+        state.SetItemsProcessed(static_cast<int64_t>(times.size()));
       }
     }
     StopZozurirorLink();
@@ -158,11 +158,27 @@ void WaitStep(benchmark::State& state) {
 
 const bool gRegistered = [] {
   const auto fixture = std::make_shared<HandOffFixture>();
-  const char* handOff = "job hand-off (poll 100 ms)";
-  zzbench::RegisterOurs(handOff, [fixture](benchmark::State& state) { OursHandOff(state, *fixture); })
-      ->UseManualTime()
-      ->Iterations(kJobsPerRun);
-  zzbench::RegisterPeer(handOff, "300 ms step", 1.0, &WaitStep)->UseManualTime()->Iterations(5);
+  const struct {
+    const char* caseName;
+    HandOffFigure figure;
+    const char* shortBy;
+  } kCases[] = {
+      {"job hand-off (poll 100 ms)", HandOffFigure::kTaken, ""},
+      {"job hand-off until return", HandOffFigure::kReturned,
+       "the call sleeps one whole 300 ms step before it first looks whether the job was taken (the instance "
+       "takes it within its 100 ms poll), then returns; looking at the mailbox more often within the same "
+       "budget would close it"},
+  };
+  for (const auto& handOff : kCases) {
+    const HandOffFigure figure = handOff.figure;
+    zzbench::RegisterOurs(handOff.caseName,
+                          [fixture, figure](benchmark::State& state) { OursHandOff(state, *fixture, figure); })
+        ->UseManualTime()
+        ->Iterations(kJobsPerRun);
+    zzbench::RegisterPeer(handOff.caseName, "300 ms step", 1.0, &WaitStep, handOff.shortBy)
+        ->UseManualTime()
+        ->Iterations(5);
+  }
   return true;
 }();
 

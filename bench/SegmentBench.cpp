@@ -1,5 +1,6 @@
 // The Zozuriror link's shared segments (GIPSharedSegment: a section of shared memory and the named mutex that
-// locks it) against the same memory traffic under a bare process-shared pthread mutex in a shared mapping.
+// locks it) against the same memory traffic under a process-shared pthread mutex in a shared mapping: a bare
+// one, and a robust recursive one as the platform layer's named mutexes are.
 // - segment words: WriteU32 of 64 words and ReadU32 of them back, each taking and releasing the lock itself;
 //   the peer locks, stores or loads one word and unlocks, 128 times. Operations per second.
 // - segment 1 KB message: an append of a 1 KB message behind the length word at the start of the data area
@@ -107,10 +108,11 @@ class OurSegment {
   GIPSharedSegment fSegment;
 };
 
-// The peer: a process-shared pthread mutex at the start of a shared file mapping, the data area behind it.
+// The peer: a process-shared pthread mutex at the start of a shared file mapping, the data area behind it;
+// robust and recursive, or neither.
 class BareSegment {
  public:
-  explicit BareSegment(const std::string& path) {
+  BareSegment(const std::string& path, bool robustRecursive) {
     const int file = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
     if (file < 0) return;
     if (ftruncate(file, kMappingBytes) == 0) {
@@ -122,6 +124,10 @@ class BareSegment {
     pthread_mutexattr_t attributes;
     pthread_mutexattr_init(&attributes);
     pthread_mutexattr_setpshared(&attributes, PTHREAD_PROCESS_SHARED);
+    if (robustRecursive) {
+      pthread_mutexattr_setrobust(&attributes, PTHREAD_MUTEX_ROBUST);
+      pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE);
+    }
     pthread_mutex_init(Mutex(), &attributes);
     pthread_mutexattr_destroy(&attributes);
   }
@@ -233,9 +239,10 @@ void RunOurs(benchmark::State& state, const SegmentFixture& fixture, const char*
 }
 
 template <typename Run>
-void RunBare(benchmark::State& state, const SegmentFixture& fixture, const char* file, Run run) {
+void RunBare(benchmark::State& state, const SegmentFixture& fixture, const std::string& file, bool robust,
+             Run run) {
   if (!fixture.IsUsable(state)) return;
-  BareSegment segment(fixture.Posix(file));
+  BareSegment segment(fixture.Posix((robust ? "robust-" + file : file).c_str()), robust);
   if (!segment.IsOpen()) {
     state.SkipWithError("cannot map the shared file");
     return;
@@ -243,28 +250,52 @@ void RunBare(benchmark::State& state, const SegmentFixture& fixture, const char*
   run(segment);
 }
 
+// The two peers: the bare mutex, and the robust recursive one, with the goals of ours against each.
+struct Peer {
+  const char* name;
+  bool robust;
+  double goal;
+  const char* shortBy;
+};
+constexpr Peer kPeers[] = {
+    {"pthread", false, 0.7,
+     "a robust recursive mutex, as every named mutex is, is about 0.8 of the bare one by itself (the robust "
+     "row); see there for the rest"},
+    {"robust", true, 1.0,
+     "perf: glibc's robust trylock and unlock take 60% of ours, as long as the whole peer; the other 9 ns "
+     "an operation are the Windows calls above them (WaitForSingleObject and ReleaseMutex on the pinned "
+     "handle, the owner record, the segment's bounds and nesting); only a lock that the segment takes "
+     "below the Windows calls would close it"},
+};
+
 const bool gRegistered = [] {
   const auto fixture = std::make_shared<SegmentFixture>();
-  const char* bare = "pthread";
-  constexpr double kGoal = 0.5;
 
   const char* words = "segment words";
   zzbench::RegisterOurs(words, [fixture](benchmark::State& state) {
     RunOurs(state, *fixture, "BenchWords", [&state](OurSegment& segment) { RunWords(state, segment); });
   });
-  zzbench::RegisterPeer(words, bare, kGoal, [fixture](benchmark::State& state) {
-    RunBare(state, *fixture, "words.map", [&state](BareSegment& segment) { RunWords(state, segment); });
-  });
-
   const char* messages = "segment 1 KB message";
   zzbench::RegisterOurs(messages, [fixture](benchmark::State& state) {
     RunOurs(state, *fixture, "BenchMessage",
             [&](OurSegment& segment) { RunMessages(state, segment, fixture->GetMessage()); });
   });
-  zzbench::RegisterPeer(messages, bare, kGoal, [fixture](benchmark::State& state) {
-    RunBare(state, *fixture, "message.map",
-            [&](BareSegment& segment) { RunMessages(state, segment, fixture->GetMessage()); });
-  });
+  for (const Peer& peer : kPeers) {
+    zzbench::RegisterPeer(
+        words, peer.name, peer.goal,
+        [fixture, peer](benchmark::State& state) {
+          RunBare(state, *fixture, "words.map", peer.robust,
+                  [&state](BareSegment& segment) { RunWords(state, segment); });
+        },
+        peer.shortBy);
+    zzbench::RegisterPeer(
+        messages, peer.name, peer.goal,
+        [fixture, peer](benchmark::State& state) {
+          RunBare(state, *fixture, "message.map", peer.robust,
+                  [&](BareSegment& segment) { RunMessages(state, segment, fixture->GetMessage()); });
+        },
+        peer.shortBy);
+  }
   return true;
 }();
 

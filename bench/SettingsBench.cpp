@@ -4,10 +4,10 @@
 //   file of the same content and allKeys(), which parses every section. QSettings keeps parsed files per path
 //   and reads a file again only when its size or modification time changed, so the INI file gets a new time
 //   before every timed parse.
-// - prefs write: WritePrefsText into a truncated file, against QSettings changing one value and sync(), which
-//   writes the whole file again. Both make the text in memory and write it in one piece; QSettings also
-//   takes a lock file and writes a new file that it syncs to disk and renames over the old one, where ours
-//   here just writes.
+// - prefs write: WritePrefsFile, as the preference store saves, against QSettings changing one value and
+//   sync(), which writes the whole file again. Both make the text in memory and save durably: a new file
+//   written in one piece, synced to disk and moved over the old one (QSettings also takes a lock file; ours
+//   gives the new file the old one's access list and group).
 // - dict round trip: WriteDictText of 10,000 entries into a GString and ReadDictText back; no peer.
 // Both prefs files are UTF-8 (ours through the UTF-8 encoding, QSettings through its UTF-8 INI codec), so
 // their sizes, the counted bytes, are alike. Every case checks that its side reads back what was written.
@@ -251,7 +251,8 @@ void OursPrefsWrite(benchmark::State& state, const PrefsFixture& fixture) {
     state.SkipWithError("our prefs file does not read back as written");
     return;
   }
-  for (auto _ : state) WriteOursFile(table, path);
+  for (auto _ : state) WritePrefsFile(table, path, PrefsEncoding());
+  if (ReadOursFile(path) != fixture.GetContent()) state.SkipWithError("the saved prefs file does not read back");
   SetFileBytes(state, FileBytes(fixture.Posix("write.prefs")));
 }
 
@@ -303,12 +304,12 @@ const bool gRegistered = [] {
 
   const char* read = "prefs read 1000x10";
   zzbench::RegisterOurs(read, [fixture](benchmark::State& state) { OursPrefsRead(state, *fixture); });
-  zzbench::RegisterPeer(read, "QSettings", 1.0,
+  zzbench::RegisterPeer(read, "QSettings", 1.3,
                         [fixture](benchmark::State& state) { QtPrefsRead(state, *fixture); });
 
   const char* write = "prefs write 1000x10";
   zzbench::RegisterOurs(write, [fixture](benchmark::State& state) { OursPrefsWrite(state, *fixture); });
-  zzbench::RegisterPeer(write, "QSettings", 1.0,
+  zzbench::RegisterPeer(write, "QSettings", 1.5,
                         [fixture](benchmark::State& state) { QtPrefsWrite(state, *fixture); });
 
   zzbench::RegisterOurs("dict round trip 10k",

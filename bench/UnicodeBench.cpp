@@ -91,16 +91,27 @@ void IcuToUTF8(benchmark::State& state, const SampleText& text) {
   zzbench::SetInputBytes(state, text.utf16);
 }
 
-// Ours is to be at least as fast as ICU on every text.
-constexpr double kIcuGoal = 1.0;
+// The goals of ours against ICU for a text, each way, and why ours may be short of the first.
+struct IcuGoals {
+  double toUTF16;
+  double toUTF8;
+  const char* toUTF16ShortBy;
+};
 
-void RegisterText(const char* name, std::string (*makeText)()) {
+// Measured with perf on the CJK text, and over repeated runs on a machine with other work.
+constexpr char kCjkShortBy[] =
+    "medians of 3 vary from 1.29 to 1.48 between runs on a machine with other work; perf: decoding is 84% of "
+    "ours, six three-byte sequences a step (SSE2 has no byte shuffle), the composed-form test 15%; a decoder "
+    "of more sequences a step (SSSE3's pshufb, chosen at run time) would give the margin";
+
+void RegisterText(const char* name, std::string (*makeText)(), const IcuGoals& goals) {
   const auto text = zzbench::Lazy<SampleText>([makeText] { return MakeSample(makeText()); });
 
   const std::string toUTF16 = std::string("utf8->utf16 ") + name;
   zzbench::RegisterOurs(toUTF16, [text](benchmark::State& state) { OursToUTF16(state, text()); });
-  zzbench::RegisterPeer(toUTF16, "icu", kIcuGoal,
-                        [text](benchmark::State& state) { IcuToUTF16(state, text()); });
+  zzbench::RegisterPeer(
+      toUTF16, "icu", goals.toUTF16, [text](benchmark::State& state) { IcuToUTF16(state, text()); },
+      goals.toUTF16ShortBy);
   zzbench::RegisterPeer(toUTF16, "iconv", 0, [text](benchmark::State& state) {
     zzbench::TimeIconv(state, zzbench::kIconvUTF16, "UTF-8", text().utf8, text().utf16);
   });
@@ -108,7 +119,7 @@ void RegisterText(const char* name, std::string (*makeText)()) {
 
   const std::string toUTF8 = std::string("utf16->utf8 ") + name;
   zzbench::RegisterOurs(toUTF8, [text](benchmark::State& state) { OursToUTF8(state, text()); });
-  zzbench::RegisterPeer(toUTF8, "icu", kIcuGoal,
+  zzbench::RegisterPeer(toUTF8, "icu", goals.toUTF8,
                         [text](benchmark::State& state) { IcuToUTF8(state, text()); });
   zzbench::RegisterPeer(toUTF8, "iconv", 0, [text](benchmark::State& state) {
     zzbench::TimeIconv(state, "UTF-8", zzbench::kIconvUTF16, text().utf16, text().utf8);
@@ -117,9 +128,9 @@ void RegisterText(const char* name, std::string (*makeText)()) {
 }
 
 const bool gRegistered = [] {
-  RegisterText("ascii", &zzbench::AsciiText);
-  RegisterText("latin", &zzbench::LatinText);
-  RegisterText("cjk", &zzbench::CjkText);
+  RegisterText("ascii", &zzbench::AsciiText, {2.0, 2.0, ""});
+  RegisterText("latin", &zzbench::LatinText, {2.0, 2.0, ""});
+  RegisterText("cjk", &zzbench::CjkText, {1.3, 1.0, kCjkShortBy});
   return true;
 }();
 

@@ -175,15 +175,24 @@ void RunToMemory(benchmark::State& state, PackageFixture& fixture, Extract extra
 
 const bool gRegistered = [] {
   const auto fixture = std::make_shared<PackageFixture>();
-  constexpr double kGoal = 0.9;
+  constexpr double kFolderGoal = 1.0;
+  constexpr double kMemoryGoal = 1.2;
+  // Measured with perf: the decryption and zlib's inflation and CRC, the same work as libarchive's, take 70% of
+  // ours, the kernel's making of the folders and files (one write per entry) 23%.
+  constexpr char kFolderShortBy[] =
+      "perf: decryption 35% and zlib's inflation and CRC 36%, the same work as libarchive's, the kernel's "
+      "making of the folders and files 23%; a decryption faster than its chain of one byte after the other "
+      "would close it";
 
   const char* toFolder = "package to folder";
   zzbench::RegisterOurs(toFolder, [fixture](benchmark::State& state) {
     RunToFolder(state, *fixture, "ours", &OursExtract);
   })->UseRealTime();
-  zzbench::RegisterPeer(toFolder, "libarchive", kGoal, [fixture](benchmark::State& state) {
-    RunToFolder(state, *fixture, "libarchive", &LibarchiveExtract);
-  })->UseRealTime();
+  zzbench::RegisterPeer(
+      toFolder, "libarchive", kFolderGoal,
+      [fixture](benchmark::State& state) { RunToFolder(state, *fixture, "libarchive", &LibarchiveExtract); },
+      kFolderShortBy)
+      ->UseRealTime();
   zzbench::RegisterPeer(toFolder, "unzip -P", 0, [fixture](benchmark::State& state) {
     RunToFolder(state, *fixture, "unzip", &UnzipExtract);
   })->UseRealTime();  // the time of the whole process, which this one only waits for
@@ -191,7 +200,7 @@ const bool gRegistered = [] {
   const char* toMemory = "package to memory";
   zzbench::RegisterOurs(toMemory,
                         [fixture](benchmark::State& state) { RunToMemory(state, *fixture, &OursExtract); });
-  zzbench::RegisterPeer(toMemory, "libarchive", kGoal,
+  zzbench::RegisterPeer(toMemory, "libarchive", kMemoryGoal,
                         [fixture](benchmark::State& state) { RunToMemory(state, *fixture, &LibarchiveExtract); });
   return true;
 }();

@@ -18,13 +18,27 @@ struct KeyState {
     keys[2] = key2;
   }
 
-  uint8_t KeyStreamByte() const {
-    const uint32_t temp = (key2 & 0xFFFF) | 2;
-    return static_cast<uint8_t>((temp * (temp ^ 1)) >> 8);
-  }
+  // temp * (temp ^ 1) >> 8 with temp = (key2 & 0xFFFF) | 2. The mask is left out, and temp ^ 1 is taken
+  // beside temp, not after it: the low 16 bits of a product depend only on the low 16 bits of its factors.
+  uint8_t KeyStreamByte() const { return static_cast<uint8_t>(((key2 | 2) * ((key2 ^ 1) | 2)) >> 8); }
 
   void Update(uint8_t plain) {
     key0 = Crc32Step(key0, plain);
+    UpdateKeys12();
+  }
+
+  // KeyStreamByte and Update around the plain byte of cipher. Every byte's keys wait for those of the byte
+  // before, and that chain is the whole time of a piece: key0's step takes (key0 ^ cipher) ^ stream rather
+  // than key0 ^ (cipher ^ stream), so that only one operation waits for the key stream (a byte leaves the
+  // bits that the step shifts down as they are).
+  uint8_t DecryptByte(uint8_t cipher) {
+    const uint8_t stream = KeyStreamByte();
+    key0 = Crc32Step(key0 ^ cipher, stream);
+    UpdateKeys12();
+    return cipher ^ stream;
+  }
+
+  void UpdateKeys12() {
     key1 = (key1 + (key0 & 0xFF)) * kKeyMultiplier + 1;
     key2 = Crc32Step(key2, static_cast<uint8_t>(key1 >> 24));
   }
@@ -61,11 +75,7 @@ void GZipCryptoKeys::Encrypt(uint8_t* bytes, size_t count) {
 
 void GZipCryptoKeys::Decrypt(uint8_t* bytes, size_t count) {
   KeyState keys(fKeys);
-  for (size_t i = 0; i < count; ++i) {
-    const uint8_t plain = bytes[i] ^ keys.KeyStreamByte();
-    bytes[i] = plain;
-    keys.Update(plain);
-  }
+  for (size_t i = 0; i < count; ++i) bytes[i] = keys.DecryptByte(bytes[i]);
   keys.StoreInto(fKeys);
 }
 

@@ -11,8 +11,8 @@ namespace {
 
 // A file opened for reading is read through windows of this size, aligned to it: minizip reads the headers
 // a field at a time and looks for the end of the central directory backwards in 1 KB steps, which would
-// otherwise be a system call each.
-constexpr uint64_t kWindowBytes = 64 * 1024;
+// otherwise be a system call each. A package (a preset of a few hundred KB, compressed) fits in one.
+constexpr uint64_t kWindowBytes = 256 * 1024;
 
 // What minizip holds for an open archive file: the handle and the error of the last call that failed; when
 // it is only read, the position minizip reads at and the window of the file held in memory.

@@ -21,7 +21,6 @@ namespace {
 
 constexpr uLong kMostNameOrExtraBytes = 65536;
 constexpr uLong kFolderAttribute = 0x10;  // MS-DOS attribute of a folder entry
-constexpr int32_t kChunkBytes = 4096;
 // The fixed parts of an entry's local header and of its record in the central directory; no archive holds
 // more records than its file has room for both of each.
 constexpr uint64_t kLocalHeaderBytes = 30;
@@ -228,25 +227,76 @@ bool ZipArchive::ExtractCurrentToFolder(const QString& folder, const QString& pa
     return true;
   }
   const QString filePath = QDir::cleanPath(target.absoluteFilePath(relativePath));
-  const QString parentPath = QFileInfo(filePath).absolutePath();
-  if (!QFileInfo(parentPath).isDir() && !QDir().mkpath(parentPath)) {
-    fLastError = tr("Can't create folder %1.").arg(parentPath);
-    return false;
-  }
-  // Where the folder is reached through a link, the file must still land inside it.
-  const QString canonicalFolder = QFileInfo(target.absolutePath()).canonicalFilePath();
-  const QString canonicalParent = QFileInfo(parentPath).canonicalFilePath();
-  if (canonicalParent != canonicalFolder && !canonicalParent.startsWith(canonicalFolder + QLatin1Char('/'))) {
-    fLastError = tr("Can't extract %1 from %2: its path leaves the folder or names a device.")
-                     .arg(relativePath, fArchivePath);
-    return false;
-  }
+  const QString cleanRelativePath = QDir::cleanPath(relativePath);  // without empty levels
+  const int lastSlash = cleanRelativePath.lastIndexOf(QLatin1Char('/'));
+  const QString relativeFolder = lastSlash < 0 ? QString() : cleanRelativePath.left(lastSlash);
+  if (!MakeFolderInside(QDir::cleanPath(target.absolutePath()), relativeFolder, relativePath)) return false;
   if (!CopyCurrentToFile(relativePath, filePath, password)) {
     QFile::remove(filePath);
     return false;
   }
-  AddEntryPermissions(filePath, false);
   return true;
+}
+
+bool ZipArchive::MakeFolderInside(const QString& targetPath, const QString& relativeFolder,
+                                  const QString& relativePath) {
+  if (targetPath != fCheckedTarget) {
+    fCheckedTarget = targetPath;
+    fCheckedLevels.clear();
+    fCanonicalTarget.clear();
+  }
+  if (!fCheckedLevels.contains(QString())) {
+    if (!QDir().mkpath(targetPath)) {
+      fLastError = tr("Can't create folder %1.").arg(targetPath);
+      return false;
+    }
+    fCheckedLevels.insert(QString());
+  }
+  for (int slash = 0; slash >= 0 && !relativeFolder.isEmpty();) {
+    slash = relativeFolder.indexOf(QLatin1Char('/'), slash + 1);
+    const QString level = slash < 0 ? relativeFolder : relativeFolder.left(slash);
+    if (fCheckedLevels.contains(level)) continue;
+    const QString levelPath = targetPath + QLatin1Char('/') + level;
+    // A level made here is a real folder inside the one above it; one that was there may be a link.
+    if (!QDir().mkdir(levelPath)) {
+      const QFileInfo existing(levelPath);
+      if (!existing.isDir()) {
+        fLastError = tr("Can't create folder %1.").arg(levelPath);
+        return false;
+      }
+      if (existing.isSymLink() && !LiesInsideTarget(existing.canonicalFilePath())) {
+        fLastError = tr("Can't extract %1 from %2: its path leaves the folder or names a device.")
+                         .arg(relativePath, fArchivePath);
+        return false;
+      }
+    }
+    fCheckedLevels.insert(level);
+  }
+  return true;
+}
+
+bool ZipArchive::LiesInsideTarget(const QString& canonicalPath) {
+  if (fCanonicalTarget.isEmpty()) fCanonicalTarget = QFileInfo(fCheckedTarget).canonicalFilePath();
+  return !canonicalPath.isEmpty() && !fCanonicalTarget.isEmpty() &&
+         (canonicalPath == fCanonicalTarget || canonicalPath.startsWith(fCanonicalTarget + QLatin1Char('/')));
+}
+
+bool ZipArchive::ReadPiece(GZipEntryReader& reader, QByteArray& piece, int32_t most) {
+  piece.resize(most);
+  int32_t filled = 0;
+  while (filled < most) {
+    const int32_t count = reader.Read(reinterpret_cast<uint8_t*>(piece.data()) + filled, most - filled);
+    if (count < 0) return false;
+    if (count == 0) break;
+    filled += count;
+  }
+  fBytesLeft -= std::min<uint64_t>(static_cast<uint64_t>(filled), fBytesLeft);
+  piece.resize(filled);
+  return true;
+}
+
+int32_t ZipArchive::PieceBytes(uint64_t limit) const {
+  return static_cast<int32_t>(std::min<uint64_t>(fCurrentInfo.uncompressed_size, limit) + 1);
 }
 
 bool ZipArchive::CopyCurrentToFile(const QString& relativePath, const QString& filePath, const QString& password) {
@@ -255,26 +305,28 @@ bool ZipArchive::CopyCurrentToFile(const QString& relativePath, const QString& f
     fLastError = tr("Can't read file %1 from %2. %2 is probably corrupt.").arg(relativePath, fArchivePath);
     return false;
   }
+  // Unbuffered: each piece goes to the file in one write, an entry of up to a piece in one in all.
   QFile file(filePath);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
     fLastError = tr("Can't write in %1.").arg(filePath);
     return false;
   }
-  uint8_t chunk[kChunkBytes];
-  for (;;) {
-    const int32_t count = reader.Read(chunk, kChunkBytes);
-    if (count < 0) {
+  const int32_t pieceBytes = PieceBytes(kMostBytesPerWrite);
+  QByteArray piece;
+  do {
+    if (!ReadPiece(reader, piece, pieceBytes)) {
       fLastError = tr("Can't read from %1").arg(fArchivePath);
       return false;
     }
-    if (count == 0) break;
-    fBytesLeft -= std::min<uint64_t>(static_cast<uint64_t>(count), fBytesLeft);
-    if (file.write(reinterpret_cast<const char*>(chunk), count) != count) {
+    if (file.write(piece) != piece.size()) {
       fLastError = tr("Can't write to %1.").arg(filePath);
       return false;
     }
-  }
-  if (!file.flush()) {
+  } while (piece.size() == pieceBytes);
+  // The new file's permissions are set on the open file, without asking the file system for them: a file
+  // that was opened for writing is read and write for its user.
+  const QFile::Permissions readWrite = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+  if (!file.setPermissions(WithoutWidening(readWrite | EntryPermissions(fCurrentInfo.external_fa), false))) {
     fLastError = tr("Can't write to %1.").arg(filePath);
     return false;
   }
@@ -323,17 +375,11 @@ QByteArray ZipArchive::ExtractCurrentToMemory(const QString& password) {
     Diagnose("ExtractCurrentToMemory", QStringLiteral("Error with zipfile in unzOpenCurrentFilePassword"));
     return QByteArray();
   }
+  // One piece of the entry's declared size and a byte more, which an entry that keeps its word leaves free.
   QByteArray data;
-  uint8_t chunk[kChunkBytes];
-  for (;;) {
-    const int32_t count = reader.Read(chunk, kChunkBytes);
-    if (count < 0) {
-      Diagnose("ExtractCurrentToMemory", QStringLiteral("Error with zipfile in unzReadCurrentFile"));
-      return QByteArray();
-    }
-    if (count == 0) break;
-    fBytesLeft -= std::min<uint64_t>(static_cast<uint64_t>(count), fBytesLeft);
-    data.append(reinterpret_cast<const char*>(chunk), count);
+  if (!ReadPiece(reader, data, PieceBytes(kMostBytesToMemory))) {
+    Diagnose("ExtractCurrentToMemory", QStringLiteral("Error with zipfile in unzReadCurrentFile"));
+    return QByteArray();
   }
   if (!reader.Close()) {
     Diagnose("ExtractCurrentToMemory", QStringLiteral("Error with zipfile in unzCloseCurrentFile"));

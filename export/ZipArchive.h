@@ -23,6 +23,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
@@ -45,6 +46,8 @@ class ZipArchive : public QObject {
   static constexpr uint64_t kMostBytesInAll = uint64_t{96} << 20;
   static constexpr int32_t kMostEntriesInAll = 64;
   static_assert(kMostBytesInAll >= kMostBytesToFolder + kMostBytesToMemory, "a preset and settings fit");
+  // An entry extracted into a folder is read and written in pieces of at most this many bytes.
+  static constexpr uint64_t kMostBytesPerWrite = uint64_t{4} << 20;
 
   // Keeps the path (with the system's separators); nothing is opened yet.
   explicit ZipArchive(const QString& archivePath);
@@ -63,8 +66,9 @@ class ZipArchive : public QObject {
   bool CurrentIsFolder() const;
 
   // Extracts the current entry below the folder, with its relative path: a folder entry as a folder, a file
-  // entry as a file (a failed or incomplete one is deleted). Permissions are the current ones plus those the
-  // entry carries, but for the user alone, and never execute permission for a file.
+  // entry as a file (a failed or incomplete one is deleted). Permissions are those the entry carries for the
+  // user alone, plus, for a folder, the ones it has, and for a file read and write; never execute permission
+  // for a file.
   bool ExtractCurrentToFolder(const QString& folder, const QString& password);
   // The current entry's data; empty after any failure.
   QByteArray ExtractCurrentToMemory(const QString& password);
@@ -83,7 +87,22 @@ class ZipArchive : public QObject {
   // Opens the reader on the current entry within its limit and the budget's bytes, and takes an entry of
   // the budget when it opened.
   bool OpenWithinBudget(GZipEntryReader& reader, const QString& password, uint64_t entryLimit);
-  // Copies the entry's data into the file; false (with the last error set) when that failed.
+  // Makes the folder relativeFolder of a file entry below the target, level by level, and checks each level
+  // that was there already, which may be a link, for lying inside the target; a level made here is a real
+  // folder inside the one above it. Each level is made or checked once for the extractions into one
+  // target. False, with the last error set (relativePath is the entry's), when a level cannot be made or
+  // leads out of the target.
+  bool MakeFolderInside(const QString& targetPath, const QString& relativeFolder, const QString& relativePath);
+  // Whether the canonical path is the target's or lies below it.
+  bool LiesInsideTarget(const QString& canonicalPath);
+  // Reads up to most bytes of the open entry into piece, which ends up as long as what was read; false when
+  // the reader failed. A piece shorter than most holds the end of the entry's data.
+  bool ReadPiece(GZipEntryReader& reader, QByteArray& piece, int32_t most);
+  // The bytes of a piece: the current entry's declared size, at most the limit, and one more, so that the
+  // piece that ends the data also meets its end.
+  int32_t PieceBytes(uint64_t limit) const;
+  // Copies the entry's data into the file, in pieces of kMostBytesPerWrite, and gives it the entry's
+  // permissions; false (with the last error set) when that failed.
   bool CopyCurrentToFile(const QString& relativePath, const QString& filePath, const QString& password);
   void AddEntryPermissions(const QString& path, bool isFolder) const;
 
@@ -96,6 +115,11 @@ class ZipArchive : public QObject {
   QString fLastError;
   uint64_t fBytesLeft = kMostBytesInAll;
   int32_t fEntriesLeft = kMostEntriesInAll;
+  // The target of the last extraction into a folder, its levels made or checked (relative paths, "" for the
+  // target itself) and its canonical path once a link needed it.
+  QString fCheckedTarget;
+  QSet<QString> fCheckedLevels;
+  QString fCanonicalTarget;
 };
 
 }  // namespace Talvaro

@@ -41,13 +41,13 @@ uint8_t* WriteCodePoint(uint32_t codePoint, uint8_t* to) {
 }
 
 // Both directions convert blocks of text at once where they can. Decoding takes a block of 16 bytes of ASCII
-// and two-byte sequences, or a run of up to five three-byte sequences (the form of CJK text); encoding a
+// and two-byte sequences, or a run of up to six three-byte sequences (the form of CJK text); encoding a
 // block of 8 units without surrogates. After a block that holds other characters, the next kRetryDistance
 // positions go character by character (or run by run) before a block is tried again.
 constexpr int32_t kDecodeBlockBytes = 16;
 constexpr int32_t kEncodeBlockUnits = 8;
 constexpr int32_t kRetryDistance = 64;
-constexpr int32_t kThreeByteRunLength = 5;
+constexpr int32_t kThreeByteRunLength = 6;
 constexpr int32_t kThreeByteRunReach = kDecodeBlockBytes + 2;
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -97,36 +97,40 @@ int32_t DecodeBlock(const uint8_t* bytes, uint8_t*& to, uint32_t& status) {
 }
 
 // Decodes the run of three-byte sequences (a lead byte 1110xxxx and two continuation bytes, the form of CJK
-// text) at the start of a block: up to five, ending before the first position that holds anything else.
-// Reads the kThreeByteRunReach bytes from bytes on and writes five units whatever the run's length, which
+// text) at the start of a block: up to six, ending before the first position that holds anything else.
+// Reads the kThreeByteRunReach bytes from bytes on and writes eight units whatever the run's length, which
 // needs room for them. Answers the bytes consumed, a multiple of three: 0 when no such sequence starts the
 // block.
 int32_t DecodeThreeByteRun(const uint8_t* bytes, uint8_t*& to) {
+  // The block and the same bytes one and two on: lane k of each holds the lead, middle and last byte of the
+  // sequence that would start at position k.
   const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-  const __m128i leadBits = _mm_and_si128(block, _mm_set1_epi8(static_cast<char>(0xF0)));
-  const __m128i continuationBits = _mm_and_si128(block, _mm_set1_epi8(static_cast<char>(0xC0)));
-  const int leads = _mm_movemask_epi8(_mm_cmpeq_epi8(leadBits, _mm_set1_epi8(static_cast<char>(0xE0))));
-  const int continuations =
-      _mm_movemask_epi8(_mm_cmpeq_epi8(continuationBits, _mm_set1_epi8(static_cast<char>(0x80))));
+  const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 1));
+  const __m128i third = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 2));
+  const __m128i leadMask = _mm_set1_epi8(static_cast<char>(0xF0));
+  const __m128i continuationMask = _mm_set1_epi8(static_cast<char>(0xC0));
+  const __m128i continuation = _mm_set1_epi8(static_cast<char>(0x80));
+  const int leads = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(block, leadMask), _mm_set1_epi8(static_cast<char>(0xE0))));
+  const int middles = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(second, continuationMask), continuation));
+  const int lasts = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(third, continuationMask), continuation));
   // Bit 3k is set when the k-th sequence of the run is whole; the run ends at the first that is not. A
   // branch on the usual case, a whole block, lets the processor go on to the next block before this one
   // is counted.
-  constexpr int kSequenceStarts = 0x1249;
-  const int whole = leads & (continuations >> 1) & (continuations >> 2) & kSequenceStarts;
+  constexpr int kSequenceStarts = 0x9249;
+  const int whole = leads & middles & lasts & kSequenceStarts;
   int32_t sequences = kThreeByteRunLength;
   if (whole != kSequenceStarts) {
     // The lowest bit 3k that is clear, counted without a branch.
     const int ends = ~whole & kSequenceStarts;
     const int end = ends & -ends;
-    sequences = (end > 1) + (end > 1 << 3) + (end > 1 << 6) + (end > 1 << 9);
+    sequences = (end > 1) + (end > 1 << 3) + (end > 1 << 6) + (end > 1 << 9) + (end > 1 << 12);
   }
   if (sequences == 0) return 0;
-  // The unit of the sequence that would start at each position; only those at 0, 3, 6, 9 and 12 are kept.
+  // The unit of the sequence that would start at each position; only those at 0, 3, 6, 9, 12 and 15 are
+  // kept.
   const __m128i zero = _mm_setzero_si128();
   const __m128i lowBits = _mm_set1_epi16(0x3F);
-  const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 1));
-  const __m128i third = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 2));
-  alignas(16) uint16_t units[kDecodeBlockBytes];
+  __m128i halves[2];
   for (int half = 0; half < 2; ++half) {
     const __m128i leadBytes = half == 0 ? _mm_unpacklo_epi8(block, zero) : _mm_unpackhi_epi8(block, zero);
     const __m128i middleBytes = half == 0 ? _mm_unpacklo_epi8(second, zero) : _mm_unpackhi_epi8(second, zero);
@@ -134,12 +138,18 @@ int32_t DecodeThreeByteRun(const uint8_t* bytes, uint8_t*& to) {
     // Shifting the lead byte by 12 in a 16-bit lane keeps just its four low bits.
     const __m128i leadAndMiddle =
         _mm_or_si128(_mm_slli_epi16(leadBytes, 12), _mm_slli_epi16(_mm_and_si128(middleBytes, lowBits), 6));
-    const __m128i result = _mm_or_si128(leadAndMiddle, _mm_and_si128(lastBytes, lowBits));
-    _mm_store_si128(reinterpret_cast<__m128i*>(units + half * 8), result);
+    halves[half] = _mm_or_si128(leadAndMiddle, _mm_and_si128(lastBytes, lowBits));
   }
-  for (int32_t k = 0; k < kThreeByteRunLength; ++k) {
-    std::memcpy(to + k * kUnitBytes, &units[3 * k], kUnitBytes);
-  }
+  // The six units kept, lanes 0, 3, 6 of the low half and 1, 4, 7 of the high one, moved side by side: the
+  // low half's lanes 0 and 3 to 0 and 1 and its pair of lanes 6, 7 to 2, 3; the high half's lane 1 to 3 and
+  // 7 to 5, its lane 4 stays. One store of all eight lanes, of which two are not kept.
+  const __m128i low = _mm_shuffle_epi32(_mm_shufflelo_epi16(halves[0], _MM_SHUFFLE(3, 3, 3, 0)),
+                                        _MM_SHUFFLE(3, 3, 3, 0));
+  const __m128i high = _mm_shufflehi_epi16(_mm_shufflelo_epi16(halves[1], _MM_SHUFFLE(1, 1, 1, 1)),
+                                           _MM_SHUFFLE(3, 3, 3, 0));
+  const __m128i lowLanes = _mm_setr_epi16(-1, -1, -1, 0, 0, 0, 0, 0);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                   _mm_or_si128(_mm_and_si128(lowLanes, low), _mm_andnot_si128(lowLanes, high)));
   to += sequences * kUnitBytes;
   return 3 * sequences;
 }

@@ -79,19 +79,9 @@ struct GFastAllocator::Chunk {
 // chunk whose block is not null. Constant, so that it is there before the first allocation.
 GFastAllocator::Chunk GFastAllocator::sNoChunk{nullptr, nullptr, 0, 0, 0, nullptr, nullptr, nullptr};
 
-// The chunks of one small size class, with the allocation cursor and the cursor of the last chunk freed into;
-// sNoChunk when there is none.
-struct GFastAllocator::Pool {
-  uint32_t objectSize;
-  Chunk* first;
-  Chunk* current;
-  Chunk* freeCursor;
-};
-
 namespace {
 
-constexpr size_t kGranule = 8;
-constexpr size_t kPoolCount = GFastAllocator::kSmallLimit / kGranule;
+constexpr size_t kGranule = GFastAllocator::kGranule;
 constexpr std::align_val_t kChunkAlignment{GFastAllocator::kChunkBytes};
 
 size_t RoundUp(size_t size) { return (size + kGranule - 1) & ~(kGranule - 1); }
@@ -243,13 +233,9 @@ class AllocatorLock {
 }  // namespace
 
 GFastAllocator::GFastAllocator() {
-  fPools = new Pool[kPoolCount];
   for (size_t i = 0; i < kPoolCount; ++i) {
     fPools[i] = Pool{static_cast<uint32_t>((i + 1) * kGranule), nullptr, &sNoChunk, &sNoChunk};
   }
-  // A request of 0 bytes is served as one of 1 byte.
-  fPoolBySize[0] = &fPools[0];
-  for (size_t size = 1; size <= kSmallLimit; ++size) fPoolBySize[size] = &fPools[(RoundUp(size) / kGranule) - 1];
   std::fill(std::begin(fMediumLists), std::end(fMediumLists), nullptr);
   gReserve = std::malloc(kReserveBytes);
   gPreviousHandler = std::set_new_handler(&GFastAllocator::OutOfMemory);
@@ -258,7 +244,7 @@ GFastAllocator::GFastAllocator() {
 // A pooled block for a request of at most kMediumLimit bytes that the allocator holds already, or null when a
 // new chunk or the system heap would have to give it. Small pools are found by the request size itself.
 inline void* GFastAllocator::TakeCached(size_t size) {
-  if (size <= kSmallLimit) return fPoolBySize[size]->current->Pop();
+  if (size <= kSmallLimit) return PoolFor(size).current->Pop();
   void*& head = fMediumLists[RoundUp(size)];
   void* block = head;
   if (block != nullptr) head = NextOf(block);
@@ -282,7 +268,7 @@ void* GFastAllocator::Allocate(size_t size) {
   if (size > kMediumLimit) return ::operator new(size);
   if (void* block = TakeCached(size)) return MarkInUse(block, size);
   if (size > kSmallLimit) return ::operator new(RoundUp(size));
-  Pool& pool = *fPoolBySize[size];
+  Pool& pool = PoolFor(size);
   pool.current = FindChunkWithSpace(pool);
   return MarkInUse(pool.current->Pop(), size);
 }
@@ -321,7 +307,7 @@ void GFastAllocator::Free(void* p, size_t size) {
   if (size > kMediumLimit) {
     ::operator delete(p);
   } else {
-    if (size <= kSmallLimit && !IsInFreeCursor(p, size)) MoveFreeCursor(*fPoolBySize[size], p);
+    if (size <= kSmallLimit && !IsInFreeCursor(p, size)) MoveFreeCursor(PoolFor(size), p);
     PutCached(p, size);
   }
   if (++fFreeCounter > kFreesPerPurge) {
@@ -331,7 +317,7 @@ void GFastAllocator::Free(void* p, size_t size) {
 }
 
 inline bool GFastAllocator::IsInFreeCursor(const void* p, size_t size) const {
-  return fPoolBySize[size]->freeCursor->Contains(p);
+  return PoolFor(size).freeCursor->Contains(p);
 }
 
 // Makes the first chunk of the pool that holds p its free cursor.
@@ -345,7 +331,7 @@ void GFastAllocator::MoveFreeCursor(Pool& pool, const void* p) {
 // Puts a block of a pooled size back: a small one into the free cursor of its pool, which holds it.
 inline void GFastAllocator::PutCached(void* p, size_t size) {
   if (size <= kSmallLimit) {
-    Pool& pool = *fPoolBySize[size];
+    Pool& pool = PoolFor(size);
     pool.freeCursor->Push(p);
     MarkFree(p, pool.objectSize);
   } else {

@@ -17,6 +17,7 @@
 class GFastAllocator {
  public:
   static constexpr size_t kSmallLimit = 128;
+  static constexpr size_t kGranule = 8;  // the step between the sizes of the pools and of the medium lists
   static constexpr size_t kMediumLimit = 2048;
   static constexpr size_t kChunkBytes = 1048576;
   static constexpr size_t kReserveBytes = 0xa00000;
@@ -42,8 +43,20 @@ class GFastAllocator {
  private:
   friend GFastAllocator& GetFastAllocator();
   struct Chunk;
-  struct Pool;
+  // The chunks of one small size class, with the allocation cursor and the cursor of the last chunk freed
+  // into; sNoChunk when there is none.
+  struct Pool {
+    uint32_t objectSize;
+    Chunk* first;
+    Chunk* current;
+    Chunk* freeCursor;
+  };
+  static constexpr size_t kPoolCount = kSmallLimit / kGranule;
   static Chunk sNoChunk;
+  // The pool of a small request, found by arithmetic on the size: a request of 0 bytes is served as one of 1
+  // byte.
+  Pool& PoolFor(size_t size) { return fPools[(size - (size != 0)) / kGranule]; }
+  const Pool& PoolFor(size_t size) const { return fPools[(size - (size != 0)) / kGranule]; }
 
   GFastAllocator();
   GFastAllocator(const GFastAllocator&) = delete;
@@ -60,8 +73,7 @@ class GFastAllocator {
   static void OutOfMemory();
 
   mutable GCriticalSection fLock;  // where threads wait for the allocator; see AllocatorLock
-  Pool* fPoolBySize[kSmallLimit + 1];
-  Pool* fPools;
+  Pool fPools[kPoolCount];  // in the object, so that a pool is found without a load
   void* fMediumLists[kMediumLimit + 1];
   bool fLowMemoryReleased = false;
   uint32_t fFreeCounter = 0;

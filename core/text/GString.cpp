@@ -5,6 +5,10 @@
 #include <cwctype>
 #include <vector>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 #include "core/encodings/GEncoding.h"
 #include "core/encodings/GSharedEncodings.h"
 
@@ -43,8 +47,7 @@ constexpr UnitRange kComposedRanges[] = {
     {0x3000, 0x3029},  // CJK symbols and punctuation
     {0x3041, 0x3096},  // Hiragana
     {0x309B, 0x30FF},  // kana sound marks, Katakana
-    {0x3400, 0x4DBF},  // CJK Unified Ideographs Extension A
-    {0x4E00, 0x9FFF},  // CJK Unified Ideographs
+    {0x3400, 0x9FFF},  // CJK Unified Ideographs Extension A, Yijing hexagram symbols, CJK Unified Ideographs
     {0xAC00, 0xD7A3},  // Hangul syllables
     {0xFF01, 0xFFBE},  // full-width and half-width forms
 };
@@ -70,26 +73,52 @@ constexpr ComposedUnitSet kComposedUnits;
 // letterlike symbols.
 constexpr UnitRange kLatinTextRanges[] = {kComposedRanges[0], kComposedRanges[4], kComposedRanges[5],
                                           kComposedRanges[6]};
+// Those that Chinese, Japanese and Korean text uses: CJK punctuation, kana, the ideographs, Hangul syllables
+// and the full-width forms, with ASCII.
+constexpr UnitRange kCjkTextRanges[] = {kComposedRanges[0],  kComposedRanges[7],  kComposedRanges[8],
+                                        kComposedRanges[9],  kComposedRanges[10], kComposedRanges[11],
+                                        kComposedRanges[12]};
 
-// True when every unit lies in kLatinTextRanges. The test runs without a branch per unit, in a form the
-// compiler turns into vector instructions; it stops at the first span that holds another unit.
-bool IsLatinText(const GBuffer& text) {
-  constexpr int32_t kSpanUnits = 256;
-  const int32_t count = UnitCount(text);
-  for (int32_t start = 0; start < count; start += kSpanUnits) {
-    const int32_t end = std::min(start + kSpanUnits, count);
-    uint16_t outside = 0;
-    for (int32_t i = start; i < end; ++i) {
-      const uint16_t unit = UnitAt(text, i);
-      uint16_t unitOutside = 1;
-      for (const UnitRange& range : kLatinTextRanges) {
-        unitOutside &= static_cast<uint16_t>(unit - range.first) > range.last - range.first;
-      }
-      outside |= unitOutside;
-    }
-    if (outside != 0) return false;
+constexpr int32_t kSpanUnits = 256;
+
+// True when every unit of the span [start, end) lies in one of the ranges, tested without a branch per unit.
+template <size_t kRangeCount>
+bool IsSpanIn(const GBuffer& text, int32_t start, int32_t end, const UnitRange (&ranges)[kRangeCount]) {
+#if defined(__SSE2__) || defined(_M_X64)
+  // Eight units at a time. A unit lies in [first, last] when unit - first, taken without sign, is at most
+  // last - first; moved by 0x8000 both sides compare with sign, as the instructions do, and moving
+  // unit - first is adding 0x8000 - first.
+  __m128i shifts[kRangeCount];
+  __m128i bounds[kRangeCount];
+  for (size_t r = 0; r < kRangeCount; ++r) {
+    shifts[r] = _mm_set1_epi16(static_cast<int16_t>(0x8000 - ranges[r].first));
+    bounds[r] = _mm_set1_epi16(static_cast<int16_t>(ranges[r].last - ranges[r].first + 1 - 0x8000));
   }
-  return true;
+  __m128i allInside = _mm_set1_epi16(-1);
+  int32_t i = start;
+  for (; i + 8 <= end; i += 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.GetData() + i * kUnitBytes));
+    __m128i inside = _mm_setzero_si128();
+    for (size_t r = 0; r < kRangeCount; ++r) {
+      inside = _mm_or_si128(inside, _mm_cmpgt_epi16(bounds[r], _mm_add_epi16(units, shifts[r])));
+    }
+    allInside = _mm_and_si128(allInside, inside);
+  }
+  if (_mm_movemask_epi8(allInside) != 0xFFFF) return false;
+  start = i;
+#endif
+  // The rest (all of it without SSE2) a unit at a time, in a form the compiler turns into vector
+  // instructions where it can.
+  uint16_t outside = 0;
+  for (int32_t k = start; k < end; ++k) {
+    const uint16_t unit = UnitAt(text, k);
+    uint16_t unitOutside = 1;
+    for (const UnitRange& range : ranges) {
+      unitOutside &= static_cast<uint16_t>(unit - range.first) > range.last - range.first;
+    }
+    outside |= unitOutside;
+  }
+  return outside == 0;
 }
 
 // True when normalising the UTF-16 text to composed form would leave its bytes and its storage as they are.
@@ -97,15 +126,26 @@ bool IsLatinText(const GBuffer& text) {
 // odd byte is dropped, so those always go through the normalisation.
 bool IsComposedAlready(const GBuffer& text) {
   if (!text.IsOwner() || text.GetSize() % kUnitBytes != 0) return false;
-  if (IsLatinText(text)) return true;
-  // Other text is looked up unit by unit, a block at a time without a branch per unit.
+  // A span of Latin or of CJK text is tested against the few ranges of its script at once; any other is
+  // looked up unit by unit, a block at a time without a branch per unit.
   constexpr int32_t kBlockUnits = 16;
   const int32_t count = UnitCount(text);
-  for (int32_t start = 0; start < count; start += kBlockUnits) {
-    const int32_t end = std::min(start + kBlockUnits, count);
-    bool composed = true;
-    for (int32_t i = start; i < end; ++i) composed &= kComposedUnits.Contains(UnitAt(text, i));
-    if (!composed) return false;
+  bool cjk = false;  // whether the last span was CJK text: the next is tried against the CJK ranges first
+  for (int32_t spanStart = 0; spanStart < count; spanStart += kSpanUnits) {
+    const int32_t spanEnd = std::min(spanStart + kSpanUnits, count);
+    const auto isLatin = [&] { return IsSpanIn(text, spanStart, spanEnd, kLatinTextRanges); };
+    const auto isCjk = [&] { return IsSpanIn(text, spanStart, spanEnd, kCjkTextRanges); };
+    if (cjk ? isCjk() : isLatin()) continue;
+    if (cjk ? isLatin() : isCjk()) {
+      cjk = !cjk;
+      continue;
+    }
+    for (int32_t start = spanStart; start < spanEnd; start += kBlockUnits) {
+      const int32_t end = std::min(start + kBlockUnits, spanEnd);
+      bool composed = true;
+      for (int32_t i = start; i < end; ++i) composed &= kComposedUnits.Contains(UnitAt(text, i));
+      if (!composed) return false;
+    }
   }
   return true;
 }

@@ -20,6 +20,24 @@ std::u16string Units(const GString& text) {
   return std::u16string(reinterpret_cast<const char16_t*>(units.GetData()), units.GetSize() / 2);
 }
 
+// UTF-8 of UTF-16 text without surrogates, written here so that no normalisation comes between.
+std::string ToUTF8(const std::u16string& text) {
+  std::string utf8;
+  for (const char16_t unit : text) {
+    if (unit < 0x80) {
+      utf8 += static_cast<char>(unit);
+    } else if (unit < 0x800) {
+      utf8 += static_cast<char>(0xC0 | (unit >> 6));
+      utf8 += static_cast<char>(0x80 | (unit & 0x3F));
+    } else {
+      utf8 += static_cast<char>(0xE0 | (unit >> 12));
+      utf8 += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+      utf8 += static_cast<char>(0x80 | (unit & 0x3F));
+    }
+  }
+  return utf8;
+}
+
 std::string Bytes(const GBuffer& buffer) {
   return std::string(reinterpret_cast<const char*>(buffer.GetData()), buffer.GetSize());
 }
@@ -69,6 +87,30 @@ TEST_F(GStringTest, KeepEncodingDecidesWhenTextBecomesUnicode) {
   // Unicode text is normalised to composed form on the way in.
   const GString decomposed = U(u"e\u0301");
   EXPECT_EQ(Units(decomposed), u"\u00e9");
+}
+
+// Long Latin and CJK text is tested for composed form span by span against the ranges of its script (the
+// script of the span before first); a unit outside them, anywhere in a span, still has the span composed.
+TEST_F(GStringTest, TextOfLatinOrCjkCharactersIsComposedWhereverADecomposedOneStands) {
+  const std::u16string ideographs(300, u'\u6587');
+  const std::u16string letters(300, u'a');
+  const struct {
+    std::u16string text;
+    std::u16string composed;
+  } kCases[] = {
+      {ideographs + u"\u304b\u3099", ideographs + u"\u304c"},                           // kana and sound mark
+      {u"\u1100\u1161" + ideographs, u"\uac00" + ideographs},                          // Hangul jamo
+      {ideographs.substr(0, 13) + u"e\u0301" + ideographs, ideographs.substr(0, 13) + u"\u00e9" + ideographs},
+      {letters + u"\u3041\u309a", letters + u"\u3041\u309a"},  // no composition: stays as it is
+      {letters + u"\u00c5\u0301", letters + u"\u01fa"},
+      {letters + ideographs + letters + u"e\u0301", letters + ideographs + letters + u"\u00e9"},
+      {ideographs + letters + ideographs + u"\u304b\u3099", ideographs + letters + ideographs + u"\u304c"},
+  };
+  for (const auto& c : kCases) {
+    const std::string utf8 = ToUTF8(c.text);
+    EXPECT_EQ(Units(GString(utf8.data(), static_cast<int32_t>(utf8.size()), GetUTF8Encoding(), false)), c.composed);
+    EXPECT_EQ(Units(U(c.text)), c.composed);
+  }
 }
 
 TEST_F(GStringTest, ComparisonAcrossEncodingsUsesUTF16) {

@@ -256,6 +256,28 @@ TEST_F(ZipArchiveTest, AFolderReachedThroughALinkMayNotLeadOutside) {
   EXPECT_FALSE(Exists("elsewhere/inside.txt"));
 }
 
+// Each level of an entry's folder is checked once for an archive's extractions into the target: a link at
+// any level may lead to another folder inside the target, never outside.
+TEST_F(ZipArchiveTest, ALinkAtAnyLevelOfTheFolderMayLeadInsideOnly) {
+  WritePackage("p.zip", {MakeEntry("inner/one.txt", "1"), MakeEntry("real/two.txt", "2"),
+                         MakeEntry("real/outer/three.txt", "3"), MakeEntry("inner/deeper/four.txt", "4")});
+  std::filesystem::create_directories(Posix("out/in"));
+  std::filesystem::create_directories(Posix("out/real"));
+  std::filesystem::create_directories(Posix("elsewhere"));
+  std::filesystem::create_directory_symlink(Posix("out/in"), Posix("out/inner"));
+  std::filesystem::create_directory_symlink(Posix("elsewhere"), Posix("out/real/outer"));
+  auto archive = Open("p.zip", 4);
+  const bool expected[] = {true, true, false, true};
+  for (const bool extracts : expected) {
+    EXPECT_EQ(archive->ExtractCurrentToFolder(QtPath("out"), ""), extracts) << archive->CurrentName().toStdString();
+    archive->Next();
+  }
+  EXPECT_TRUE(Exists("out/in/one.txt"));
+  EXPECT_TRUE(Exists("out/real/two.txt"));
+  EXPECT_FALSE(Exists("elsewhere/three.txt"));
+  EXPECT_TRUE(Exists("out/in/deeper/four.txt"));
+}
+
 TEST_F(ZipArchiveTest, EntriesAboveTheLimitAreRefusedBeforeAndWhileReading) {
   const std::string bomb(Talvaro::ZipArchive::kMostBytesToMemory + 1, '\0');
   RawEntry declared = MakeEntry("Project/Project.prefs", bomb);

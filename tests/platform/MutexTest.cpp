@@ -1,5 +1,6 @@
 // Mutexes: creating and opening by name, ownership by threads, abandonment by threads and processes, the
 // lifetime of named objects, namespaces and names. Sections share the namespaces and the lifetime rules.
+#include <atomic>
 #include <string>
 #include <thread>
 
@@ -358,6 +359,21 @@ TEST_F(MutexTest, AHandleHasTheRightsItWasOpenedWith) {
   for (const HANDLE handle : {mutex, waitOnly, releaseOnly}) CloseHandle(handle);
 }
 
+// The calls on a handle just used by the same thread (which finds it again without the table) see it closed.
+TEST_F(MutexTest, AClosedHandleIsRefusedAndItsNameIsGoneRightAfterItsLastUse) {
+  const HANDLE mutex = CreateMutexA(nullptr, FALSE, "JustUsed");
+  ASSERT_NE(mutex, nullptr);
+  EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0);
+  EXPECT_TRUE(ReleaseMutex(mutex));
+  ASSERT_TRUE(CloseHandle(mutex));
+  EXPECT_EQ(OpenMutexA(MUTEX_ALL_ACCESS, FALSE, "JustUsed"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_FAILED);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  EXPECT_FALSE(ReleaseMutex(mutex));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
 #if ZZ_POSIX_MAPPING
 TEST_F(MutexTest, TheRootOfNamedObjectsFollowsItsVariable) {
   const HANDLE mutex = CreateMutexA(nullptr, FALSE, "Global\\Rooted");
@@ -368,6 +384,58 @@ TEST_F(MutexTest, TheRootOfNamedObjectsFollowsItsVariable) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
   }
   CloseHandle(mutex);
+}
+
+// Windows leaves a handle closed during another thread's call undefined; here the other thread's calls end
+// with ERROR_INVALID_HANDLE, and the object is not destroyed under a call that is still using it (which the
+// AddressSanitizer build would report).
+TEST_F(MutexTest, ClosingAHandleThatAnotherThreadKeepsUsingEndsItsUseCleanly) {
+  const HANDLE mutex = CreateMutexA(nullptr, FALSE, "InUse");
+  ASSERT_NE(mutex, nullptr);
+  std::atomic<int> rounds{0};
+  DWORD lastError = 0;
+  std::thread user([&] {
+    while (WaitForSingleObject(mutex, 0) == WAIT_OBJECT_0 && ReleaseMutex(mutex)) ++rounds;
+    lastError = GetLastError();
+  });
+  while (rounds.load() < 1000) std::this_thread::yield();
+  ASSERT_TRUE(CloseHandle(mutex));
+  user.join();
+  EXPECT_EQ(lastError, static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  EXPECT_EQ(OpenMutexA(MUTEX_ALL_ACCESS, FALSE, "InUse"), nullptr);
+}
+
+// Takes and releases a mutex as it is destroyed with its thread's other thread-local objects.
+struct ReleasingAtThreadEnd {
+  HANDLE mutex = nullptr;
+  DWORD* waited = nullptr;
+  BOOL* released = nullptr;
+  ~ReleasingAtThreadEnd() {
+    if (mutex == nullptr) return;
+    *waited = WaitForSingleObject(mutex, 0);
+    *released = ReleaseMutex(mutex);
+  }
+};
+
+// A thread-local object made before the thread's first wait is destroyed after what the platform keeps for
+// the thread's waits; its calls still work, and leave the handles usable.
+TEST_F(MutexTest, AThreadLocalObjectTakesAndReleasesAMutexAsItsThreadEnds) {
+  const HANDLE mutex = CreateMutexA(nullptr, FALSE, "AtThreadEnd");
+  ASSERT_NE(mutex, nullptr);
+  DWORD waited = WAIT_FAILED;
+  BOOL released = FALSE;
+  std::thread([&] {
+    static thread_local ReleasingAtThreadEnd atEnd;
+    atEnd.mutex = mutex;
+    atEnd.waited = &waited;
+    atEnd.released = &released;
+    EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0);
+    EXPECT_TRUE(ReleaseMutex(mutex));
+  }).join();
+  EXPECT_EQ(waited, WAIT_OBJECT_0);
+  EXPECT_TRUE(released);
+  EXPECT_EQ(WaitOnAnotherThread(mutex, 0), WAIT_OBJECT_0);  // released by the ended thread
+  EXPECT_TRUE(CloseHandle(mutex));
 }
 #endif
 

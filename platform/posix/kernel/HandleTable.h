@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <type_traits>
 #include <typeinfo>
 
 #include "platform/WinTypes.h"
@@ -45,6 +46,35 @@ std::shared_ptr<T> FindHandle(HANDLE handle) {
   if (object == nullptr) SetInvalidHandleError();
   return object;
 }
+
+// Resolves a handle for the calling thread and keeps its object from being destroyed until Unpin: the
+// thread's last handle pinned is remembered with its object, so pinning it again costs a few plain loads and
+// stores, no lock and no reference count. A CloseHandle in another thread meanwhile removes the handle at
+// once and waits for the Unpin before it destroys the object, so a pin is held only for a step that does not
+// block. The object of the handle when it is exactly of the type, otherwise null, nothing pinned and the
+// last error ERROR_INVALID_HANDLE. One handle at a time per thread.
+HandleObject* PinHandle(HANDLE handle, const std::type_info& type);
+void UnpinHandle();
+
+// PinHandle for a scope, typed: the hot calls on one handle (taking and releasing a mutex) find its object.
+template <typename T>
+class PinnedHandle {
+  static_assert(std::is_final<T>::value, "a pinned handle's object is checked by its exact type");
+
+ public:
+  explicit PinnedHandle(HANDLE handle) : fObject(static_cast<T*>(PinHandle(handle, typeid(T)))) {}
+  ~PinnedHandle() {
+    if (fObject != nullptr) UnpinHandle();
+  }
+  PinnedHandle(const PinnedHandle&) = delete;
+  PinnedHandle& operator=(const PinnedHandle&) = delete;
+
+  explicit operator bool() const { return fObject != nullptr; }
+  T* operator->() const { return fObject; }
+
+ private:
+  T* fObject;
+};
 
 // Closes a handle of a T: false with the last error ERROR_INVALID_HANDLE when it is none.
 template <typename T>

@@ -217,7 +217,7 @@ bool MutexObject::Release() {
 }
 
 // The object of a mutex handle: the mutex and the rights of the handle.
-class MutexHandle : public zzplatform::KernelObject {
+class MutexHandle final : public zzplatform::KernelObject {
  public:
   MutexHandle(std::shared_ptr<MutexObject> mutex, ACCESS_MASK rights) : fMutex(std::move(mutex)), fRights(rights) {}
   ~MutexHandle() override {
@@ -269,12 +269,22 @@ HANDLE OpenMutexA(DWORD desiredAccess, BOOL /*inheritHandle*/, LPCSTR name) {
 
 BOOL ReleaseMutex(HANDLE mutex) {
   // Microsoft documents MUTEX_MODIFY_STATE as reserved: releasing asks for no right (nor does Wine).
-  const auto handle = zzplatform::FindHandle<MutexHandle>(mutex);
-  if (handle == nullptr) return FALSE;
+  const zzplatform::PinnedHandle<MutexHandle> handle(mutex);
+  if (!handle) return FALSE;
   return handle->Mutex().Release() ? TRUE : FALSE;
 }
 
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
+  {
+    // A mutex that is free or this thread's is taken at once, through the handle pinned for the step; only a
+    // wait that may block holds the object by a reference of its own (a pin is never held while blocking).
+    const zzplatform::PinnedHandle<MutexHandle> pinned(handle);
+    if (pinned) {
+      if (!pinned->Grants(SYNCHRONIZE)) return WAIT_FAILED;
+      const DWORD result = pinned->Mutex().Wait(0);
+      if (result != WAIT_TIMEOUT || milliseconds == 0) return result;
+    }
+  }
   const auto mutex = zzplatform::FindHandle<MutexHandle>(handle);
   if (mutex == nullptr) {
     // The rights of a section never hold SYNCHRONIZE, which a wait asks for first.
