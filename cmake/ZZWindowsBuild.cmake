@@ -89,7 +89,10 @@ endfunction()
 
 # The test programs run under Wine, in a prefix of this build folder that tools/wine-run initialises on its
 # first use; test discovery runs them the same way. They find the Qt DLLs (and those the DLLs link) through
-# Wine's search path and Qt's plug-ins through QT_PLUGIN_PATH; the widget suites use the windows platform.
+# Wine's search path and Qt's plug-ins through QT_PLUGIN_PATH. The widget suites use the windows platform,
+# which draws text only through Wine's X11 driver on a display (DISPLAY; ./run test starts one): they run in
+# a second prefix, wine-prefix-x11, with that driver (ZZ_WIDGET_TEST_EMULATOR, which their folders make
+# their CMAKE_CROSSCOMPILING_EMULATOR); the other suites keep the null driver, which needs no display.
 get_target_property(qtCore Qt5::Core IMPORTED_LOCATION_RELEASE)
 get_filename_component(qtFolder ${qtCore} DIRECTORY)
 get_filename_component(qtFolder ${qtFolder} DIRECTORY)
@@ -97,6 +100,8 @@ get_filename_component(compilerRuntime ${CMAKE_CXX_COMPILER} DIRECTORY)
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++-6.dll
   OUTPUT_VARIABLE compilerRuntime OUTPUT_STRIP_TRAILING_WHITESPACE)
 get_filename_component(compilerRuntime ${compilerRuntime} DIRECTORY)
-set(CMAKE_CROSSCOMPILING_EMULATOR env "ZZ_WINE_DLL_FOLDERS=${qtFolder}/bin:${compilerRuntime}:/usr/${ZZ_MINGW_TRIPLET}/lib"
-  "QT_PLUGIN_PATH=Z:${qtFolder}/plugins" ${CMAKE_SOURCE_DIR}/tools/wine-run ${CMAKE_BINARY_DIR}/wine-prefix)
+set(wineRun "ZZ_WINE_DLL_FOLDERS=${qtFolder}/bin:${compilerRuntime}:/usr/${ZZ_MINGW_TRIPLET}/lib"
+  "QT_PLUGIN_PATH=Z:${qtFolder}/plugins" ${CMAKE_SOURCE_DIR}/tools/wine-run)
+set(CMAKE_CROSSCOMPILING_EMULATOR env ${wineRun} ${CMAKE_BINARY_DIR}/wine-prefix)
+set(ZZ_WIDGET_TEST_EMULATOR env ZZ_WINE_GRAPHICS=x11 ${wineRun} ${CMAKE_BINARY_DIR}/wine-prefix-x11)
 set(ZZ_QT_TEST_PLATFORM windows)
