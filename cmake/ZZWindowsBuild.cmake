@@ -104,4 +104,7 @@ set(wineRun "ZZ_WINE_DLL_FOLDERS=${qtFolder}/bin:${compilerRuntime}:/usr/${ZZ_MI
   "QT_PLUGIN_PATH=Z:${qtFolder}/plugins" ${CMAKE_SOURCE_DIR}/tools/wine-run)
 set(CMAKE_CROSSCOMPILING_EMULATOR env ${wineRun} ${CMAKE_BINARY_DIR}/wine-prefix)
 set(ZZ_WIDGET_TEST_EMULATOR env ZZ_WINE_GRAPHICS=x11 ${wineRun} ${CMAKE_BINARY_DIR}/wine-prefix-x11)
+# The programs of that prefix share one desktop and so one active window, which each window shown takes:
+# the widget tests run one at a time (ZZ_WIDGET_TEST_PROPERTIES), beside the other suites.
+set(ZZ_WIDGET_TEST_PROPERTIES RESOURCE_LOCK wine-x11-desktop)
 set(ZZ_QT_TEST_PLATFORM windows)
