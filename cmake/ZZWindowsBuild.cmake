@@ -95,7 +95,10 @@ endfunction()
 
 # The test programs run under Wine, in a prefix of this build folder that tools/wine-run initialises on its
 # first use; test discovery runs them the same way. They find the Qt DLLs (and those the DLLs link) through
-# Wine's search path and Qt's plug-ins through QT_PLUGIN_PATH; the widget suites use the windows platform.
+# Wine's search path and Qt's plug-ins through QT_PLUGIN_PATH. The widget suites use the windows platform,
+# which draws text only through Wine's X11 driver on a display (DISPLAY; ./run test starts one): they run in
+# a second prefix, wine-prefix-x11, with that driver (ZZ_WIDGET_TEST_EMULATOR, which their folders make
+# their CMAKE_CROSSCOMPILING_EMULATOR); the other suites keep the null driver, which needs no display.
 get_target_property(qtCore Qt5::Core IMPORTED_LOCATION_RELEASE)
 get_filename_component(qtFolder ${qtCore} DIRECTORY)
 get_filename_component(qtFolder ${qtFolder} DIRECTORY)
@@ -104,9 +107,13 @@ execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++-6.dll
   OUTPUT_VARIABLE compilerRuntime OUTPUT_STRIP_TRAILING_WHITESPACE)
 get_filename_component(compilerRuntime ${compilerRuntime} DIRECTORY)
 set(wineDllFolders "${qtFolder}/bin:${compilerRuntime}:/usr/${ZZ_MINGW_TRIPLET}/lib")
-set(winePluginPath "Z:${qtFolder}/plugins")
-set(CMAKE_CROSSCOMPILING_EMULATOR env "ZZ_WINE_DLL_FOLDERS=${wineDllFolders}" "QT_PLUGIN_PATH=${winePluginPath}"
-  ${CMAKE_SOURCE_DIR}/tools/wine-run ${CMAKE_BINARY_DIR}/wine-prefix)
+set(wineRun "ZZ_WINE_DLL_FOLDERS=${wineDllFolders}" "QT_PLUGIN_PATH=Z:${qtFolder}/plugins"
+  ${CMAKE_SOURCE_DIR}/tools/wine-run)
+set(CMAKE_CROSSCOMPILING_EMULATOR env ${wineRun} ${CMAKE_BINARY_DIR}/wine-prefix)
+set(ZZ_WIDGET_TEST_EMULATOR env ZZ_WINE_GRAPHICS=x11 ${wineRun} ${CMAKE_BINARY_DIR}/wine-prefix-x11)
+# The programs of that prefix share one desktop and so one active window, which each window shown takes:
+# the widget tests run one at a time (ZZ_WIDGET_TEST_PROPERTIES), beside the other suites.
+set(ZZ_WIDGET_TEST_PROPERTIES RESOURCE_LOCK wine-x11-desktop)
 # The DLL folders for the programs that tools/main-job runs under Wine, as a line a shell reads.
 file(WRITE ${CMAKE_BINARY_DIR}/wine-environment "ZZ_WINE_DLL_FOLDERS='${wineDllFolders}'\n")
 set(ZZ_QT_TEST_PLATFORM windows)

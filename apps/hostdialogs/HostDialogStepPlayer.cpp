@@ -1,5 +1,9 @@
 #include "apps/hostdialogs/HostDialogStepPlayer.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -33,9 +37,25 @@ QString ShownButtonTexts(QWidget* window) {
   return texts.isEmpty() ? QStringLiteral("none") : texts.join(QStringLiteral(", "));
 }
 
+// The modifier keys held as the system's keyboard state: Qt's windows platform asks the system for it
+// (GetKeyState), and a simulated key event does not reach the system. The thread's state is the one asked.
+void HoldModifiersOnTheSystemsKeyboard(Qt::KeyboardModifiers held) {
+#ifdef _WIN32
+  BYTE keys[256];
+  if (!GetKeyboardState(keys)) return;
+  keys[VK_MENU] = (held & Qt::AltModifier) ? 0x80 : 0;  // the high bit: the key is down
+  keys[VK_SHIFT] = (held & Qt::ShiftModifier) ? 0x80 : 0;
+  keys[VK_CONTROL] = (held & Qt::ControlModifier) ? 0x80 : 0;
+  SetKeyboardState(keys);
+#else
+  (void)held;  // the offscreen platform takes the keyboard's state from the key events themselves
+#endif
+}
+
 // A key as the platform delivers it, a press or a release with the modifiers held: the application then
 // also knows the keyboard's state from it.
 void SendKey(QWidget* receiver, bool press, Qt::Key key, Qt::KeyboardModifiers held, const QString& text = {}) {
+  HoldModifiersOnTheSystemsKeyboard(held);
   QTest::simulateEvent(receiver, press, key, held, text, false);
 }
 

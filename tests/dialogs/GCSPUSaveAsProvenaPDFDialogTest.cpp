@@ -26,6 +26,7 @@
 #include "tests/dialogs/StandInExportTool.h"
 #include "tests/support/ModalAnswers.h"
 #include "tests/support/RecordingUserMessage.h"
+#include "tests/support/SystemKeyboard.h"
 #include "tests/support/UIFixture.h"
 #include "tests/support/WidgetPictures.h"
 #include "ui/GCSPUUserMessage.h"
@@ -79,8 +80,14 @@ class ExportDialogTest : public UITest {
     return Utf8(GPreferences::GetStringFrom(kPrefModuleUser, "CSPluginUI", "LastSelectedPDFSetting"));
   }
   // Alt pressed or released as the platform reports it: the key with its modifier state.
-  static void PressAlt(QWidget* dialog) { QTest::keyPress(dialog, Qt::Key_Alt, Qt::AltModifier); }
-  static void ReleaseAlt(QWidget* dialog) { QTest::keyRelease(dialog, Qt::Key_Alt, Qt::NoModifier); }
+  static void PressAlt(QWidget* dialog) {
+    HoldModifiersOnTheSystemsKeyboard(Qt::AltModifier);
+    QTest::keyPress(dialog, Qt::Key_Alt, Qt::AltModifier);
+  }
+  static void ReleaseAlt(QWidget* dialog) {
+    HoldModifiersOnTheSystemsKeyboard(Qt::NoModifier);
+    QTest::keyRelease(dialog, Qt::Key_Alt, Qt::NoModifier);
+  }
 
   StandInExportTool fTool;
 };
@@ -219,7 +226,8 @@ TEST_F(ExportDialogTest, RemovingTheLastZozurirorLeavesNothingToExport) {
 TEST_F(ExportDialogTest, AStaleRemoveModeRemovesNothing) {
   auto dialog = NewDialog();
   PressAlt(dialog.get());
-  QTest::keyClick(dialog.get(), Qt::Key_A);  // the keyboard's state now: no Alt
+  HoldModifiersOnTheSystemsKeyboard(Qt::NoModifier);  // Alt let go in another window
+  QTest::keyClick(dialog.get(), Qt::Key_A);           // the keyboard's state now: no Alt
   ASSERT_EQ(Ok(dialog.get())->text(), "Remove");
   Ok(dialog.get())->click();
   EXPECT_EQ(fTool.zozurirors.size(), 2u);
@@ -310,7 +318,7 @@ class ExportDialogKeyboardTest : public ExportDialogTest {
     fDialog->show();
 
     fDialog->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(fDialog.get()));
+    ASSERT_TRUE(WaitUntilActive(fDialog.get()));
   }
 
   // A key as the platform delivers it: to the widget that has the focus.
@@ -460,7 +468,7 @@ TEST_F(ExportDialogKeyboardTest, ARefusedPageRangeKeepsTheDialogAndItsChoicesFor
   fDialog = NewDialog();
   fDialog->show();
   fDialog->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(fDialog.get()));
+  ASSERT_TRUE(WaitUntilActive(fDialog.get()));
   fTool.outcomes = {GCSPUExportOutcome::kPageRangeRefused};
   QWidget* boxOwner = nullptr;
   fTool.onSaveAs = [&] {
@@ -484,7 +492,7 @@ TEST_F(ExportDialogKeyboardTest, ARefusedPageRangeKeepsTheDialogAndItsChoicesFor
     EXPECT_EQ(fTool.saveCount, 1);
     EXPECT_EQ(boxOwner, modal);
     EXPECT_TRUE(modal->isVisible());
-    EXPECT_TRUE(QTest::qWaitForWindowActive(modal));
+    EXPECT_TRUE(WaitUntilActive(modal));
     QLineEdit* field = RangeField(modal);
     EXPECT_EQ(QApplication::focusWidget(), field);
     EXPECT_EQ(field->selectedText().toStdString(), "9");
@@ -556,7 +564,11 @@ TEST_F(ExportDialogKeyboardTest, DuringTheHandOffTheDialogShowsThatTheExportRuns
     }});
     GetUserMessage()->ReportError("Export to Zozuriror error", "The job waits for Proofs.");
   };
-  ModalAnswers answers({[](QWidget* modal) { QTest::mouseClick(Ok(modal), Qt::LeftButton); }});
+  // exec() shows the dialog anew; the user's click finds it active again.
+  ModalAnswers answers({[](QWidget* modal) {
+    ASSERT_TRUE(WaitUntilActive(modal));
+    QTest::mouseClick(Ok(modal), Qt::LeftButton);
+  }});
   EXPECT_EQ(fDialog->exec(), QDialog::Accepted);
   EXPECT_EQ(fTool.saveCount, 1);
   EXPECT_TRUE(shown);

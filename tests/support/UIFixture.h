@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QString>
+#include <QTest>
 #include <filesystem>
 
 #include "core/files/GSpecialFolders.h"
@@ -36,3 +38,11 @@ class UITest : public TempFolderTest {
   // The geometry file of the windows, as Qt opens it.
   QString GeometryFile() const { return QString::fromStdString(Posix("prefs/UIGeometrySettingsQt5.ini")); }
 };
+
+// Waits until the application takes the window for its active one (QApplication::activeWindow(), where the
+// dialogs find their owner). QTest::qWaitForWindowActive reads the platform's focus window, which Qt's
+// windows platform can report active while the activation has yet to reach the application (or after it
+// has left again, the window shown anew); the offscreen platform changes both at once.
+inline bool WaitUntilActive(QWidget* window) {
+  return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+}

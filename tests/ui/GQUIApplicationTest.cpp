@@ -96,8 +96,15 @@ TEST(ApplicationOwnershipTest, PreferencesSwitchHighDpiScalingOffAndTheLayoutGui
   ExpectObservations("preferences", {{"started count", "1"}, {"started high-dpi", "0"}, {"started layout-guides", "1"}});
 }
 
+// Without an X or a Wayland display the toolkit chooses the offscreen platform. Windows always has its
+// desktop: there the windows platform stays, which draws the widgets as Windows does (the offscreen platform
+// draws no text there).
 TEST(ApplicationOwnershipTest, WithoutADisplayTheOffscreenPlatformIsChosenUnlessTheUserChoseOne) {
+#ifdef _WIN32
+  ExpectObservations("no-display", {{"started platform", "windows"}});
+#else
   ExpectObservations("no-display", {{"started platform", "offscreen"}});
+#endif
   ExpectObservations("user-platform", {{"started platform", "minimal"}});
 }
 

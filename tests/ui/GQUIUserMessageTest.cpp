@@ -208,7 +208,7 @@ TEST_F(PresenterTest, BoxesAreCentredOnAShownOwnerOrElseOnTheScreenAndShowTheArr
     if (each.ownerShown) {
       owner.show();
       owner.activateWindow();
-      ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+      ASSERT_TRUE(WaitUntilActive(&owner));
     }
     SeenBox seen;
     Qt::CursorShape cursor = Qt::WaitCursor;
@@ -391,6 +391,12 @@ TEST_F(PresenterTest, PasswordsAreAskedAndANewOneMustBeTypedTheSameTwice) {
 }
 
 TEST_F(PresenterTest, FilesAreChosenInQtsFileDialogs) {
+  // Qt's windows platform shows the system's file dialog in place of Qt's own, which a test cannot answer;
+  // Qt's own is the same QFileDialog with the same settings.
+  QApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
+  const struct NativeDialogsAgain {
+    ~NativeDialogsAgain() { QApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false); }
+  } nativeDialogsAgain;
   const std::string file = Posix("chosen.txt");
   std::ofstream(file) << "x";
   GQUIUserMessage presenter;

@@ -4,10 +4,12 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QWizardPage>
+#include <vector>
 
 #include "platform/WinAPI.h"
 #include "tests/support/UIFixture.h"
@@ -25,28 +27,59 @@ class ProbeWinWidget : public GQUIWinWidget {
 
 void DeliverDeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
+constexpr LPCWSTR kHostClass = WTEXT("ZZHostWindow");
+
+// A host window of a class of the test's own (Windows makes no window of a class that is not registered),
+// and the windows a test makes besides it; the windows and the class go after the test.
 class WinWidgetTest : public UITest {
  protected:
   void SetUp() override {
     UITest::SetUp();
-    fHost = CreateWindowExW(0, u"HostWindow", u"Host", 0, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = kHostClass;
+    ASSERT_NE(RegisterClassW(&windowClass), 0) << GetLastError();
+    fHost = MakeWindow(800, 600);
     ASSERT_NE(fHost, nullptr);
   }
   void TearDown() override {
-    DestroyWindow(fHost);
+    for (HWND window : fMade) DestroyWindow(window);
+    EXPECT_TRUE(UnregisterClassW(kHostClass, GetModuleHandleW(nullptr))) << GetLastError();
     UITest::TearDown();
   }
 
+  HWND MakeWindow(int width, int height) {
+    const HWND window = CreateWindowExW(0, kHostClass, WTEXT("Host"), 0, 0, 0, width, height, nullptr, nullptr,
+                                        nullptr, nullptr);
+    EXPECT_NE(window, nullptr) << GetLastError();
+    fMade.push_back(window);
+    return window;
+  }
+
   HWND fHost = nullptr;
+
+ private:
+  std::vector<HWND> fMade;
 };
 
-TEST_F(WinWidgetTest, WithoutANativeHandleNothingIsEmbeddedAndTheParentStaysAsItWas) {
+// Qt's windows platform gives the widget a native window, which becomes a child window of the native parent;
+// the offscreen platform has none, and nothing is embedded. Either way the widget stays a window for Qt and
+// the native parent keeps its styles.
+TEST_F(WinWidgetTest, TheWidgetsNativeWindowBecomesAChildOfTheNativeParentWhereThePlatformHasOne) {
   const LONG_PTR style = GetWindowLongPtrW(fHost, GWL_STYLE);
   ProbeWinWidget widget(fHost, nullptr, Qt::WindowFlags());
   EXPECT_EQ(widget.GetNativeParent(), fHost);
   EXPECT_TRUE(widget.isWindow());
   EXPECT_EQ(GetWindowLongPtrW(fHost, GWL_STYLE), style);
-  EXPECT_EQ(GetTopWindow(fHost), nullptr);
+  if (QGuiApplication::platformName() != QLatin1String("windows")) {
+    EXPECT_EQ(GetTopWindow(fHost), nullptr);
+    return;
+  }
+  const HWND own = reinterpret_cast<HWND>(widget.winId());
+  EXPECT_EQ(GetParent(own), fHost);
+  EXPECT_EQ(GetTopWindow(fHost), own);
+  EXPECT_EQ(GetWindowLongPtrW(own, GWL_STYLE) & (WS_CHILD | WS_CAPTION), WS_CHILD);
 }
 
 TEST_F(WinWidgetTest, AModalChildWindowDisablesTheNativeParentWhileShown) {
@@ -85,7 +118,7 @@ TEST_F(WinWidgetTest, AWizardPageIsNoWindowOfTheWidget) {
 }
 
 TEST_F(WinWidgetTest, ClosingAChildActivatesTheNativeParentAndADeactivatedHiddenModalOneBringsItToTheTop) {
-  const HWND other = CreateWindowExW(0, u"Other", u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  const HWND other = MakeWindow(10, 10);
   ProbeWinWidget widget(fHost, nullptr, Qt::WindowFlags());
   QDialog dialog(&widget);
   dialog.setWindowModality(Qt::ApplicationModal);
@@ -97,8 +130,10 @@ TEST_F(WinWidgetTest, ClosingAChildActivatesTheNativeParentAndADeactivatedHidden
   ASSERT_TRUE(BringWindowToTop(other));
   QEvent deactivate(QEvent::WindowDeactivate);
   QCoreApplication::sendEvent(&dialog, &deactivate);
-  EXPECT_EQ(GetTopWindow(nullptr), fHost);
-  DestroyWindow(other);
+  // Windows keeps the windows a window owns above it: the dialog's native window (Qt's windows platform
+  // gives it one, owned by the native parent) comes to the top with the native parent.
+  const bool dialogHasNativeWindow = QGuiApplication::platformName() == QLatin1String("windows");
+  EXPECT_EQ(GetTopWindow(nullptr), dialogHasNativeWindow ? reinterpret_cast<HWND>(dialog.winId()) : fHost);
 }
 
 TEST_F(WinWidgetTest, AWidgetGoesWithItsDeleteOnCloseWindowButTheHostWrapperStays) {

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <typeinfo>
 
+#include "tests/support/PosixMapping.h"
 #include "tests/support/ScopedUmask.h"
 #include "tests/support/UIFixture.h"
 #include "tests/support/WidgetPictures.h"
@@ -79,8 +80,9 @@ TEST_F(WindowTest, GeometryIsStoredUnderTheClassNameAndRestoredAtTheNextShow) {
   EXPECT_EQ(again.geometry(), placed);
 }
 
+#if ZZ_POSIX_MAPPING
 // The geometry file is the user's alone, whether the window makes it or finds one that an earlier version
-// wrote readable by everyone.
+// wrote readable by everyone (by its mode bits; on Windows the user's profile folder keeps it private).
 TEST_F(WindowTest, TheGeometryFileIsPrivateToTheUser) {
   namespace fs = std::filesystem;
   const ScopedUmask usualMask;
@@ -107,6 +109,7 @@ TEST_F(WindowTest, TheGeometryFileIsPrivateToTheUser) {
     EXPECT_EQ(stored.contains("Geometry/Other"), each.existed);
   }
 }
+#endif
 
 TEST_F(WindowTest, AClassWithoutItsOwnMetaObjectIsStoredUnderItsTypeName) {
   {
@@ -143,7 +146,7 @@ TEST_F(WindowTest, ShowBringsTheWindowToTheFrontWithTheFocus) {
   GQUIWindow window("Front", false);
   window.show();
   EXPECT_TRUE(window.isVisible());
-  EXPECT_TRUE(QTest::qWaitForWindowActive(&window, 5000));
+  EXPECT_TRUE(WaitUntilActive(&window));
   EXPECT_EQ(QApplication::focusWidget(), &window);
 }
 
