@@ -103,9 +103,7 @@ endforeach()
 # (platform/WinTypes.h), which is a plain cast only where WCHAR and char16_t are one type. A cast of text to a
 # Windows string type anywhere else compiles on POSIX and hides a wrong type on Windows. A cast of an address
 # (&value) is no text: the calls that take an address or a buffer pointer in a string parameter get it so.
-# The zip reader's two casts of its own texts (a QString's units, minizip's file name) are known and to go.
 set(windowsStrings "(const[ ]+)?(LPCWSTR|LPWSTR|PCWSTR|PWSTR|LPCWCH|LPWCH|WCHAR[ ]*\\*|wchar_t[ ]*\\*)")
-set(knownCasts export/ZipArchive.cpp export/GZipFileFunctions.cpp)
 # Every folder of code that calls the platform: all but the platform itself, whose POSIX side the types make
 # one, the tests of the platform, which pass it what the API takes, and what is no code of the product.
 file(GLOB folders RELATIVE ${SOURCE_DIR} LIST_DIRECTORIES true ${SOURCE_DIR}/*)
@@ -118,9 +116,6 @@ foreach(folder IN LISTS folders)
   endif()
 endforeach()
 foreach(source IN LISTS callers)
-  if(source IN_LIST knownCasts)
-    continue()
-  endif()
   zz_read_code(${SOURCE_DIR}/${source} code)
   zz_without_strings("${code}" code)
   string(REGEX MATCHALL "([a-z_]*_cast<[ ]*${windowsStrings}[ ]*>|\\([ ]*${windowsStrings}[ ]*\\))[ ]*\\(?[ ]*[^ &(]"

@@ -49,7 +49,7 @@ voidpf ZCALLBACK Open(voidpf, const void* filename, int mode) {
     share = 0;
     if ((mode & ZLIB_FILEFUNC_MODE_CREATE) != 0) disposition = CREATE_ALWAYS;
   }
-  const HANDLE handle = CreateFileW(static_cast<LPCWSTR>(filename), access, share, nullptr, disposition,
+  const HANDLE handle = CreateFileW(WinText(static_cast<const char16_t*>(filename)), access, share, nullptr, disposition,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
   return new PlatformZipFile(handle, onlyRead);

@@ -8,6 +8,8 @@
 #include <limits>
 #include <vector>
 
+#include "core/errors/GException.h"
+#include "core/files/GPlatformPathText.h"
 #include "core/messages/GDiagnostics.h"
 #include "export/GZipEntryName.h"
 #include "export/GZipEntryReader.h"
@@ -45,9 +47,9 @@ bool AnyOverlap(std::vector<ClaimedBytes>& claims) {
 
 // The size of the archive file as the platform's file calls, through which minizip reads it, see it; 0 when
 // it cannot be told.
-uint64_t FileBytes(const QString& path) {
+uint64_t FileBytes(const std::u16string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!GetFileAttributesExW(reinterpret_cast<LPCWSTR>(path.utf16()), GetFileExInfoStandard, &data)) return 0;
+  if (!GetFileAttributesExW(WinText(path.c_str()), GetFileExInfoStandard, &data)) return 0;
   return uint64_t{data.nFileSizeHigh} << 32 | data.nFileSizeLow;
 }
 
@@ -87,10 +89,21 @@ QFile::Permissions WithoutWidening(QFile::Permissions permissions, bool isFolder
   return permissions;
 }
 
+// The archive's path as the platform's file calls take it; empty for a path that would name another file
+// there (GToPlatformPathText refuses it), which no call opens.
+std::u16string PlatformPathOf(const QString& archivePath) {
+  try {
+    return GToPlatformPathText(FromQtFilePath(archivePath));
+  } catch (const GException&) {
+    return {};
+  }
+}
+
 }  // namespace
 
 ZipArchive::ZipArchive(const QString& archivePath)
     : fArchivePath(QDir::toNativeSeparators(archivePath)),
+      fPlatformPath(PlatformPathOf(archivePath)),
       fLastError(tr("No last error, the user should not get this message.")) {}
 
 ZipArchive::~ZipArchive() {
@@ -104,7 +117,7 @@ int32_t ZipArchive::OpenArchive() {
   if (opening) {
     zlib_filefunc64_def functions;
     FillPlatformZipFileFunctions(functions);
-    fArchive = unzOpen2_64(fArchivePath.utf16(), &functions);  // utf16() is zero-terminated
+    if (!fPlatformPath.empty()) fArchive = unzOpen2_64(fPlatformPath.c_str(), &functions);
     if (fArchive == nullptr) {
       Diagnose("OpenArchive", QStringLiteral("Can't open zip archive: ") + fArchivePath);
       return 0;
@@ -140,7 +153,7 @@ int32_t ZipArchive::OpenArchive() {
 // same way, so a record whose local header does not agree with it, which does not open here, never yields
 // data and claims no bytes.
 bool ZipArchive::CheckEntryLayout(uint64_t recordCount) {
-  if (recordCount > FileBytes(fArchivePath) / (kLocalHeaderBytes + kCentralRecordBytes)) {
+  if (recordCount > FileBytes(fPlatformPath) / (kLocalHeaderBytes + kCentralRecordBytes)) {
     fLastError = tr("Can't open zip archive %1: its directory claims more entries than the file can hold.")
                      .arg(fArchivePath);
     return false;

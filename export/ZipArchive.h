@@ -27,6 +27,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <string>
 
 class GZipEntryReader;
 
@@ -107,6 +108,7 @@ class ZipArchive : public QObject {
   void AddEntryPermissions(const QString& path, bool isFolder) const;
 
   QString fArchivePath;
+  std::u16string fPlatformPath;  // what the platform's file calls open, empty for a path they must not
   unzFile fArchive = nullptr;
   int32_t fCurrentIndex = 0;
   int32_t fEntryCount = 0;
