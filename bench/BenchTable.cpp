@@ -2,7 +2,9 @@
 // writes with --benchmark_format=json, pairs each case's "ours" with each of its peers (BenchNaming.h) and
 // prints both throughputs, the ratio ours/peer, memcpy's throughput and the ratio ours/memcpy where the case
 // has its physical limit, and the goal; a row short of its goal ends with the peer's reason for it (its
-// label). Repeated runs are read through their median.
+// label), or ours where the goal is on a measure of ours: a counter "<name>_most_<unit>" is the most that
+// "<name>_<unit>" may be (what each further Zozuriror adds to a cycle, say). Repeated runs are read through
+// their median.
 //   zz_bench_table report.json...
 #include <cstdio>
 #include <cstdlib>
@@ -167,8 +169,13 @@ struct Result {
   std::string error;
   bool fromMedian = false;
   std::string notes;  // the counters with a unit, as "name 12.3 ms, other 4.0 KiB"
-  std::string label;  // a peer's: why ours is short of the goal, when it is
+  std::string label;  // why ours is short of the goal, when it is (a peer's, or ours for a goal of its own)
+  bool overMost = false;  // a counter of ours is above the most it may be
 };
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
 
 struct Case {
   std::string name;
@@ -190,13 +197,18 @@ Result ReadResult(const JsonValue& run) {
     if (member.second.kind != JsonValue::Kind::kNumber) continue;
     for (const auto& unit : units) {
       const std::string& suffix = unit.first;
-      if (key.size() <= suffix.size() || key.compare(key.size() - suffix.size(), suffix.size(), suffix) != 0) {
-        continue;
-      }
-      char note[80];
-      std::snprintf(note, sizeof note, "%s%s %.1f %s", result.notes.empty() ? "" : ", ",
-                    key.substr(0, key.size() - suffix.size()).c_str(), member.second.number, unit.second);
+      if (!EndsWith(key, suffix) || EndsWith(key, "_most" + suffix)) continue;
+      const std::string name = key.substr(0, key.size() - suffix.size());
+      char note[120];
+      std::snprintf(note, sizeof note, "%s%s %.1f %s", result.notes.empty() ? "" : ", ", name.c_str(),
+                    member.second.number, unit.second);
       result.notes += note;
+      const JsonValue* most = run.Member(name + "_most" + suffix);
+      if (most == nullptr || most->kind != JsonValue::Kind::kNumber) continue;
+      const bool over = member.second.number > most->number;
+      std::snprintf(note, sizeof note, " <= %.1f %s %s", most->number, unit.second, over ? "SHORT" : "met");
+      result.notes += note;
+      result.overMost = result.overMost || over;
     }
   }
   return result;
@@ -278,6 +290,10 @@ std::string FormatCopyLimit(const Result& ours, const Result* limit) {
   return text;
 }
 
+void PrintShortBy(bool isShort, const std::string& reason) {
+  if (isShort) std::printf("   short: %s", reason.empty() ? "no reason given" : reason.c_str());
+}
+
 void PrintRow(const std::string& caseName, const std::string& peer, const Result& ours, const Result& theirs,
               const Result* limit) {
   std::printf("%-32s %-9s ", caseName.c_str(), peer.c_str());
@@ -289,10 +305,10 @@ void PrintRow(const std::string& caseName, const std::string& peer, const Result
   const double ratio = Ratio(ours, theirs);
   std::printf("%14s %14s %9.2f %20s", FormatThroughput(ours).c_str(), FormatThroughput(theirs).c_str(), ratio,
               FormatCopyLimit(ours, limit).c_str());
-  const bool isShort = theirs.goal > 0 && ratio < theirs.goal;
-  if (theirs.goal > 0) std::printf("   >= %.2f  %s", theirs.goal, isShort ? "SHORT" : "met");
+  const bool isShort = (theirs.goal > 0 && ratio < theirs.goal) || ours.overMost;
+  if (theirs.goal > 0) std::printf("   >= %.2f  %s", theirs.goal, ratio < theirs.goal ? "SHORT" : "met");
   if (!ours.notes.empty()) std::printf("   (%s)", ours.notes.c_str());
-  if (isShort) std::printf("   short: %s", theirs.label.empty() ? "no reason given" : theirs.label.c_str());
+  PrintShortBy(isShort, !theirs.label.empty() ? theirs.label : ours.label);
   std::printf("\n");
 }
 
@@ -320,6 +336,7 @@ void PrintTable(const std::vector<Case>& cases) {
         // A case that only reports its counters has no throughput.
         std::printf("%14s", ours->second.throughput > 0 ? FormatThroughput(ours->second).c_str() : "-");
         if (!ours->second.notes.empty()) std::printf("   (%s)", ours->second.notes.c_str());
+        PrintShortBy(ours->second.overMost, ours->second.label);
         std::printf("\n");
       } else {
         std::printf("error: %s\n", ours->second.error.c_str());

@@ -6,7 +6,8 @@
 // against the same module's cycle with one Zozuriror, measured first). The floor, in the same host: a module
 // (EmptyPlugin.cpp) sent the same two messages, which makes and deletes only the styled QApplication and the
 // one window that the plug-in's window shell makes, so that Qt's own set-up (its fonts above all) counts on
-// both sides. Cycles per second; the counter cycle_ms is one cycle's time.
+// both sides. Cycles per second; the counter cycle_ms is one cycle's time. Goals: at least 0.6 of the floor
+// with one Zozuriror, and at most 50 us for each further one (growth_per_Z_most_us), also at a synchronisation.
 // Before timing, each Startup must install the export menu item, every preset and the Qt shell (a styled
 // application with one window), and each Shutdown give back every suite and host object the plug-in took and
 // delete the application; the floor's Startup must make the same shell and its Shutdown delete it. Whatever
@@ -43,6 +44,9 @@
 #include "ui/GQUISharedApplication.h"
 
 namespace {
+
+// The most that each further Zozuriror may add to a cycle and to a synchronisation.
+constexpr double kMostGrowthPerZozurirorMicroseconds = 50;
 
 // A home and object root of their own (set before the framework starts; the plug-in reads the same
 // variables).
@@ -182,6 +186,7 @@ void PluginCycles(benchmark::State& state, const StartupFixture& fixture, int zo
   if (zozurirors > 1) {
     const double cycle = state.iterations() > 0 ? MeasureCycleMilliseconds(host) : 0;
     state.counters["growth_per_Z_us"] = (cycle - oneZozuriror) * 1000.0 / (zozurirors - 1);
+    state.counters["growth_per_Z_most_us"] = kMostGrowthPerZozurirorMicroseconds;
   }
 }
 
@@ -258,12 +263,22 @@ void SyncRuns(benchmark::State& state, const StartupFixture& fixture, int zozuri
     if (zozurirors > 1) {
       const double sync = MeasureSyncMilliseconds(*action, unoffered, jobFolder, zozurirors);
       state.counters["growth_per_Z_us"] = (sync - oneZozuriror) * 1000.0 / (zozurirors - 1);
+      state.counters["growth_per_Z_most_us"] = kMostGrowthPerZozurirorMicroseconds;
     }
   } catch (const GException& e) {
     state.SkipWithError(zzbench::Utf8Of(GetExceptionText(e)).c_str());
   }
   host.SendShutdown();
 }
+
+// Why a cycle stays short, as measured (perf, strace): what each Zozuriror costs a cycle, and what would
+// close it.
+constexpr char kCycleShortBy[] =
+    "Shutdown deletes every preset copy, so each cycle makes and deletes one file per Zozuriror (about 30 us of "
+    "kernel time on ext4 at the least), and the platform layer spends about 100 system calls on each (share-mode "
+    "locks at every open, attribute reads, a listing of the folder for a name not there yet); a name look-up "
+    "without the listing (a folder listing kept current by the kernel's change notices) and fewer calls per "
+    "file would close it";
 
 const bool gRegistered = [] {
   const auto fixture = std::make_shared<StartupFixture>();
@@ -273,9 +288,10 @@ const bool gRegistered = [] {
     zzbench::RegisterOurs(caseName, [fixture, zozurirors](benchmark::State& state) {
       PluginCycles(state, *fixture, zozurirors);
     })->UseRealTime();
-    zzbench::RegisterPeer(caseName, floor, zozurirors == 1 ? 0.6 : 0, [fixture](benchmark::State& state) {
-      FloorCycles(state, *fixture);
-    })->UseRealTime();
+    zzbench::RegisterPeer(
+        caseName, floor, zozurirors == 1 ? 0.6 : 0,
+        [fixture](benchmark::State& state) { FloorCycles(state, *fixture); }, kCycleShortBy)
+        ->UseRealTime();
   }
   for (const int zozurirors : {1, 50, 500}) {
     const std::string caseName = "export's sync " + std::to_string(zozurirors) + " Z";
