@@ -64,5 +64,7 @@ BOOL WTSEnumerateSessionsA(HANDLE server, DWORD reserved, DWORD version, PWTS_SE
 BOOL WTSEnumerateProcessesW(HANDLE server, DWORD reserved, DWORD version, PWTS_PROCESS_INFOW* processInfo,
                             DWORD* count);
 void WTSFreeMemory(LPVOID memory);
+// The session of a running process (87 for an id that names none).
+BOOL ProcessIdToSessionId(DWORD processId, DWORD* sessionId);
 
 #endif  // _WIN32

@@ -336,8 +336,28 @@ TEST_F(AccountTest, TheSessionNumberCanBeChosenForTheProcessesOfATest) {
   ListedProcess self;
   ASSERT_TRUE(FindListedProcess(GetCurrentProcessId(), self));
   EXPECT_EQ(self.session, 7u);
+  DWORD own = 0;
+  ASSERT_TRUE(ProcessIdToSessionId(GetCurrentProcessId(), &own));
+  EXPECT_EQ(own, 7u);
 }
 #endif
+
+// The session of one process, as the Zozuriror link reads its own where terminal services do not answer.
+TEST_F(AccountTest, AProcessIsInTheSessionItIsListedWithAndAnIdOfNoProcessHasNone) {
+  WaitingProbe probe;
+  ASSERT_TRUE(probe.IsReady());
+  ListedProcess self;
+  ASSERT_TRUE(FindListedProcess(GetCurrentProcessId(), self));
+  DWORD own = 0;
+  ASSERT_TRUE(ProcessIdToSessionId(GetCurrentProcessId(), &own));
+  EXPECT_EQ(own, self.session);
+  DWORD child = 0;
+  ASSERT_TRUE(ProcessIdToSessionId(probe.ProcessId(), &child));
+  EXPECT_EQ(child, own);
+  constexpr DWORD kNoProcess = 0x7FFFFFF0;
+  EXPECT_FALSE(ProcessIdToSessionId(kNoProcess, &own));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
 
 TEST_F(AccountTest, TheProcessEnumerationGivesEveryProcessItsUserAndSession) {
   WaitingProbe probe;

@@ -111,7 +111,6 @@ TEST_F(ChannelTest, AChannelUnregistersWhatItRegisteredWhenItGoes) {
 }
 
 TEST_F(ChannelTest, ListingFindsTheNumbersInTheCurrentSession) {
-  ZZ_SKIP_UNDER_WINE(kWineHasNoSessionId);
   GPPIPCChannel channel(false);
   const uint32_t first = channel.RegisterProcess(31);
   channel.RegisterProcess(32);

@@ -86,7 +86,6 @@ class ManagerTest : public IPCTest {
 };
 
 TEST_F(ManagerTest, AQueuedMessageIsPostedByTheFlushOnceThereIsRoom) {
-  ZZ_SKIP_UNDER_WINE(kWineHasNoSessionId);
   const uint32_t number = fChannel->AllocateNumber();
   const std::unique_ptr<GIPSharedSegment> mailbox = OwnMailbox(number);
   FillLeaving(*mailbox, 10);
@@ -110,7 +109,6 @@ TEST_F(ManagerTest, AQueuedMessageIsPostedByTheFlushOnceThereIsRoom) {
 }
 
 TEST_F(ManagerTest, TheManagerFlushesItsQueueWhenItGoes) {
-  ZZ_SKIP_UNDER_WINE(kWineHasNoSessionId);
   const uint32_t number = fChannel->AllocateNumber();
   const std::unique_ptr<GIPSharedSegment> mailbox = OwnMailbox(number);
   FillLeaving(*mailbox, 0);
@@ -122,7 +120,6 @@ TEST_F(ManagerTest, TheManagerFlushesItsQueueWhenItGoes) {
 }
 
 TEST_F(ManagerTest, ARecordWhoseMailboxIsMissingIsUnreachableAndAPostCreatesNothingAndFlagsNothing) {
-  ZZ_SKIP_UNDER_WINE(kWineHasNoSessionId);
   const uint32_t self = GetCurrentProcessId();
   const uint32_t number = fChannel->AllocateNumber();
   ASSERT_TRUE(fChannel->RegisterMailbox(self, number));  // a running process, no mailbox of that number
@@ -140,7 +137,6 @@ TEST_F(ManagerTest, ARecordWhoseMailboxIsMissingIsUnreachableAndAPostCreatesNoth
 }
 
 TEST_F(ManagerTest, AStatusCheckRemovesTheRecordsOfAProcessThatHasEnded) {
-  ZZ_SKIP_UNDER_WINE(kWineHasNoSessionId);
   constexpr uint32_t kEnded = 0x7FFFFFF0;  // no process has this id
   const uint32_t own = fChannel->AllocateNumber();
   const std::unique_ptr<GIPSharedSegment> mailbox = OwnMailbox(own);

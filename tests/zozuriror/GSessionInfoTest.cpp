@@ -18,7 +18,6 @@ namespace {
 using SessionInfoTest = SegmentTest;
 
 TEST_F(SessionInfoTest, TheSessionsBeginWithTheGlobalNamespaceAndHoldTheCurrentOne) {
-  ZZ_SKIP_UNDER_WINE(kWineHasNoSessionId);
   PWinSessionInfo info;
   const int32_t current = info.GetSessionId();
   ASSERT_GE(current, 0);

@@ -139,3 +139,15 @@ BOOL WTSEnumerateProcessesW(HANDLE server, DWORD reserved, DWORD version, PWTS_P
 }
 
 void WTSFreeMemory(LPVOID memory) { std::free(memory); }
+
+BOOL ProcessIdToSessionId(DWORD processId, DWORD* sessionId) {
+  if (sessionId == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  if (processId == GetCurrentProcessId()) {
+    *sessionId = zzplatform::SessionOfUser(geteuid());
+    return TRUE;
+  }
+  zzplatform::ProcessRecord process;
+  if (!zzplatform::ReadProcessRecord(processId, process)) return Fail(ERROR_INVALID_PARAMETER);
+  *sessionId = zzplatform::SessionOfUser(process.user);
+  return TRUE;
+}
