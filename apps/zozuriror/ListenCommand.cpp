@@ -1,5 +1,8 @@
 #include "apps/zozuriror/ListenCommand.h"
 
+#include <QFileInfo>
+#include <QString>
+
 #include <signal.h>
 #include <unistd.h>
 
@@ -22,6 +25,7 @@
 #include "core/files/GSpecialFolders.h"
 #include "core/streams/GFileStreams.h"
 #include "platform/WinAPI.h"
+#include "qtcore/GQUIConversions.h"
 #include "settings/GDictText.h"
 #include "zozuriror/ipc/GIPCIdentifiers.h"
 #include "zozuriror/ipc/GPPIPCChannel.h"
@@ -57,9 +61,10 @@ bool ParseNumber(const std::string& text, int lowest, int highest, int& value) {
   return error == std::errc() && stop == end && value >= lowest && value <= highest;
 }
 
-// A folder given on the command line in POSIX notation, as a path of drive Z:, the POSIX root.
+// A folder given on the command line in the system's notation (relative to the current folder), as a path
+// name.
 GPathName CommandFolder(const std::string& text) {
-  return GPathName(CommandText("Z:" + std::filesystem::absolute(text).string()));
+  return FromQtFilePath(QFileInfo(QString::fromStdString(text)).absoluteFilePath());
 }
 
 // The system's reason for the last call that failed.
