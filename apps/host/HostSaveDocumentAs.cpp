@@ -21,7 +21,9 @@ namespace {
 
 constexpr char kPdfFormat[] = "PDF File Format";
 constexpr char kPresetExtension[] = ".joboptions";
+#ifndef _WIN32
 constexpr char kHostDrive[] = "Z:\\";
+#endif
 
 // Why the parameters cannot be saved; empty while they can.
 using Problem = std::string;
@@ -50,13 +52,19 @@ double ReadLength(const HostActionParameters& parameters, HostKey key, Problem* 
   return value->fInteger;
 }
 
-// The file on this machine of a full path in the host's notation ("Z:\tmp\a.pdf" is /tmp/a.pdf).
+// The file on this machine of a full path in the host's notation: on Windows the path itself; here a path of
+// the drive Z:, the root of the file system ("Z:\tmp\a.pdf" is /tmp/a.pdf).
 bool ToLocalPath(const std::string& hostPath, std::string* path) {
+#ifdef _WIN32
+  if (!std::filesystem::path(hostPath).is_absolute()) return false;
+  *path = hostPath;
+#else
   if (hostPath.compare(0, sizeof(kHostDrive) - 1, kHostDrive) != 0) return false;
   *path = hostPath.substr(sizeof(kHostDrive) - 2);
   for (char& c : *path) {
     if (c == '\\') c = '/';
   }
+#endif
   return true;
 }
 

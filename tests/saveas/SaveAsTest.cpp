@@ -613,7 +613,7 @@ TEST_F(SaveAsTest, ATemporaryFolderThatTakesNoFilesIsNamedWithTheSystemsReason) 
     const char* reason;  // the system's reason, after the path
   };
   const std::vector<Case> cases = {
-      {"a file where the folder should be", Disk::kFileInItsPlace, "The system cannot find the path specified."},
+      {"a file where the folder should be", Disk::kFileInItsPlace, PathNotFoundText()},
 #if ZZ_POSIX_MAPPING
       {"a read-only disk", Disk::kReadOnly, "The media is write protected."},
       {"a disk that is full", Disk::kFull, "There is not enough space on the disk."},
@@ -647,10 +647,7 @@ TEST_F(SaveAsTest, ATemporaryFolderThatTakesNoFilesIsNamedWithTheSystemsReason) 
                         Utf8Of(Path(folder).GetPathString())),
               std::string::npos)
         << text;
-    // Wine's system texts are its own ("Path not found.").
-    if (!RunsUnderWine()) {
-      EXPECT_NE(text.find(each.reason), std::string::npos) << text;
-    }
+    EXPECT_NE(text.find(each.reason), std::string::npos) << text;
     EXPECT_EQ(text.find("Unable to retrieve PDF setting"), std::string::npos) << text;
   }
 }

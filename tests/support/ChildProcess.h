@@ -49,8 +49,8 @@ class ChildProcess : public ChildProcessConnection {
       line += c;
     }
   }
-  // The rest of the output, to its end; of a helper that hangs, what came until it gave nothing more within
-  // the watchdog limit, the helper then killed.
+  // The rest of the output, to its end, each line ending in "\n" alone (as Windows ends them, "\r\n"); of a
+  // helper that hangs, what came until it gave nothing more within the watchdog limit, the helper then killed.
   std::string ReadAll() {
     std::string all;
     for (char c;;) {
@@ -59,6 +59,7 @@ class ChildProcess : public ChildProcessConnection {
         return all;
       }
       if (!ReadByte(c)) return all;
+      if (c == '\n' && !all.empty() && all.back() == '\r') all.pop_back();
       all += c;
     }
   }

@@ -55,6 +55,8 @@ class TempHome {
 #ifdef _WIN32
     Redirect("TMP", fRoot + "/tmp");
     Redirect("TEMP", fRoot + "/tmp");
+    // Windows names no application data folder that does not exist.
+    std::filesystem::create_directories(fRoot + "/config");
     Redirect("ZZ_APPDATA", fRoot + "/config");
 #endif
     Redirect("ZZ_KERNEL_OBJECTS", Objects());
