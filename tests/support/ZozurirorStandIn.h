@@ -54,11 +54,14 @@ class ListeningStandIn : public ChildProcess {
   bool IsReady() const { return fReady; }
   // The line of the next job it takes; kTimedOut when none comes within the watchdog limit.
   std::string NextJob() { return ReadLine(kWatchdogLimit); }
-  // The journal's lines so far.
+  // The journal's lines so far (without the "\r" that ends them on Windows).
   std::vector<std::string> Journal() const {
     std::vector<std::string> lines;
-    std::ifstream journal(fFolder + "/journal");
-    for (std::string line; std::getline(journal, line);) lines.push_back(line);
+    std::ifstream journal(fFolder + "/journal", std::ios::binary);
+    for (std::string line; std::getline(journal, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(line);
+    }
     return lines;
   }
 
