@@ -12,8 +12,9 @@
 #include "tests/support/ChildProcess.h"
 
 inline bool HasInfoZip() { return !std::string(ZZ_INFO_ZIP).empty() && !std::string(ZZ_INFO_UNZIP).empty(); }
-#define ZZ_SKIP_WITHOUT_INFO_ZIP() \
-  if (!HasInfoZip()) GTEST_SKIP() << "Info-ZIP's zip and unzip are not installed (tools/install-packages; none for Windows)"
+#define ZZ_SKIP_WITHOUT_INFO_ZIP()  \
+  if (!HasInfoZip())                \
+  GTEST_SKIP() << "Info-ZIP's zip and unzip are not installed (tools/install-packages; none for Windows)"
 
 // Runs zip or unzip in the folder, its output dropped, and restores the current folder; answers the exit
 // status.

@@ -23,7 +23,9 @@ class InfoZipInteropTest : public ZipTest {
 TEST_F(InfoZipInteropTest, ArchivesEncryptedByZipOpenWithThePassword) {
   WriteFile("in/PrinterFiles/Proof.joboptions", std::string(20000, 'j'));  // deflated
   WriteFile("in/Project/Project.prefs", "p");                              // stored
-  ASSERT_EQ(RunInfoZip(ZZ_INFO_ZIP, Posix("in"), {"-q", "-r", "-P", kPassword, "../info.zip", "PrinterFiles", "Project"}), 0);
+  ASSERT_EQ(
+      RunInfoZip(ZZ_INFO_ZIP, Posix("in"), {"-q", "-r", "-P", kPassword, "../info.zip", "PrinterFiles", "Project"}),
+      0);
 
   auto archive = Open("info.zip", 4);
   std::map<std::string, std::string> extracted;

@@ -121,7 +121,9 @@ class ZipTest : public TempFolderTest, private GDiagnosticListener {
     std::vector<std::string> files;
     if (!Exists(relative)) return files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(Posix(relative))) {
-      if (entry.is_regular_file()) files.push_back(std::filesystem::relative(entry.path(), Posix(relative)).generic_string());
+      if (entry.is_regular_file()) {
+        files.push_back(std::filesystem::relative(entry.path(), Posix(relative)).generic_string());
+      }
     }
     std::sort(files.begin(), files.end());
     return files;

@@ -29,7 +29,9 @@
 #ifdef _WIN32
 
 // The UTF-16 form of a path or name.
-inline std::wstring WidePath(const std::string& path) { return std::filesystem::u8path(path).make_preferred().wstring(); }
+inline std::wstring WidePath(const std::string& path) {
+  return std::filesystem::u8path(path).make_preferred().wstring();
+}
 
 // Counts the entries renamed to a name in a folder, from its construction on. The system tells of changes a
 // moment after they are made, in their order: Take makes and deletes a marker file in the folder and reads

@@ -99,7 +99,9 @@ class SaveAsActionTest : public ::testing::Test {
     std::error_code ignored;
     for (const auto& entry : std::filesystem::directory_iterator(GetHostPdfSettingsFolder(), ignored)) {
       const std::string name = entry.path().filename().string();
-      if (MatchesDigitPattern(name, "Talvaro_Zozuriror_PDF#####.joboptions")) copies.push_back(entry.path().generic_string());
+      if (MatchesDigitPattern(name, "Talvaro_Zozuriror_PDF#####.joboptions")) {
+        copies.push_back(entry.path().generic_string());
+      }
     }
     return copies;
   }

@@ -121,7 +121,9 @@ TEST_F(StandInCommandLineTest, ArgumentsThatCannotBeHonouredAreRefusedByName) {
       {{"listen", "--mailboxes"}, 2, {"listen: --mailboxes needs a value"}},
       {{"listen", "--journal", "$ROOT/missing/journal"}, 2,
        {"listen: cannot write the journal $ROOT/missing/journal: No such file or directory"}},
-      {{"listen", "--journal", "$ROOT"}, 2, {"listen: cannot write the journal $ROOT: " + std::string(kFolderOpenedAsFileReason)}},
+      {{"listen", "--journal", "$ROOT"},
+       2,
+       {"listen: cannot write the journal $ROOT: " + std::string(kFolderOpenedAsFileReason)}},
       {{"listen", "--output", "/proc/x"}, 2, {"listen: cannot make the output folder /proc/x: "}},
       {{"listen", "--output", "$ROOT/file"}, 2, {"listen: cannot make the output folder $ROOT/file: "}},
   });
