@@ -1,6 +1,7 @@
 #include "apps/zozuriror/ListenCommand.h"
 
 #include <QFileInfo>
+#include <QString>
 
 #include <signal.h>
 #include <unistd.h>
@@ -24,8 +25,8 @@
 #include "core/files/GSpecialFolders.h"
 #include "core/streams/GFileStreams.h"
 #include "platform/WinAPI.h"
-#include "settings/GDictText.h"
 #include "qtcore/GQUIConversions.h"
+#include "settings/GDictText.h"
 #include "zozuriror/ipc/GIPCIdentifiers.h"
 #include "zozuriror/ipc/GPPIPCChannel.h"
 #include "zozuriror/ipc/GPPIPCLayout.h"

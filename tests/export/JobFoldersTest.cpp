@@ -1,9 +1,7 @@
 // The job folders and the extraction folders in the user's temporary folder: where the PDFs go, and the
 // temporary folders that are private to the user and refused when they are not the user's own.
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -14,33 +12,42 @@
 #include "tests/settings/PrefsTestSupport.h"
 #include "tests/support/DigitPattern.h"
 #include "tests/support/ExceptionTestSupport.h"
+#include "tests/support/PosixMapping.h"
 #include "tests/support/TempFolderFixture.h"
+#include "tests/support/WineDifferences.h"
+#include "zozuriror/ipc/GZozurirorJob.h"
 
 namespace {
 
 class JobFoldersTest : public TempFolderTest {
  protected:
-  static std::string LoginName() { return getpwuid(geteuid())->pw_name; }
+#if ZZ_POSIX_MAPPING
+  // The permission bits, which stand for the folder's privacy on the POSIX mapping.
   mode_t Mode(const std::string& relative) const {
     struct stat info {};
     EXPECT_EQ(lstat(Posix(relative).c_str(), &info), 0) << relative;
     return info.st_mode & 07777;
   }
-  std::string JobRoot() const { return "tmp/" + LoginName(); }
+#endif
+  std::string JobRoot() const { return "tmp/" + Utf8Of(GetJobUserName()); }
 };
 
 TEST_F(JobFoldersTest, TheJobRootIsTheUsersFolderInTheTemporaryFolderAndPrivate) {
   GPathName root;
   GetJobRootFolder(root);
   EXPECT_EQ(root, Path(JobRoot()));
+  EXPECT_TRUE(std::filesystem::is_directory(Posix(JobRoot())));
+#if ZZ_POSIX_MAPPING
   EXPECT_EQ(Mode(JobRoot()), 0700u);
 
   std::filesystem::permissions(Posix(JobRoot()), std::filesystem::perms::all);  // left open by someone
   GetJobRootFolder(root);
   EXPECT_EQ(Mode(JobRoot()), 0700u);
+#endif
 }
 
 TEST_F(JobFoldersTest, AJobRootThatIsALinkOrAnotherUsersIsRefused) {
+  ZZ_SKIP_UNDER_WINE("Wine makes no symbolic links");
   std::filesystem::create_directories(Posix("elsewhere"));
   std::filesystem::create_directory_symlink(Posix("elsewhere"), Posix(JobRoot()));
   GPathName root;
@@ -53,11 +60,13 @@ TEST_F(JobFoldersTest, AJobRootThatIsALinkOrAnotherUsersIsRefused) {
   }
   std::filesystem::remove(Posix(JobRoot()));
 
+#if ZZ_POSIX_MAPPING
   std::filesystem::create_directories(Posix(JobRoot()));
   if (chown(Posix(JobRoot()).c_str(), 65534, 65534) != 0) GTEST_SKIP() << "only a superuser can give a folder away";
   const mode_t before = Mode(JobRoot());
   EXPECT_EQ(ErrorCodeOf([&root] { GetJobRootFolder(root); }), 40009);
   EXPECT_EQ(Mode(JobRoot()), before);  // another user's folder is left as it is
+#endif
 }
 
 TEST_F(JobFoldersTest, TheSecondPDFOfANameGoesIntoAFiveDigitSubfolder) {
@@ -138,7 +147,9 @@ TEST_F(JobFoldersTest, ExtractionFoldersAreNewPrivateFoldersInTheTemporaryFolder
   for (const GPathName& folder : {first, second}) {
     EXPECT_EQ(folder.GetParent(), Path("tmp"));
     EXPECT_TRUE(MatchesDigitPattern(Utf8Of(folder.GetName()), "#####"));
+#if ZZ_POSIX_MAPPING
     EXPECT_EQ(Mode("tmp/" + Utf8Of(folder.GetName())), 0700u);
+#endif
   }
   EXPECT_EQ(GetPDFPresetFolder(), Path("config/Adobe/Adobe PDF/Settings"));
 }

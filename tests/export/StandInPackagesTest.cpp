@@ -2,11 +2,9 @@
 // one registry: the plug-in lists, reads and updates what the stand-in publishes and extracts the preset and
 // the settings of its packages, and neither loses what the other wrote meanwhile.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <optional>
@@ -17,6 +15,7 @@
 #include "export/GPackagePassword.h"
 #include "export/GZozurirorPackage.h"
 #include "settings/GPrefMemoryModule.h"
+#include "tests/export/InfoZip.h"
 #include "tests/support/ZozurirorStandIn.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Watchdog.h"
@@ -119,13 +118,12 @@ TEST_F(StandInPackagesTest, NeitherLosesWhatTheOtherWroteToTheSameEntryMeanwhile
 }
 
 TEST_F(StandInPackagesTest, TheStandInsPackagesOpenWithUnzipAndThePackagesPasswordOnly) {
-  if (std::system("command -v unzip >/dev/null") != 0) GTEST_SKIP() << "Info-ZIP's unzip is not installed";
+  ZZ_SKIP_WITHOUT_INFO_ZIP();
   ASSERT_EQ(RunStandIn({"publish", "Proofs"}), 0);
-  const std::string package = Posix("config/Talvaro/Zozuriror/Cache/Settings/Proofs/Proofs.zip");
   const std::string password = Utf8Of(GetZozurirorPackagePassword());
-  const auto unzipTest = [&package](const std::string& withPassword) {
-    const int status = std::system(("unzip -tq -P '" + withPassword + "' '" + package + "' >/dev/null 2>&1").c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const auto unzipTest = [this](const std::string& withPassword) {
+    return RunInfoZip(ZZ_INFO_UNZIP, Posix("config/Talvaro/Zozuriror/Cache/Settings/Proofs"),
+                      {"-tq", "-P", withPassword, "Proofs.zip"});
   };
   EXPECT_EQ(unzipTest(password), 0);
   EXPECT_NE(unzipTest(password + "x"), 0);
@@ -149,7 +147,7 @@ std::set<std::string> FilesInSettingsCache(const std::string& root) {
   std::set<std::string> files;
   if (!std::filesystem::exists(root)) return files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-    if (entry.is_regular_file()) files.insert(std::filesystem::relative(entry.path(), root).string());
+    if (entry.is_regular_file()) files.insert(std::filesystem::relative(entry.path(), root).generic_string());
   }
   return files;
 }

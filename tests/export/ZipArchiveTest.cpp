@@ -11,6 +11,8 @@
 
 #include "tests/export/ZipTestSupport.h"
 #include "tests/platform/ScopedLocaleEnvironment.h"
+#include "tests/support/PosixMapping.h"
+#include "tests/support/WineDifferences.h"
 
 namespace {
 
@@ -60,8 +62,7 @@ TEST_F(ZipArchiveTest, AnArchiveThatCannotBeOpenedAnswersNoEntriesAndSaysWhy) {
     EXPECT_TRUE(archive->AtEnd());
   }
   ASSERT_EQ(Diagnostics().size(), 2u);
-  EXPECT_EQ(Diagnostics()[0], "Talvaro::ZipArchive::OpenArchive: Can't open zip archive: " +
-                                  QtPath("missing.zip").toStdString());
+  EXPECT_EQ(Diagnostics()[0], "Talvaro::ZipArchive::OpenArchive: Can't open zip archive: " + ShownPath("missing.zip"));
 }
 
 // Reading a package opens it for reading only and lets other readers in, as the Windows file functions of
@@ -247,6 +248,7 @@ TEST_F(ZipArchiveTest, EntriesThatWouldLeaveTheFolderOrNameADeviceAreRefused) {
 }
 
 TEST_F(ZipArchiveTest, AFolderReachedThroughALinkMayNotLeadOutside) {
+  ZZ_SKIP_UNDER_WINE("Wine makes no symbolic links");
   WritePackage("p.zip", {MakeEntry("link/inside.txt", "evil")});
   std::filesystem::create_directories(Posix("out"));
   std::filesystem::create_directories(Posix("elsewhere"));
@@ -329,7 +331,8 @@ TEST_F(ZipArchiveTest, RecordsThatClaimTheSameBytesMakeTheArchiveInvalid) {
     auto archive = Open(c.file, 0);
     EXPECT_TRUE(archive->AtEnd()) << c.file;
     const QString error = archive->LastError();
-    EXPECT_TRUE(error.contains(QtPath(c.file)) && error.contains(QStringLiteral("lie on the same bytes")))
+    EXPECT_TRUE(error.contains(QString::fromStdString(ShownPath(c.file))) &&
+                error.contains(QStringLiteral("lie on the same bytes")))
         << error.toStdString();
     ASSERT_FALSE(Diagnostics().empty());
     EXPECT_EQ(Diagnostics().back(), "Talvaro::ZipArchive::OpenArchive: " + error.toStdString());
@@ -383,7 +386,7 @@ TEST_F(ZipArchiveTest, TheExtractionsOfAnArchiveTogetherStayWithinItsBudgetOfByt
   EXPECT_EQ(archive->ExtractCurrentToMemory("").size(), static_cast<int>(15 * kMiB));  // 95
   archive->Next();
   EXPECT_TRUE(archive->ExtractCurrentToMemory("").isEmpty());  // 110 would be too much
-  const std::string refusal = "Can't extract Project/2.prefs from " + QtPath("p.zip").toStdString() +
+  const std::string refusal = "Can't extract Project/2.prefs from " + ShownPath("p.zip") +
                               ": its entries would take more than 96 MB together.";
   EXPECT_EQ(archive->LastError().toStdString(), refusal);
   ASSERT_FALSE(Diagnostics().empty());
@@ -411,7 +414,7 @@ TEST_F(ZipArchiveTest, AnArchiveLetsNoMoreThanItsBudgetOfEntriesBeExtracted) {
     extracted += done ? 1 : 0;
   }
   EXPECT_EQ(extracted, Talvaro::ZipArchive::kMostEntriesInAll);
-  EXPECT_EQ(archive->LastError().toStdString(), "Can't extract folder/64 from " + QtPath("p.zip").toStdString() +
+  EXPECT_EQ(archive->LastError().toStdString(), "Can't extract folder/64 from " + ShownPath("p.zip") +
                                                     ": more than 64 of its entries would be extracted.");
   EXPECT_FALSE(Exists("out/folder/64"));
   EXPECT_EQ(archive->OpenArchive(), static_cast<int32_t>(entries.size()));
@@ -420,6 +423,8 @@ TEST_F(ZipArchiveTest, AnArchiveLetsNoMoreThanItsBudgetOfEntriesBeExtracted) {
   EXPECT_FALSE(Exists("again/folder/1"));
 }
 
+#if ZZ_POSIX_MAPPING
+// The permission bits of the archive's entries are the POSIX mapping's; Windows files have none to take.
 TEST_F(ZipArchiveTest, ExtractedFilesArePrivateToTheUserAndGetNoExecutePermission) {
   std::vector<RawEntry> entries = {MakeEntry("open/", ""), MakeEntry("open/all.sh", "#!/bin/sh\n"),
                                    MakeEntry("open/read-only.txt", "r")};
@@ -440,5 +445,7 @@ TEST_F(ZipArchiveTest, ExtractedFilesArePrivateToTheUserAndGetNoExecutePermissio
   EXPECT_EQ(mode("out/open/all.sh"), 0600u);
   EXPECT_EQ(mode("out/open/read-only.txt"), 0600u);
 }
+
+#endif
 
 }  // namespace

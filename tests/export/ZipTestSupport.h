@@ -2,6 +2,7 @@
 // fresh folder, opened with the plug-in's reader, and the diagnostics sent meanwhile.
 #pragma once
 
+#include <QDir>
 #include <QString>
 
 #include <algorithm>
@@ -120,13 +121,19 @@ class ZipTest : public TempFolderTest, private GDiagnosticListener {
     std::vector<std::string> files;
     if (!Exists(relative)) return files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(Posix(relative))) {
-      if (entry.is_regular_file()) files.push_back(std::filesystem::relative(entry.path(), Posix(relative)).string());
+      if (entry.is_regular_file()) {
+        files.push_back(std::filesystem::relative(entry.path(), Posix(relative)).generic_string());
+      }
     }
     std::sort(files.begin(), files.end());
     return files;
   }
 
   QString QtPath(const std::string& relative = "") const { return ToQtFilePath(Path(relative)); }
+  // The same path as the archive's messages show it, with the system's separators.
+  std::string ShownPath(const std::string& relative) const {
+    return QDir::toNativeSeparators(QtPath(relative)).toStdString();
+  }
 
   // The archive, opened and on its first entry.
   std::unique_ptr<Talvaro::ZipArchive> Open(const std::string& relative, int32_t expectedEntries) const {

@@ -127,7 +127,7 @@ TEST_F(ZozurirorPackageTest, APackageLackingAPartOrThePasswordAnswersFalse) {
   EXPECT_EQ(printerFile.GetPathName().GetName(), GString("A.joboptions"));
   // The extractions that found nothing left nothing behind; only the one held is there.
   std::vector<std::string> folders;
-  for (const auto& entry : std::filesystem::directory_iterator(Posix("tmp"))) folders.push_back(entry.path().string());
+  for (const auto& entry : std::filesystem::directory_iterator(Posix("tmp"))) folders.push_back(entry.path().generic_string());
   const std::string held = Posix(ExtractedFile(printerFile.GetPathName().GetParent().GetParent()));
   EXPECT_EQ(folders, std::vector<std::string>{held});
 }

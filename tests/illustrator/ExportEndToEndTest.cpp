@@ -3,12 +3,20 @@
 // the PDF into the job folder and hands it to the application, which journals the job. The PDF is read back
 // with libqpdf.
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
-#include <unistd.h>
 
+#include "tests/support/PosixMapping.h"
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -35,13 +43,22 @@ std::map<std::string, std::string> JobFields(const std::string& line) {
   return fields;
 }
 
-// A path the plug-in gives in the host's notation ("Z:\tmp\a.pdf") as a path of this machine.
-std::string PosixPath(std::string path) {
+// A path the plug-in gives in the host's notation ("Z:\tmp\a.pdf" on the POSIX mapping) as a path of this
+// machine; on Windows the path itself.
+std::string LocalPath(std::string path) {
+#if ZZ_POSIX_MAPPING
   if (path.rfind("Z:", 0) == 0) path.erase(0, 2);
   for (char& c : path) {
     if (c == '\\') c = '/';
   }
+#endif
   return path;
+}
+
+// Whether the application's journal holds the line.
+bool Journaled(const ListeningStandIn& application, const std::string& line) {
+  const std::vector<std::string> journal = application.Journal();
+  return std::find(journal.begin(), journal.end(), line) != journal.end();
 }
 
 std::string FileContents(const std::string& path) {
@@ -50,8 +67,14 @@ std::string FileContents(const std::string& path) {
 }
 
 std::string CurrentUserName() {
+#ifdef _WIN32
+  char name[256];
+  DWORD size = sizeof name;
+  return GetUserNameA(name, &size) ? std::string(name) : "";
+#else
   const passwd* user = getpwuid(geteuid());
   return user ? user->pw_name : "";
+#endif
 }
 
 // A box as "[left bottom right top]".
@@ -147,17 +170,17 @@ TEST_F(ExportEndToEndTest, ThePdfHasThePagesAndBleedChosenAndTheApplicationJourn
         << run.fOutput;
 
     const std::string job = application.NextJob();
-    EXPECT_NE(FileContents(Path("application/journal")).find(job + "\n"), std::string::npos)
-        << "journaled: " << job;
+    EXPECT_TRUE(Journaled(application, job)) << "journaled: " << job;
     std::map<std::string, std::string> fields = JobFields(job);
     EXPECT_EQ(fields["UserName"], CurrentUserName()) << job;
     EXPECT_EQ(fields["PrinterName"], "Proofs") << job;
     EXPECT_EQ(fields["PortName"], "10987") << job;
     EXPECT_EQ(fields["CopyCount"], "1") << job;
     EXPECT_EQ(fields["status"], "ok") << job;
-    const std::string pdfPath = PosixPath(fields["JobPath"]);
-    EXPECT_EQ(pdfPath.rfind(fHome.Temporary() + "/", 0), 0u) << pdfPath;
-    EXPECT_EQ(pdfPath.substr(pdfPath.size() - 13), "/Brochure.pdf") << pdfPath;
+    const std::string pdfPath = LocalPath(fields["JobPath"]);
+    const std::string pdfFile = std::filesystem::path(pdfPath).generic_string();
+    EXPECT_EQ(pdfFile.rfind(fHome.Temporary() + "/", 0), 0u) << pdfPath;
+    EXPECT_EQ(pdfFile.substr(pdfFile.size() - 13), "/Brochure.pdf") << pdfPath;
     EXPECT_NE(run.fOutput.find("wrote " + pdfPath + ": " + std::to_string(c.fPages) + " pages"), std::string::npos)
         << run.fOutput;
 
@@ -171,7 +194,7 @@ TEST_F(ExportEndToEndTest, ThePdfHasThePagesAndBleedChosenAndTheApplicationJourn
     }
     EXPECT_EQ(pdf.getTrailer().getKey("/Info").getKey("/HostPageRange").getUTF8Value(), c.fRange);
     // The application received the same file.
-    EXPECT_EQ(FileContents(PosixPath(fields["copy"])), FileContents(pdfPath));
+    EXPECT_EQ(FileContents(LocalPath(fields["copy"])), FileContents(pdfPath));
   }
 }
 
@@ -196,11 +219,10 @@ TEST_F(ExportEndToEndTest, ARefusedRangeIsCorrectedInTheDialogThatStaysOpen) {
   EXPECT_NE(run.fOutput.find("; over \"Export to Zozuriror\"; picture ", box), std::string::npos) << run.fOutput;
 
   const std::string job = application.NextJob();
-  EXPECT_NE(FileContents(Path("application/journal")).find(job + "\n"), std::string::npos)
-      << "journaled: " << job;
+  EXPECT_TRUE(Journaled(application, job)) << "journaled: " << job;
   std::map<std::string, std::string> fields = JobFields(job);
   EXPECT_EQ(fields["status"], "ok") << job;
-  const std::string pdfPath = PosixPath(fields["JobPath"]);
+  const std::string pdfPath = LocalPath(fields["JobPath"]);
   EXPECT_NE(run.fOutput.find("wrote " + pdfPath + ": 1 pages"), std::string::npos) << run.fOutput;
   QPDF pdf;
   pdf.processFile(pdfPath.c_str());

@@ -21,17 +21,17 @@ class LinkedPluginTest : public ::testing::Test {
     fHost.OpenDocument(ZZ_SAMPLE_DOCUMENT);
   }
 
-  // The POSIX paths of the plug-in's preferences folder (special folder 36) and file.
+  // The paths of the plug-in's preferences folder (special folder 36) and file.
   std::string PrefsFolder() const {
     return fHome.Root() + "/config/Talvaro Prefs Folder/Farsend_RI2024_64_Illustrator";
   }
   std::string PrefsFile() const { return PrefsFolder() + "/FarsendPlugins.pref"; }
-  // The POSIX path of the Zozuriror registry that the application stand-in publishes into.
+  // The path of the Zozuriror registry that the application stand-in publishes into.
   std::string RegistryFile() const {
     return fHome.Root() + "/config/Talvaro Prefs Folder/Printer Processor/TalvaroPrinterProcessor.prefs";
   }
-  // A POSIX path in the framework's internal notation, where drive Z: is the root.
-  static std::string Internal(const std::string& posix) { return "Z:" + posix; }
+  // A path of the system in the framework's internal notation (on the POSIX mapping drive Z: is the root).
+  static std::string Internal(const std::string& path) { return InternalPathText(path); }
 
   // The text of a file written in UTF-16 little-endian with a byte-order mark, for files whose text is
   // ASCII: every second byte is dropped.

@@ -1,6 +1,11 @@
 // The built plug-in module, loaded and driven by the host stand-in as the host drives it.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -15,6 +20,7 @@
 #include "apps/host/StandInHost.h"
 #include "tests/illustrator/ExportDialogAnswers.h"
 #include "tests/illustrator/HostCallTraffic.h"
+#include "tests/support/PosixMapping.h"
 #include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WidgetPictures.h"
@@ -164,6 +170,10 @@ TEST_F(PluginEntryTest, MenuCommandRunsWhateverTheDocumentSuiteAnswers) {
   ExpectNothingHeld();
 }
 
+#if ZZ_POSIX_MAPPING
+// The user-interface language is the locale environment's on the POSIX mapping (LC_ALL); Windows takes it from
+// the user's settings, which a test does not change.
+
 // The dialogs' own texts come from "Plugin_" + language + ".qm" of the bundle's strings folder, which has
 // German ones only: other languages keep the English texts.
 struct DialogTextCase {
@@ -253,6 +263,7 @@ TEST_F(PluginEntryTest, DialogTextsFollowTheUserInterfaceLanguage) {
     EXPECT_EQ(QCoreApplication::instance(), nullptr);  // the plug-in's application went with its translations
   }
 }
+#endif
 
 // Startup fails at the refused suite; Shutdown still runs every step and nothing stays held.
 class RefusedSuiteTest : public PluginEntryTest, public ::testing::WithParamInterface<const char*> {};
@@ -284,18 +295,48 @@ INSTANTIATE_TEST_SUITE_P(EachStartupSuite, RefusedSuiteTest,
                          ::testing::Values(HostAccessSuite::kName, HostBlocksSuite::kName,
                                            HostUnicodeStringSuite::kName, HostMenuSuite::kName));
 
+// The built module as the host loaded it, held without loading it again (LoadLibrary's module on Windows, the
+// dynamic linker's elsewhere), and what it exports under a name.
+class LoadedModule {
+ public:
+#ifdef _WIN32
+  LoadedModule() {
+    GetModuleHandleExW(0, std::filesystem::path(ZZ_PLUGIN_MODULE).make_preferred().wstring().c_str(), &fModule);
+  }
+  ~LoadedModule() {
+    if (fModule != nullptr) FreeLibrary(fModule);
+  }
+  void* Exported(const char* name) const { return reinterpret_cast<void*>(GetProcAddress(fModule, name)); }
+#else
+  LoadedModule() : fModule(dlopen(ZZ_PLUGIN_MODULE, RTLD_NOW | RTLD_NOLOAD)) {}
+  ~LoadedModule() {
+    if (fModule != nullptr) dlclose(fModule);
+  }
+  void* Exported(const char* name) const { return dlsym(fModule, name); }
+#endif
+  LoadedModule(const LoadedModule&) = delete;
+  LoadedModule& operator=(const LoadedModule&) = delete;
+  bool IsLoaded() const { return fModule != nullptr; }
+
+ private:
+#ifdef _WIN32
+  HMODULE fModule = nullptr;
+#else
+  void* fModule;
+#endif
+};
+
 TEST_F(PluginEntryTest, ModuleExportsOnlyPluginMainWhichRejectsAMissingMessage) {
-  void* module = dlopen(ZZ_PLUGIN_MODULE, RTLD_NOW | RTLD_NOLOAD);
-  ASSERT_NE(module, nullptr);
-  auto entry = reinterpret_cast<HostPluginEntry>(dlsym(module, "PluginMain"));
-  EXPECT_EQ(dlsym(module, "_Z21DispatchPluginMessagePKcS0_Pv"), nullptr);
-  EXPECT_EQ(dlsym(module, "_Z13FindRulerUnitt"), nullptr);
+  LoadedModule module;
+  ASSERT_TRUE(module.IsLoaded());
+  auto entry = reinterpret_cast<HostPluginEntry>(module.Exported("PluginMain"));
+  EXPECT_EQ(module.Exported("_Z21DispatchPluginMessagePKcS0_Pv"), nullptr);
+  EXPECT_EQ(module.Exported("_Z13FindRulerUnitt"), nullptr);
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry("SP Interface", "Startup", nullptr), kHostBadParameterError);
   EXPECT_EQ(entry("AI Menu", "AI Go", nullptr), kHostBadParameterError);
   EXPECT_EQ(entry("AI Other", "Anything", nullptr), kHostNoError);
   EXPECT_EQ(entry(nullptr, nullptr, nullptr), kHostNoError);
-  dlclose(module);
   EXPECT_TRUE(fHost.Calls().empty());
 }
 

@@ -7,9 +7,6 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QMessageBox>
-#include <sys/inotify.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -29,6 +26,7 @@
 #include "settings/GCurrentUnit.h"
 #include "settings/GPrefFileModule.h"
 #include "settings/GPreferences.h"
+#include "tests/illustrator/FileEvents.h"
 #include "tests/illustrator/LinkedPluginFixture.h"
 #include "tests/support/ZozurirorStandIn.h"
 #include "tests/support/ChildProcess.h"
@@ -36,7 +34,9 @@
 #include "tests/support/ModalAnswers.h"
 #include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/Watchdog.h"
+#include "tests/support/PosixMapping.h"
 #include "tests/support/WidgetPictures.h"
+#include "tests/support/WineDifferences.h"
 #include "ui/GCSPUUserMessage.h"
 #include "ui/GQUIServices.h"
 #include "zozuriror/ipc/GIPCIdentifiers.h"
@@ -62,51 +62,6 @@ void ExpectModulesStopped() {
   EXPECT_EQ(QCoreApplication::instance(), nullptr);
   EXPECT_TRUE(IsDefaultUserMessage());
   EXPECT_EQ(GetIPCManager(), nullptr);
-}
-
-// Counts the events of one kind that the kernel tells (inotify) of a file or of the entries of a folder, from
-// its construction on; of a folder, only those of the named entry count. The closes are watched beside the
-// opens, since the kernel merges an event with the same one unread before it.
-class FileEventCount {
- public:
-  FileEventCount(const std::string& path, uint32_t event, std::string entry = {})
-      : fQueue(inotify_init1(IN_NONBLOCK)), fEvent(event), fEntry(std::move(entry)) {
-    EXPECT_GE(inotify_add_watch(fQueue, path.c_str(), event | IN_CLOSE), 0) << path;
-  }
-  ~FileEventCount() { close(fQueue); }
-  FileEventCount(const FileEventCount&) = delete;
-  FileEventCount& operator=(const FileEventCount&) = delete;
-  // The events since the last call.
-  int Take() {
-    int count = 0;
-    alignas(inotify_event) char events[4096];
-    for (ssize_t size; (size = read(fQueue, events, sizeof events)) > 0;) {
-      for (ssize_t at = 0; at < size;) {
-        const auto* event = reinterpret_cast<const inotify_event*>(events + at);
-        if ((event->mask & fEvent) != 0 && (fEntry.empty() || (event->len > 0 && fEntry == event->name))) ++count;
-        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-      }
-    }
-    return count;
-  }
-
- private:
-  int fQueue;
-  uint32_t fEvent;
-  std::string fEntry;
-};
-
-// The times a file is opened.
-class FileOpenCount : public FileEventCount {
- public:
-  explicit FileOpenCount(const std::string& path) : FileEventCount(path, IN_OPEN) {}
-};
-
-// The file as it stands: its inode and its last write time, which a replacement of the file changes.
-std::vector<int64_t> FileVersion(const std::string& path) {
-  struct stat status{};
-  EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
-  return {static_cast<int64_t>(status.st_ino), status.st_mtim.tv_sec, status.st_mtim.tv_nsec};
 }
 
 class PluginStartupTest : public LinkedPluginTest {
@@ -261,12 +216,13 @@ TEST_F(FailingStartupTest, PreferencesFolderThatCannotBeCreatedIsShownByTheMenuI
   const std::string parent = std::filesystem::path(PrefsFolder()).parent_path().string();
   std::filesystem::create_directories(std::filesystem::path(parent).parent_path());
   std::ofstream(parent) << "a file where the folder belongs";
-  ExpectFailureShownByTheMenuItem({Internal(PrefsFolder()), "The system cannot find the path specified."},
+  ExpectFailureShownByTheMenuItem({Internal(PrefsFolder()), PathNotFoundText()},
                                   QStringLiteral("StartupFailurePreferencesFolder"));
 }
 
+#if ZZ_POSIX_MAPPING
 // The link fails inside the plug-in UI module, once the Qt application exists; the message names the
-// kernel objects the system could not find.
+// kernel objects the system could not find (the POSIX mapping keeps them in a folder, ZZ_KERNEL_OBJECTS).
 TEST_F(FailingStartupTest, ZozurirorLinkWithoutItsKernelObjectsNamesThem) {
   const std::string notAFolder = fHome.Root() + "/objects-file";
   std::ofstream(notAFolder) << "a file where the kernel objects belong";
@@ -276,6 +232,7 @@ TEST_F(FailingStartupTest, ZozurirorLinkWithoutItsKernelObjectsNamesThem) {
        "cannot be opened: The system cannot find the path specified."},
       QStringLiteral("StartupFailureKernelObjects"));
 }
+#endif
 
 // A Startup that failed and one that started: the export works again, and the stops balance.
 TEST_F(FailingStartupTest, StartupAfterAFailedOneExportsAgain) {
@@ -353,9 +310,13 @@ TEST_F(PluginStartupTest, StartupWaitsForAHeldRegistryLockOnlyForAWhile) {
 // nothing write no prefs file.
 TEST_F(PluginStartupTest, StartupReadsTheRegistryOnceAndAnIdleCycleWritesNoPrefs) {
   for (const char* name : {"Proofs", "Plates", "Books"}) PublishZozuriror({name});
+#if ZZ_COUNTS_FILE_OPENS
   FileOpenCount registryOpens(RegistryFile());
+#endif
   ASSERT_EQ(fHost.SendStartup(), kHostNoError);
+#if ZZ_COUNTS_FILE_OPENS
   EXPECT_EQ(registryOpens.Take(), 1);
+#endif
   ASSERT_EQ(GetSaveAsAction()->GetPresetCount(), 3);
   EXPECT_EQ(fHost.SendShutdown(), kHostNoError);
 
@@ -373,7 +334,7 @@ std::vector<std::string> PublishedPackages(const std::string& home) {
   std::vector<std::string> packages;
   std::error_code ignored;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(home + "/config", ignored)) {
-    if (entry.path().extension() == ".zip") packages.push_back(entry.path().string());
+    if (entry.path().extension() == ".zip") packages.push_back(entry.path().generic_string());
   }
   return packages;
 }
@@ -388,16 +349,20 @@ TEST_F(PluginStartupTest, AnExportOverAnUnchangedRegistryOpensNoPackageAndSavesN
   const std::vector<std::string> packages = PublishedPackages(fHome.Root());
   ASSERT_EQ(packages.size(), 3u);
   const GCPTSaveAsProperties plates("Plates");  // the dialog's selection, which reads the package itself
+#if ZZ_COUNTS_FILE_OPENS
   std::vector<std::unique_ptr<FileOpenCount>> packageOpens;
   for (const std::string& package : packages) packageOpens.push_back(std::make_unique<FileOpenCount>(package));
   FileOpenCount registryOpens(RegistryFile());
-  FileEventCount prefsSaves(PrefsFolder(), IN_MOVED_TO, "FarsendPlugins.pref");
+#endif
+  FileSaveCount prefsSaves(PrefsFolder(), "FarsendPlugins.pref");
 
   const GPathName jobFolder(GPathName(kSpecialFolderTemporary), "Plates");
   CreateFolder(jobFolder);
   EXPECT_TRUE(GetSaveAsAction()->SaveDocumentAs(plates, jobFolder)) << Utf8Of(GetSaveAsAction()->GetErrorText());
+#if ZZ_COUNTS_FILE_OPENS
   EXPECT_EQ(registryOpens.Take(), 1);
   for (size_t i = 0; i < packages.size(); ++i) EXPECT_EQ(packageOpens[i]->Take(), 0) << packages[i];
+#endif
   EXPECT_EQ(prefsSaves.Take(), 0);
   EXPECT_EQ(fHost.SendShutdown(), kHostNoError);
 }
@@ -409,7 +374,7 @@ TEST_F(PluginStartupTest, ACycleWithPresetsSavesThePrefsOnceAtStartupAndOnceAtSh
   ASSERT_EQ(fHost.SendStartup(), kHostNoError);
   EXPECT_EQ(fHost.SendShutdown(), kHostNoError);
 
-  FileEventCount prefsSaves(PrefsFolder(), IN_MOVED_TO, "FarsendPlugins.pref");
+  FileSaveCount prefsSaves(PrefsFolder(), "FarsendPlugins.pref");
   ASSERT_EQ(fHost.SendStartup(), kHostNoError);
   ASSERT_EQ(GetSaveAsAction()->GetPresetCount(), 3);
   EXPECT_EQ(prefsSaves.Take(), 1) << "at the start-up";

@@ -6,7 +6,11 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
+#include "tests/support/PosixMapping.h"
+#include "tests/support/WineDifferences.h"
+#if ZZ_POSIX_MAPPING
 #include <sys/resource.h>
+#endif
 
 #include <chrono>
 #include <csignal>
@@ -95,7 +99,9 @@ class SaveAsActionTest : public ::testing::Test {
     std::error_code ignored;
     for (const auto& entry : std::filesystem::directory_iterator(GetHostPdfSettingsFolder(), ignored)) {
       const std::string name = entry.path().filename().string();
-      if (MatchesDigitPattern(name, "Talvaro_Zozuriror_PDF#####.joboptions")) copies.push_back(entry.path().string());
+      if (MatchesDigitPattern(name, "Talvaro_Zozuriror_PDF#####.joboptions")) {
+        copies.push_back(entry.path().generic_string());
+      }
     }
     return copies;
   }
@@ -259,8 +265,9 @@ TEST_F(SaveAsActionTest, ARefusedPageRangeAndAnUnwrittenPDFSayWhy) {
   fHost.OpenDocument(longName);
   EXPECT_FALSE(Export(GCPTSaveAsProperties("Proofs")));
   const std::string pdf = Utf8Of(GPathName(fJobFolder, GString((std::string(252, 'x') + ".pdf").c_str())).GetDisplayText());
-  EXPECT_EQ(Utf8Of(fAction->GetErrorText()),
-            "The PDF " + pdf + " cannot be written: " + pdf + ": The filename or extension is too long.");
+  // Wine answers 2 (ERROR_FILE_NOT_FOUND) for a name beyond 255 characters, where Windows answers 206.
+  const std::string reason = RunsUnderWine() ? "File not found." : "The filename or extension is too long.";
+  EXPECT_EQ(Utf8Of(fAction->GetErrorText()), "The PDF " + pdf + " cannot be written: " + pdf + ": " + reason);
   EXPECT_FALSE(fAction->IsPageRangeRefused());
 
   // A host that answers "WRT!" where the file can be written: no reason to give but what to check.
@@ -343,7 +350,7 @@ TEST_F(SaveAsActionTest, PresetCopiesFollowTheZozurirorsOfThePluginAndTheirPrese
   EXPECT_FALSE(std::filesystem::exists(GetHostPdfSettingsFolder() + "/" + platesCopy));
   // Proofs keeps its copy's name, with the new contents, still read-only.
   const std::string copy = GetHostPdfSettingsFolder() + "/" + proofsCopy;
-  EXPECT_EQ(PresetCopies()[0], copy);
+  EXPECT_EQ(PresetCopies()[0], std::filesystem::path(copy).generic_string());
   EXPECT_EQ(FileContents(copy), "<< /Proof 2 >>");
   EXPECT_EQ(std::filesystem::status(copy).permissions() & std::filesystem::perms::owner_write,
             std::filesystem::perms::none);
@@ -381,6 +388,8 @@ TEST_F(SaveAsActionTest, AnExportExtractsOnlyThePackagesThatChanged) {
   EXPECT_EQ(FileContents(copyOf("Plates")), "<< /Plates 2 >>");
 
   const std::string proofsCopy = copyOf("Proofs");
+  // The copy is read-only, which Windows deletes only once it is writable again.
+  std::filesystem::permissions(proofsCopy, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
   std::filesystem::remove(proofsCopy);
   ASSERT_TRUE(Export(proofs)) << Utf8Of(fAction->GetErrorText());
   EXPECT_EQ(SmartPathsHandedOut(), installed + 1) << "the copy that went is written again from what it was";
@@ -431,8 +440,9 @@ TEST_F(SaveAsActionTest, ADamagedRegistryLeavesTheCopiesOfTheZozurirorsItLacks) 
   EXPECT_NE(fAction->FindPreset("Plates"), nullptr);
 }
 
-// A write that fails after the copy's file was made (here: beyond the process's file size limit) deletes the
-// file again.
+#if ZZ_POSIX_MAPPING
+// A write that fails after the copy's file was made (here: beyond the process's file size limit, which the
+// POSIX mapping alone has) deletes the file again.
 TEST_F(SaveAsActionTest, APresetThatCannotBeCopiedLeavesNoFile) {
   const GPathName folder(GPathName(kSpecialFolderRoamingAppData), "Presets");
   struct rlimit before{};
@@ -447,5 +457,6 @@ TEST_F(SaveAsActionTest, APresetThatCannotBeCopiedLeavesNoFile) {
   EXPECT_FALSE(installed);
   EXPECT_TRUE(std::filesystem::is_empty(fHome.Root() + "/config/Presets"));
 }
+#endif
 
 }  // namespace

@@ -3,7 +3,11 @@
 // the PDF in its job folder and the job that a listening stand-in journals, and every way an export fails.
 // The host's part is played by TestSaveAsAction; messages go to the recording presenter.
 #include <gtest/gtest.h>
+
+#include "tests/support/PosixMapping.h"
+#if ZZ_POSIX_MAPPING
 #include <sys/mount.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -42,6 +46,7 @@
 #include "tests/support/DigitPattern.h"
 #include "tests/support/RecordingUserMessage.h"
 #include "tests/support/Watchdog.h"
+#include "tests/support/WineDifferences.h"
 #include "tests/support/ZozurirorStandIn.h"
 #include "tests/zozuriror/RegistryTestSupport.h"
 #include "qtcore/GQUIConversions.h"
@@ -558,6 +563,7 @@ TEST_F(SaveAsTest, APackageWithoutAPrinterFileIsReportedUnderTheDisplayNameWithT
   EXPECT_TRUE(fAction->jobFolders.empty());  // no PDF is written
 }
 
+#if ZZ_POSIX_MAPPING
 // A small tmpfs mounted for a test and unmounted with it, for a disk that is full or read-only, which root
 // cannot have otherwise (it writes into folders without write permission); mounting needs a system that lets
 // this process mount.
@@ -593,9 +599,11 @@ class ScopedSmallDisk {
   bool fMounted = false;
   std::string fError;
 };
+#endif
 
 // The host's temporary folder cannot take the package's PDF setting: the user is told that it is the
 // temporary folder, not the Zozuriror, under the name the user picked, with the system's reason and the path.
+// A full or read-only disk is a small tmpfs, on the POSIX mapping only.
 TEST_F(SaveAsTest, ATemporaryFolderThatTakesNoFilesIsNamedWithTheSystemsReason) {
   Publish("Proofs", {"--display-name", "Proofs on the press"});
   enum class Disk { kFileInItsPlace, kReadOnly, kFull };
@@ -605,18 +613,22 @@ TEST_F(SaveAsTest, ATemporaryFolderThatTakesNoFilesIsNamedWithTheSystemsReason) 
     const char* reason;  // the system's reason, after the path
   };
   const std::vector<Case> cases = {
-      {"a file where the folder should be", Disk::kFileInItsPlace, "The system cannot find the path specified."},
+      {"a file where the folder should be", Disk::kFileInItsPlace, PathNotFoundText()},
+#if ZZ_POSIX_MAPPING
       {"a read-only disk", Disk::kReadOnly, "The media is write protected."},
       {"a disk that is full", Disk::kFull, "There is not enough space on the disk."},
+#endif
   };
   int number = 0;
   for (const Case& each : cases) {
     SCOPED_TRACE(each.what);
     const std::string folder = "temporary-" + std::to_string(++number);
-    std::optional<ScopedSmallDisk> disk;
     if (each.disk == Disk::kFileInItsPlace) {
       WriteFile(folder, "a file where the temporary folder belongs");
-    } else {
+    }
+#if ZZ_POSIX_MAPPING
+    std::optional<ScopedSmallDisk> disk;
+    if (each.disk != Disk::kFileInItsPlace) {
       disk.emplace(Posix(folder), each.disk == Disk::kReadOnly);
       if (!disk->IsMounted()) {
         std::cout << "[  SKIPPED ] " << each.what << ": cannot mount a small tmpfs here (" << disk->Error() << ")\n";
@@ -624,6 +636,7 @@ TEST_F(SaveAsTest, ATemporaryFolderThatTakesNoFilesIsNamedWithTheSystemsReason) 
       }
       if (each.disk == Disk::kFull) disk->Fill();
     }
+#endif
     SetSpecialFolder(kSpecialFolderTemporary, Path(folder));
     (*fPresenter)->messages.clear();
     Export("Proofs");
@@ -709,9 +722,10 @@ TEST_F(SaveAsTest, TheCancelRequestMarksTheRunAndADisabledActionIgnoresRequests)
   EXPECT_EQ(Shown(), Messages{});
 }
 
-TEST_F(SaveAsTest, FailuresThrownDuringAnExportEndAsAFailedExportWithTheirFullText) {
+// A job root that is a link is refused with the framework's exception, which ends the export with its text.
+TEST_F(SaveAsTest, AnExceptionOfTheFrameworkEndsTheExportAsAFailedOneWithItsFullText) {
+  ZZ_SKIP_UNDER_WINE("Wine makes no symbolic links");
   Publish("Proofs");
-  // A job root that is a link is refused with an exception.
   std::filesystem::create_directories(Posix("elsewhere"));
   std::filesystem::create_directory_symlink(Posix("elsewhere"), Posix(JobRoot()));
   ASSERT_NO_THROW(Export("Proofs"));
@@ -720,16 +734,19 @@ TEST_F(SaveAsTest, FailuresThrownDuringAnExportEndAsAFailedExportWithTheirFullTe
                               " is a link or belongs to another user; no PDF is written there.";
   EXPECT_EQ(Shown(), Messages{Error(refused)});
   EXPECT_EQ(Utf8Of(fAction->GetErrorText()), refused);
-  std::filesystem::remove(Posix(JobRoot()));
+}
 
+TEST_F(SaveAsTest, FailuresThrownDuringAnExportEndAsAFailedExportWithTheirFullText) {
+  Publish("Proofs");
+  fTool->SelectZozuriror("Proofs");
   fAction->host = TestSaveAsAction::Host::kRunOutOfMemory;
   ASSERT_NO_THROW(fTool->SaveAs());
-  EXPECT_EQ(fOutcomes.codes, (std::vector<int32_t>{12, 12}));
+  EXPECT_EQ(fOutcomes.codes, (std::vector<int32_t>{12}));
   EXPECT_EQ(Shown().back(), Error("Out of memory"));
 
   fAction->host = TestSaveAsAction::Host::kThrowStandardError;
   ASSERT_NO_THROW(fTool->SaveAs());
-  EXPECT_EQ(fOutcomes.codes, (std::vector<int32_t>{12, 12, 12}));
+  EXPECT_EQ(fOutcomes.codes, (std::vector<int32_t>{12, 12}));
   EXPECT_EQ(Shown().back(), Error("basic_string::_M_create"));
 }
 

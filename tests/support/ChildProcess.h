@@ -2,11 +2,12 @@
 // a helper program started with its standard input and output connected to the test, so that the test can
 // follow what it does line by line and tell it when to go on. The process is killed, if still running, when
 // the object goes. Starting, waiting and killing are the platform's (ChildProcessConnection); the lines are
-// the same on both.
+// the same on both. The helper's error stream is the test's, or joined to its output (withErrors).
 #pragma once
 
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #ifdef _WIN32
@@ -17,7 +18,8 @@
 
 class ChildProcess : public ChildProcessConnection {
  public:
-  using ChildProcessConnection::ChildProcessConnection;
+  ChildProcess(const std::string& program, std::vector<std::string> arguments, bool withErrors = false)
+      : ChildProcessConnection(program, std::move(arguments), withErrors) {}
 
   // The next line of the helper's output (without a "\r" that ends it, as on Windows); empty once the helper
   // has ended.
@@ -45,6 +47,20 @@ class ChildProcess : public ChildProcessConnection {
       char c;
       if (!ReadByte(c) || c == '\n') return WithoutReturn(line);
       line += c;
+    }
+  }
+  // The rest of the output, to its end, each line ending in "\n" alone (as Windows ends them, "\r\n"); of a
+  // helper that hangs, what came until it gave nothing more within the watchdog limit, the helper then killed.
+  std::string ReadAll() {
+    std::string all;
+    for (char c;;) {
+      if (!AwaitOutput(kWatchdogLimit)) {
+        Kill();
+        return all;
+      }
+      if (!ReadByte(c)) return all;
+      if (c == '\n' && !all.empty() && all.back() == '\r') all.pop_back();
+      all += c;
     }
   }
   // The answer to a command: the line written, then the next line read under the watchdog limit.

@@ -18,7 +18,7 @@ extern char** environ;
 
 class ChildProcessConnection {
  public:
-  ChildProcessConnection(const std::string& program, std::vector<std::string> arguments) {
+  ChildProcessConnection(const std::string& program, std::vector<std::string> arguments, bool withErrors) {
     signal(SIGPIPE, SIG_IGN);  // a helper that ended early must not end the test with it
     arguments.insert(arguments.begin(), program);
     std::vector<char*> argv;
@@ -36,6 +36,7 @@ class ChildProcessConnection {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    if (withErrors) posix_spawn_file_actions_adddup2(&actions, output[1], STDERR_FILENO);
     if (posix_spawn(&fPid, argv[0], &actions, nullptr, argv.data(), environ) != 0) fPid = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(input[0]);

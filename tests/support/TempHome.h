@@ -2,8 +2,10 @@
 // the first request), TMPDIR (its "tmp") and the root of the platform's named kernel objects
 // ZZ_KERNEL_OBJECTS (its "objects", created by the first named object) redirected into it and
 // XDG_CONFIG_DIRS unset, so that parallel tests never meet, neither in files nor in named mutexes and
-// sections; on Windows also TMP and TEMP, from which the system takes its temporary folder. The destructor
-// restores the environment and the current folder and removes the folder, read-only sub-folders included.
+// sections; on Windows also TMP and TEMP, from which the system takes its temporary folder, and ZZ_APPDATA,
+// the roaming application data folder of the Wine prefix's user (tools/wine-run), "config" as on Linux, so
+// that the programs a test starts share it. The destructor restores the environment and the current folder
+// and removes the folder, read-only sub-folders included.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -53,6 +55,9 @@ class TempHome {
 #ifdef _WIN32
     Redirect("TMP", fRoot + "/tmp");
     Redirect("TEMP", fRoot + "/tmp");
+    // Windows names no application data folder that does not exist.
+    std::filesystem::create_directories(fRoot + "/config");
+    Redirect("ZZ_APPDATA", fRoot + "/config");
 #endif
     Redirect("ZZ_KERNEL_OBJECTS", Objects());
     Redirect("XDG_CONFIG_DIRS", std::nullopt);

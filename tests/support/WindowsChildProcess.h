@@ -10,7 +10,7 @@
 
 class ChildProcessConnection {
  public:
-  ChildProcessConnection(const std::string& program, std::vector<std::string> arguments) {
+  ChildProcessConnection(const std::string& program, std::vector<std::string> arguments, bool withErrors) {
     arguments.insert(arguments.begin(), program);
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE childInput = nullptr;
@@ -29,7 +29,7 @@ class ChildProcessConnection {
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = childInput;
     startup.hStdOutput = childOutput;
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    startup.hStdError = withErrors ? childOutput : GetStdHandle(STD_ERROR_HANDLE);
     std::wstring commandLine = CommandLine(arguments);
     PROCESS_INFORMATION process{};
     if (CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,

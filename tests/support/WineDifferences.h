@@ -21,3 +21,8 @@ inline bool RunsUnderWine() {
 
 #define ZZ_SKIP_UNDER_WINE(difference) \
   if (RunsUnderWine()) GTEST_SKIP() << "not run under Wine: " << (difference)
+
+// The system's text for ERROR_PATH_NOT_FOUND (3), which Wine words its own way.
+inline const char* PathNotFoundText() {
+  return RunsUnderWine() ? "Path not found." : "The system cannot find the path specified.";
+}

@@ -17,22 +17,20 @@
 
 #include "tests/support/StandInProcess.h"
 
-// Runs a command of the stand-in to its end (through program, a shell for instance, when given); answers its
+// Runs a command of the stand-in to its end (its error stream joined to its output withErrors); answers its
 // exit status, its output in output.
 inline int RunStandIn(const std::vector<std::string>& arguments, std::string* output = nullptr,
-                      const char* program = ZZ_ZOZURIROR_STANDIN) {
-  ChildProcess standIn(program, arguments);
+                      bool withErrors = false) {
+  ChildProcess standIn(ZZ_ZOZURIROR_STANDIN, arguments, withErrors);
   std::string all;
   for (std::string line = standIn.ReadLine(); !line.empty(); line = standIn.ReadLine()) all += line + "\n";
   if (output != nullptr) *output = all;
   return standIn.Wait();
 }
 
-// As RunStandIn, with what the stand-in writes to its error stream in output too (a shell joins the streams).
+// As RunStandIn, with what the stand-in writes to its error stream in output too.
 inline int RunStandInWithErrors(const std::vector<std::string>& arguments, std::string* output) {
-  std::vector<std::string> shell = {"-c", "exec \"$0\" \"$@\" 2>&1", ZZ_ZOZURIROR_STANDIN};
-  shell.insert(shell.end(), arguments.begin(), arguments.end());
-  return RunStandIn(shell, output, "/bin/sh");
+  return RunStandIn(arguments, output, true);
 }
 
 // Publishes a Zozuriror ("publish" with the arguments), expecting it to succeed.
@@ -56,11 +54,14 @@ class ListeningStandIn : public ChildProcess {
   bool IsReady() const { return fReady; }
   // The line of the next job it takes; kTimedOut when none comes within the watchdog limit.
   std::string NextJob() { return ReadLine(kWatchdogLimit); }
-  // The journal's lines so far.
+  // The journal's lines so far (without the "\r" that ends them on Windows).
   std::vector<std::string> Journal() const {
     std::vector<std::string> lines;
-    std::ifstream journal(fFolder + "/journal");
-    for (std::string line; std::getline(journal, line);) lines.push_back(line);
+    std::ifstream journal(fFolder + "/journal", std::ios::binary);
+    for (std::string line; std::getline(journal, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(line);
+    }
     return lines;
   }
 

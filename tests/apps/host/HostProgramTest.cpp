@@ -11,6 +11,7 @@
 #include "tests/support/HostProgramRun.h"
 #include "tests/support/ZozurirorStandIn.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/WineDifferences.h"
 
 namespace {
 
@@ -55,10 +56,9 @@ TEST(HostProgramTest, AStartupFailureIsShownWhenTheMenuItemIsChosen) {
   EXPECT_EQ(run.fExitStatus, 0) << run.fOutput;
   EXPECT_NE(run.fOutput.find("1. \"Export to Zozuriror...\""), std::string::npos) << run.fOutput;
   EXPECT_NE(run.fOutput.find("Message box \"Export to Zozuriror is not available\", critical icon: \"The plug-in "
-                             "could not start: Z:" +
-                             prefsRoot +
-                             "/Farsend_RI2024_64_Illustrator: The system cannot find the path specified. Correct "
-                             "this, then quit Illustrator and start it again.\""),
+                             "could not start: " +
+                             InternalPathText(prefsRoot) + "/Farsend_RI2024_64_Illustrator: " + PathNotFoundText() +
+                             " Correct this, then quit Illustrator and start it again.\""),
             std::string::npos)
       << run.fOutput;
   EXPECT_NE(run.fOutput.find("every suite acquired was released"), std::string::npos) << run.fOutput;
@@ -125,7 +125,9 @@ TEST(HostProgramTest, EachRunPicturesItsWindowsInANewFolderOfItsOwn) {
         {"--plugin", ZZ_PLUGIN_MODULE, "--document", ZZ_SAMPLE_DOCUMENT, "--dialog-step", "click Cancel"});
     EXPECT_EQ(result.fExitStatus, 0) << result.fOutput;
     const std::string folder = home.Root() + "/host-standin-pictures/" + run;
-    EXPECT_NE(result.fOutput.find("\n  pictures  " + folder + " (new for this run)\n"), std::string::npos)
+    // The host names the folder in the system's notation; the dialog driver names the pictures with "/".
+    const std::string named = std::filesystem::path(folder).make_preferred().string();
+    EXPECT_NE(result.fOutput.find("\n  pictures  " + named + " (new for this run)\n"), std::string::npos)
         << result.fOutput;
     EXPECT_NE(result.fOutput.find("comes up; picture " + folder + "/01-Export-to-Zozuriror.png\n"), std::string::npos)
         << result.fOutput;

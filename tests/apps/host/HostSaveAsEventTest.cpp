@@ -15,6 +15,7 @@
 #include "apps/host/HostSaveDocumentAs.h"
 #include "apps/host/HostSuites.h"
 #include "apps/host/StandInHost.h"
+#include "tests/support/PosixMapping.h"
 #include "tests/support/TempHome.h"
 
 namespace {
@@ -122,6 +123,16 @@ class HostSaveAsEventTest : public ::testing::Test {
   }
 
   TempHome fHome;
+  // The target as a path that the host does not take: on the POSIX mapping the POSIX path, whose host
+  // notation is a path of drive Z:; on Windows a relative one.
+  std::string NotInHostNotation() const {
+#if ZZ_POSIX_MAPPING
+    return fTarget;
+#else
+    return "job/Artwork.pdf";
+#endif
+  }
+
   StandInHost fHost;
   std::string fTarget;
 };
@@ -137,7 +148,7 @@ TEST_F(HostSaveAsEventTest, WritesTheDocumentsPagesWithTheBoxesAndRecordsWhatItR
   ASSERT_EQ(Play(parameters), kHostNoError);
 
   ASSERT_TRUE(fHost.WrittenPdf());
-  EXPECT_EQ(fHost.WrittenPdf()->fPath, fTarget);
+  EXPECT_TRUE(std::filesystem::equivalent(fHost.WrittenPdf()->fPath, fTarget)) << fHost.WrittenPdf()->fPath;
   EXPECT_EQ(fHost.PlayedParameters().size(), parameters.size());
   ReadPdf pdf(fTarget);
   ASSERT_EQ(pdf.Pages().size(), 1u);
@@ -195,7 +206,7 @@ TEST_F(HostSaveAsEventTest, RefusesParametersItCannotUse) {
       {"another format", Text(kHostFormatKey, "Photoshop")},
       {"a format that is no text", Boolean(kHostFormatKey, true)},
       {"a target in a folder that does not exist", Path(kHostTargetKey, missingFolder)},
-      {"a target not in the host's notation", Path(kHostTargetKey, fTarget)},
+      {"a target not in the host's notation", Path(kHostTargetKey, NotInHostNotation())},
       {"a target that is a folder", Path(kHostTargetKey, HostNotation(fHome.Root() + "/job"))},
       {"a target that is no host string", Text(kHostTargetKey, HostNotation(fTarget))},
       {"a preset that is not there", Text(kHostPresetNameKey, "[Missing]")},

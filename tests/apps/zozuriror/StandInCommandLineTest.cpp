@@ -32,11 +32,10 @@ class StandInOutput : public ChildProcess {
 // Runs the stand-in to its end, its error stream joined to its output. A "listen" that says it is ready
 // would run until ended: it is killed there, and the line is in the output.
 StandInRun RunCommandLine(const std::vector<std::string>& arguments) {
-  std::vector<std::string> shell = {"-c", "exec \"$0\" \"$@\" 2>&1", ZZ_ZOZURIROR_STANDIN};
-  shell.insert(shell.end(), arguments.begin(), arguments.end());
-  StandInOutput standIn("/bin/sh", shell);
+  StandInOutput standIn(ZZ_ZOZURIROR_STANDIN, arguments, true);
   StandInRun run;
   for (char c; standIn.Next(c);) {
+    if (c == '\n' && !run.fOutput.empty() && run.fOutput.back() == '\r') run.fOutput.pop_back();  // Windows
     run.fOutput += c;
     const size_t lineStart = run.fOutput.rfind('\n', run.fOutput.size() - 2);
     if (c == '\n' && run.fOutput.compare(lineStart == std::string::npos ? 0 : lineStart + 1, 6, "ready ") == 0) {
@@ -47,6 +46,13 @@ StandInRun RunCommandLine(const std::vector<std::string>& arguments) {
   run.fExitStatus = standIn.Wait();
   return run;
 }
+
+// The C runtime's reason when a folder is opened for writing as a file.
+#ifdef _WIN32
+constexpr char kFolderOpenedAsFileReason[] = "Permission denied";
+#else
+constexpr char kFolderOpenedAsFileReason[] = "Is a directory";
+#endif
 
 struct CommandLineCase {
   std::vector<std::string> fArguments;  // "$ROOT" in an argument stands for the test's folder
@@ -115,7 +121,9 @@ TEST_F(StandInCommandLineTest, ArgumentsThatCannotBeHonouredAreRefusedByName) {
       {{"listen", "--mailboxes"}, 2, {"listen: --mailboxes needs a value"}},
       {{"listen", "--journal", "$ROOT/missing/journal"}, 2,
        {"listen: cannot write the journal $ROOT/missing/journal: No such file or directory"}},
-      {{"listen", "--journal", "$ROOT"}, 2, {"listen: cannot write the journal $ROOT: Is a directory"}},
+      {{"listen", "--journal", "$ROOT"},
+       2,
+       {"listen: cannot write the journal $ROOT: " + std::string(kFolderOpenedAsFileReason)}},
       {{"listen", "--output", "/proc/x"}, 2, {"listen: cannot make the output folder /proc/x: "}},
       {{"listen", "--output", "$ROOT/file"}, 2, {"listen: cannot make the output folder $ROOT/file: "}},
   });
