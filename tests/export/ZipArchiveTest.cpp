@@ -261,6 +261,7 @@ TEST_F(ZipArchiveTest, AFolderReachedThroughALinkMayNotLeadOutside) {
 // Each level of an entry's folder is checked once for an archive's extractions into the target: a link at
 // any level may lead to another folder inside the target, never outside.
 TEST_F(ZipArchiveTest, ALinkAtAnyLevelOfTheFolderMayLeadInsideOnly) {
+  ZZ_SKIP_UNDER_WINE("Wine makes no symbolic links");
   WritePackage("p.zip", {MakeEntry("inner/one.txt", "1"), MakeEntry("real/two.txt", "2"),
                          MakeEntry("real/outer/three.txt", "3"), MakeEntry("inner/deeper/four.txt", "4")});
   std::filesystem::create_directories(Posix("out/in"));
